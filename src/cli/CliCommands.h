@@ -1,0 +1,16 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tvx::cli {
+
+// Exit codes of every command.
+enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+
+int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunDecode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+} // namespace tvx::cli

@@ -1,0 +1,55 @@
+// tallyvox-cli: the command-line side of Tallyvox, for scripts and nightly jobs.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/CliCommands.h"
+
+namespace {
+
+const char* const kHelp =
+    "Usage: tallyvox-cli COMMAND [ARGS]\n"
+    "Tallyvox reads the daily audit files of XStudio, DCS and Maestro playout automation.\n"
+    "\n"
+    "Commands:\n"
+    "  dump AUDITFILE [-o OUTFILE]   write the records of an audit file as a fixed-column dump\n"
+    "  decode MESSAGE...             show audio switcher messages as readable text\n"
+    "  generate OUTFILE [options]    write a synthetic audit file for one day\n"
+    "\n"
+    "tallyvox-cli COMMAND --help shows the options of a command.\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace tvx::cli;
+    std::ios::sync_with_stdio(false);
+    if (argc < 2) {
+        std::cerr << kHelp;
+        return kExitUsage;
+    }
+    const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::cout << kHelp;
+        return kExitOk;
+    }
+    if (command == "--version") {
+        std::cout << "tallyvox-cli " << TALLYVOX_VERSION << "\n";
+        return kExitOk;
+    }
+    int rc;
+    if (command == "dump")
+        rc = RunDump(args, std::cout, std::cerr);
+    else if (command == "decode")
+        rc = RunDecode(args, std::cout, std::cerr);
+    else if (command == "generate")
+        rc = RunGenerate(args, std::cout, std::cerr);
+    else {
+        std::cerr << "tallyvox-cli: unknown command " << command << "\n" << kHelp;
+        return kExitUsage;
+    }
+    std::cout.flush();
+    return rc;
+}

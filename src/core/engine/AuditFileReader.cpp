@@ -1,0 +1,299 @@
+#include "core/engine/AuditFileReader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/engine/CCCAudit.h"
+
+namespace tvx {
+
+namespace {
+
+// Reads a field's bytes and keeps its printable characters (32 to 126). Only
+// the first kAuditTextStorage of them are kept; Length counts them all.
+struct FieldText97 {
+    char Text[kAuditTextStorage];
+    std::size_t Length = 0;
+
+    void AppendPrintable(const uint8_t* p, const uint8_t* e)
+    {
+        std::size_t n = Length;
+        for (; p != e; ++p) {
+            const uint8_t b = *p;
+            if (static_cast<uint8_t>(b - 32) < 95) {
+                if (n < kAuditTextStorage)
+                    Text[n] = static_cast<char>(b);
+                ++n;
+            }
+        }
+        Length = n;
+    }
+};
+
+class Cursor {
+public:
+    explicit Cursor(TAuditByteSource& source) : m_source(source) {}
+
+    int64_t Position() const { return m_pos; }
+
+    // True when at least one more byte is available.
+    bool Available()
+    {
+        while (m_p == m_e) {
+            if (m_done || !m_source.Next(m_p, m_e)) {
+                m_done = true;
+                m_p = m_e = nullptr;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Copies up to n bytes; returns how many there were.
+    std::size_t Read(uint8_t* out, std::size_t n)
+    {
+        if (static_cast<std::size_t>(m_e - m_p) >= n) {
+            std::memcpy(out, m_p, n);
+            m_p += n;
+            m_pos += static_cast<int64_t>(n);
+            return n;
+        }
+        std::size_t got = 0;
+        while (got < n && Available()) {
+            std::size_t take = std::min(n - got, static_cast<std::size_t>(m_e - m_p));
+            std::memcpy(out + got, m_p, take);
+            m_p += take;
+            got += take;
+        }
+        m_pos += static_cast<int64_t>(got);
+        return got;
+    }
+
+    // Consumes bytes up to and including the terminator (or to the end of
+    // the bytes), collecting the printable ones. firstByte, when given,
+    // receives the field's first byte if there is one.
+    void ReadField(FieldText97& field, int* firstByte)
+    {
+        field.Length = 0;
+        if (firstByte && Available())
+            *firstByte = *m_p;
+        while (Available()) {
+            const auto* stop = static_cast<const uint8_t*>(std::memchr(m_p, kAuditFieldTerminator, m_e - m_p));
+            field.AppendPrintable(m_p, stop ? stop : m_e);
+            const uint8_t* next = stop ? stop + 1 : m_e;
+            m_pos += next - m_p;
+            m_p = next;
+            if (stop)
+                return;
+        }
+    }
+
+private:
+    TAuditByteSource& m_source;
+    const uint8_t* m_p = nullptr;
+    const uint8_t* m_e = nullptr;
+    int64_t m_pos = 0;
+    bool m_done = false;
+};
+
+// Offsets of the six character fields within TAuditRecord.
+constexpr std::size_t kFieldOffsets[kAuditFieldCount] = {
+    offsetof(TAuditRecord, CartNo),      offsetof(TAuditRecord, CustNo),
+    offsetof(TAuditRecord, Description), offsetof(TAuditRecord, AgencyTape),
+    offsetof(TAuditRecord, SwMsg),       offsetof(TAuditRecord, WindowName),
+};
+
+template <class T>
+T LittleEndian(const uint8_t* p)
+{
+    T v = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+        v = static_cast<T>(v | (static_cast<T>(p[i]) << (8 * i)));
+    return v;
+}
+
+void DecodeHead(const uint8_t* h, TAuditRecord& r)
+{
+    r.RealTime = static_cast<int32_t>(LittleEndian<uint32_t>(h + 0));
+    r.TxnType = LittleEndian<uint16_t>(h + 4);
+    r.LogTime = static_cast<int32_t>(LittleEndian<uint32_t>(h + 6));
+    r.Length = static_cast<int32_t>(LittleEndian<uint32_t>(h + 10));
+    r.Status = LittleEndian<uint16_t>(h + 14);
+    r.Seq = h[16];
+}
+
+// Reads a bounded file in large blocks.
+class FileSource final : public TAuditByteSource {
+public:
+    FileSource(int fd, int64_t size) : m_fd(fd), m_left(size) {}
+
+    bool Next(const uint8_t*& begin, const uint8_t*& end) override
+    {
+        if (m_left <= 0)
+            return false;
+        const std::size_t want = static_cast<std::size_t>(std::min<int64_t>(m_left, kBlock));
+        if (m_buffer.size() < want)
+            m_buffer.resize(want); // inside the load, so a failure becomes its message
+        ssize_t got;
+        do {
+            got = ::read(m_fd, m_buffer.data(), want);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0)
+            throw std::runtime_error(std::strerror(errno));
+        if (got == 0) { // the file shrank under us: its end is here
+            m_left = 0;
+            return false;
+        }
+        m_left -= got;
+        begin = m_buffer.data();
+        end = begin + got;
+        return true;
+    }
+
+private:
+    static constexpr int64_t kBlock = 1 << 20;
+    int m_fd;
+    int64_t m_left;
+    std::vector<uint8_t> m_buffer;
+};
+
+class MemorySource final : public TAuditByteSource {
+public:
+    MemorySource(const uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    bool Next(const uint8_t*& begin, const uint8_t*& end) override
+    {
+        if (m_given || m_size == 0)
+            return false;
+        m_given = true;
+        begin = m_data;
+        end = m_data + m_size;
+        return true;
+    }
+
+private:
+    const uint8_t* m_data;
+    std::size_t m_size;
+    bool m_given = false;
+};
+
+class FdCloser {
+public:
+    explicit FdCloser(int fd) : m_fd(fd) {}
+    ~FdCloser() { Close(); }
+    void Close()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+void ReadAuditRecords(TAuditByteSource& source, int64_t size, TAuditRecordArray& array,
+                      std::string& message, const std::function<void(int)>& progress)
+{
+    Cursor in(source);
+    // A record takes at least 23 bytes; reserve for a typical file without
+    // promising memory for the worst case.
+    array.reserve(static_cast<std::size_t>(std::min<int64_t>(size / 64, 1 << 22)));
+    FieldText97 field;
+    // A single trailing byte is never a record; bytes that run out early end
+    // the load as the end of the file would.
+    while (in.Position() < size - 1 && in.Available()) {
+        TAuditRecord rec = MakeEmptyAuditRecord();
+        uint8_t head[kAuditHeadSize] = {};
+        in.Read(head, kAuditHeadSize);
+        DecodeHead(head, rec);
+        auto* base = reinterpret_cast<char*>(&rec);
+        const bool dcsBegin = rec.TxnType == ttDCSBegin;
+        for (int f = 0; f < kAuditFieldCount; ++f) {
+            int firstByte = -1;
+            // A PlayCart record's channel is the first byte of its fifth field.
+            const bool channelField = f == 4 && rec.TxnType == ttPlayCart;
+            in.ReadField(field, channelField ? &firstByte : nullptr);
+            if (channelField && firstByte >= 0)
+                rec.Ch = static_cast<uint8_t>(firstByte);
+            if (field.Length == 0)
+                continue;
+            const std::size_t limit = kAuditFieldLimits[f];
+            char* storage = base + kFieldOffsets[f];
+            if (f == 0 && (field.Length <= limit || dcsBegin)) {
+                // A DCSBegin text runs on through the following fields.
+                std::memcpy(storage, field.Text, std::min(field.Length, kAuditTextStorage));
+                continue;
+            }
+            if (field.Length > limit)
+                message = "Bad record " + std::to_string(array.size() + 1) + " at field " + std::to_string(f + 1);
+            const std::size_t n = std::min(field.Length, limit);
+            std::memcpy(storage, field.Text, n);
+            std::memset(storage + n, 0, limit - n);
+        }
+        array.push_back(rec);
+        if (progress && (array.size() - 1) % 20 == 0)
+            progress(static_cast<int>(in.Position() * 100 / size));
+    }
+}
+
+bool LoadAuditRecords(TAuditByteSource& source, int64_t size, TAuditRecordArray& array, std::string& message,
+                      const std::string& name, const std::function<void(int)>& progress)
+{
+    message.clear();
+    try {
+        ReadAuditRecords(source, size, array, message, progress);
+    } catch (const std::exception& ex) {
+        message = "Audit File Load Error: \"" + std::string(ex.what()) + "\" Failure on record: " +
+                  std::to_string(array.size() + 1);
+        return false;
+    }
+    if (message.empty())
+        message = "Load of " + name + " successful.";
+    return true;
+}
+
+bool ParseAuditBytes(const uint8_t* data, std::size_t size, TAuditRecordArray& array,
+                     std::string& message, const std::string& name)
+{
+    array = TAuditRecordArray{};
+    MemorySource source(data, size);
+    return LoadAuditRecords(source, static_cast<int64_t>(size), array, message, name, {});
+}
+
+bool TvxCCCAudit::LoadAuditFile(TAuditRecordArray& array, const std::string& fileName, std::string& message)
+{
+    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st{};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        message = "Unable to open the file: " + fileName;
+        return false;
+    }
+    FdCloser closer(fd);
+
+    array = TAuditRecordArray{};
+    const int64_t size = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
+    if (OnLoadBegin)
+        OnLoadBegin(this, 0, fileName);
+    FileSource source(fd, size);
+    const bool ok = LoadAuditRecords(source, size, array, message, fileName, [this](int percent) {
+        if (OnLoadProgress)
+            OnLoadProgress(this, percent);
+    });
+    closer.Close();
+    if (OnLoadEnd)
+        OnLoadEnd(this, 100, ok);
+    return ok;
+}
+
+} // namespace tvx

@@ -1,0 +1,24 @@
+#pragma once
+// Realistic synthetic audit data for one station day: the demo data, the
+// benchmarks and the end-to-end tests are made from it. Deterministic for a seed
+// on every platform.
+
+#include <cstdint>
+#include <vector>
+
+#include "core/engine/AuditFileWriter.h"
+
+namespace tvx {
+
+struct TAuditGeneratorOptions {
+    int Records = 2000;
+    uint64_t Seed = 1;
+    int Year = 2024, Month = 3, Day = 15;
+    // The station's offset from UTC in minutes (UTC = local + bias); the day
+    // runs from local midnight to local midnight.
+    int32_t BiasMinutes = 300;
+};
+
+std::vector<TRawAuditRecord> GenerateAuditRecords(const TAuditGeneratorOptions& options);
+
+} // namespace tvx

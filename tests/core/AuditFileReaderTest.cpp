@@ -1,0 +1,344 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <stdexcept>
+
+#include "TestFiles.h"
+#include "core/engine/AuditFileReader.h"
+#include "core/engine/AuditFileWriter.h"
+#include "core/engine/AuditGenerator.h"
+#include "core/engine/CCCAudit.h"
+
+namespace tvx {
+namespace {
+
+using test::TempDir;
+
+TRawAuditRecord Raw(uint16_t txnType, std::array<std::string, 6> fields, int32_t realTime = 1552201200)
+{
+    TRawAuditRecord r;
+    r.RealTime = realTime;
+    r.TxnType = txnType;
+    r.LogTime = realTime - 30;
+    r.Length = 18050;
+    r.Status = stOk;
+    r.Seq = 2;
+    r.Fields = std::move(fields);
+    return r;
+}
+
+struct Loaded {
+    bool ok = false;
+    std::string message;
+    TAuditRecordArray records;
+};
+
+Loaded LoadBytes(const TempDir& dir, const std::string& bytes)
+{
+    Loaded l;
+    const std::string path = dir.Write("031524S7.ADT", bytes);
+    TvxCCCAudit audit;
+    l.ok = audit.LoadAuditFile(l.records, path, l.message);
+    return l;
+}
+
+std::string OkMessage(const TempDir& dir) { return "Load of " + dir.File("031524S7.ADT") + " successful."; }
+
+TEST(AuditFileReader, RoundTripsEveryField)
+{
+    TempDir dir;
+    TAuditFileWriter w;
+    w.Add(Raw(ttPlayCart, {"12345678", "COKE01", "Coca-Cola Summer 30", "McCann NY", std::string("\x05", 1),
+                           "XS123456789012345678901234567"}));
+    w.Add(Raw(ttPcToSw, {"", "", "", "", "x1000C0C", "Switcher"}, -5));
+    TRawAuditRecord extremes = Raw(ttLdBreak, {"BRK01", "", "", "", "", ""});
+    extremes.LogTime = 0;
+    extremes.Length = -1;
+    extremes.Status = 65535;
+    extremes.Seq = 255;
+    w.Add(extremes);
+    const Loaded l = LoadBytes(dir, w.Bytes());
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(l.message, OkMessage(dir));
+    ASSERT_EQ(l.records.size(), 3u);
+
+    const TAuditRecord& a = l.records[0];
+    EXPECT_EQ(+a.RealTime, 1552201200);
+    EXPECT_EQ(+a.TxnType, ttPlayCart);
+    EXPECT_EQ(+a.LogTime, 1552201170);
+    EXPECT_EQ(+a.Length, 18050);
+    EXPECT_EQ(+a.Status, stOk);
+    EXPECT_EQ(a.Seq, 2);
+    EXPECT_EQ(a.Ch, 5);
+    EXPECT_EQ(FieldText(a.CartNo), "12345678");
+    EXPECT_EQ(FieldText(a.CustNo), "COKE01");
+    EXPECT_EQ(FieldText(a.Description), "Coca-Cola Summer 30");
+    EXPECT_EQ(FieldText(a.AgencyTape), "McCann NY");
+    EXPECT_EQ(FieldText(a.SwMsg), "");
+    EXPECT_EQ(FieldText(a.WindowName), "XS123456789012345678901234567");
+
+    EXPECT_EQ(+l.records[1].RealTime, -5);
+    EXPECT_EQ(l.records[1].Ch, 0);
+    EXPECT_EQ(FieldText(l.records[1].SwMsg), "x1000C0C");
+    EXPECT_EQ(+l.records[2].LogTime, 0);
+    EXPECT_EQ(+l.records[2].Length, -1);
+    EXPECT_EQ(+l.records[2].Status, 65535);
+    EXPECT_EQ(l.records[2].Seq, 255);
+
+    // A record read back and written again gives the same bytes.
+    TAuditFileWriter again;
+    for (const auto& r : l.records)
+        again.Add(r);
+    EXPECT_EQ(again.Bytes(), w.Bytes());
+}
+
+TEST(AuditFileReader, EmptyAndTinyFilesLoadNoRecords)
+{
+    TempDir dir;
+    for (const std::string& bytes : {std::string(), std::string("\x01", 1), std::string("\xFF", 1)}) {
+        const Loaded l = LoadBytes(dir, bytes);
+        EXPECT_TRUE(l.ok);
+        EXPECT_EQ(l.message, OkMessage(dir));
+        EXPECT_TRUE(l.records.empty()) << bytes.size();
+    }
+}
+
+TEST(AuditFileReader, OverLongFieldsAreCutAndTheLastIsReported)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::vector<TRawAuditRecord> records;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"cart of 9", {Raw(ttPlayCart, {"123456789", "", "", "", "", ""}), Raw(ttPlayCart, {"42", "C", "", "", "", ""})},
+         "Bad record 1 at field 1"},
+        {"two over-long", {Raw(ttLdBreak, {"", "CUST12345", "", "", "", ""}), Raw(ttLdBreak, {"", "", "", "", "", ""}),
+                           Raw(ttLdBreak, {"", "", "", "", "", std::string(31, 'W')})},
+         "Bad record 3 at field 6"},
+        {"exact limits", {Raw(ttLdBreak, {"12345678", "1234567", std::string(25, 'd'), std::string(16, 'a'),
+                                          std::string(11, 's'), std::string(30, 'w')})},
+         ""},
+    };
+    for (const auto& c : cases) {
+        TAuditFileWriter w;
+        for (const auto& r : c.records)
+            w.Add(r);
+        const Loaded l = LoadBytes(dir, w.Bytes());
+        EXPECT_TRUE(l.ok) << c.name;
+        EXPECT_EQ(l.message, c.message.empty() ? OkMessage(dir) : c.message) << c.name;
+        EXPECT_EQ(l.records.size(), c.records.size()) << c.name;
+    }
+    TAuditFileWriter w;
+    w.Add(Raw(ttPlayCart, {"123456789", "", "", "", "", ""}));
+    w.Add(Raw(ttPlayCart, {"42", "C", "", "", "", ""}));
+    const Loaded l = LoadBytes(dir, w.Bytes());
+    EXPECT_EQ(FieldText(l.records[0].CartNo), "12345678");
+    EXPECT_EQ(FieldText(l.records[0].CustNo), "");
+    EXPECT_EQ(FieldText(l.records[1].CartNo), "42");
+    EXPECT_EQ(FieldText(l.records[1].CustNo), "C");
+}
+
+TEST(AuditFileReader, DcsBeginTextRunsOnThroughTheFollowingFields)
+{
+    TempDir dir;
+    const std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
+    TAuditFileWriter w;
+    w.Add(Raw(ttDCSBegin, {thirty, "", "", "", "", ""}));
+    w.Add(Raw(ttDCSBegin, {thirty, "CU", "", "", "", ""}));     // a later field keeps its own text
+    w.Add(Raw(ttDCSBegin, {std::string(120, 'x'), "", "", "", "", ""})); // cut at the storage end
+    const Loaded l = LoadBytes(dir, w.Bytes());
+    ASSERT_TRUE(l.ok);
+    EXPECT_EQ(l.message, OkMessage(dir));
+    ASSERT_EQ(l.records.size(), 3u);
+
+    const TAuditRecord& a = l.records[0];
+    EXPECT_EQ(FieldText(a.CartNo), "ABCDEFGH");
+    EXPECT_EQ(FieldText(a.CustNo), "IJKLMNO");
+    EXPECT_EQ(FieldText(a.Description), "PQRSTUVWXYZ1234");
+    EXPECT_EQ(std::string(a.CartNo, 30), thirty);
+
+    EXPECT_EQ(FieldText(l.records[1].CustNo), "CU");
+    EXPECT_EQ(FieldText(l.records[1].Description), "PQRSTUVWXYZ1234");
+
+    const TAuditRecord& c = l.records[2];
+    EXPECT_EQ(FieldText(c.WindowName), std::string(30, 'x'));
+    EXPECT_EQ(std::string(c.CartNo, kAuditTextStorage), std::string(kAuditTextStorage, 'x'));
+}
+
+TEST(AuditFileReader, PlayCartChannelIsTheFirstByteOfFieldFive)
+{
+    TempDir dir;
+    struct Case { uint16_t type; std::string field5; int ch; const char* swMsg; };
+    const Case cases[] = {
+        {ttPlayCart, std::string("\x03", 1), 3, ""},
+        {ttPlayCart, "", 255, ""},                 // the terminator itself
+        {ttPlayCart, "7x1", '7', "7x1"},           // printable: also part of the text
+        {ttPcToSw, std::string("\x03", 1) + "x53", 0, "x53"},
+    };
+    TAuditFileWriter w;
+    for (const auto& c : cases)
+        w.Add(Raw(c.type, {"1", "", "", "", c.field5, ""}));
+    const Loaded l = LoadBytes(dir, w.Bytes());
+    ASSERT_EQ(l.records.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(l.records[i].Ch, cases[i].ch) << i;
+        EXPECT_EQ(FieldText(l.records[i].SwMsg), cases[i].swMsg) << i;
+    }
+}
+
+TEST(AuditFileReader, UnprintableBytesAreDropped)
+{
+    TempDir dir;
+    TAuditFileWriter w;
+    w.Add(Raw(ttLdBreak, {"12\t3", "", "Caf\xE9\x01 Mix\x7F", "", "", "\x00\x80"}));
+    const Loaded l = LoadBytes(dir, w.Bytes());
+    ASSERT_EQ(l.records.size(), 1u);
+    EXPECT_EQ(FieldText(l.records[0].CartNo), "123");
+    EXPECT_EQ(FieldText(l.records[0].Description), "Caf Mix");
+    EXPECT_EQ(FieldText(l.records[0].WindowName), "");
+}
+
+TEST(AuditFileReader, FileCutInsideTheLastRecord)
+{
+    TempDir dir;
+    TAuditFileWriter full;
+    full.Add(Raw(ttPlayCart, {"1001", "C1", "First", "", "\x01", "XS1"}));
+    full.Add(Raw(ttPlayCart, {"1002", "C2", "Second", "AG", "\x02", "XS2"}, 1552201260));
+    const std::size_t first = EncodeAuditRecord(Raw(ttPlayCart, {"1001", "C1", "First", "", "\x01", "XS1"})).size();
+
+    struct Case { std::size_t cut; std::size_t records; const char* cart; const char* desc; int32_t realTime; };
+    const Case cases[] = {
+        {first + 1, 1, "", "", -1},                      // one trailing byte is never a record
+        {first + 3, 2, "", "", -1},                   // inside the head: the bytes read are kept
+        {first + 17 + 2, 2, "10", "", 1552201260},      // inside the cart number
+        {first + 17 + 5 + 3 + 3, 2, "1002", "Sec", 1552201260}, // inside the description
+    };
+    for (const auto& c : cases) {
+        TAuditFileWriter w = full;
+        w.CutAt(c.cut);
+        const Loaded l = LoadBytes(dir, w.Bytes());
+        EXPECT_TRUE(l.ok) << c.cut;
+        EXPECT_EQ(l.message, OkMessage(dir)) << c.cut;
+        ASSERT_EQ(l.records.size(), c.records) << c.cut;
+        EXPECT_EQ(FieldText(l.records[0].Description), "First");
+        if (c.records == 2) {
+            EXPECT_EQ(FieldText(l.records[1].CartNo), c.cart) << c.cut;
+            EXPECT_EQ(FieldText(l.records[1].Description), c.desc) << c.cut;
+            EXPECT_EQ(l.records[1].Ch, 0) << c.cut;
+            if (c.realTime >= 0) {
+                EXPECT_EQ(+l.records[1].RealTime, c.realTime) << c.cut;
+            }
+        }
+    }
+}
+
+TEST(AuditFileReader, GarbageWithoutTerminatorsIsOneRecord)
+{
+    TempDir dir;
+    const Loaded l = LoadBytes(dir, std::string(5000, 'A'));
+    EXPECT_TRUE(l.ok);
+    ASSERT_EQ(l.records.size(), 1u);
+    EXPECT_EQ(l.message, "Bad record 1 at field 1");
+    EXPECT_EQ(FieldText(l.records[0].CartNo), "AAAAAAAA");
+
+    // All terminators: every 23 bytes is an empty record.
+    const Loaded t = LoadBytes(dir, std::string(23 * 4, '\xFF'));
+    EXPECT_TRUE(t.ok);
+    EXPECT_EQ(t.records.size(), 4u);
+}
+
+TEST(AuditFileReader, UnopenableFileKeepsTheArrayAndFiresNothing)
+{
+    TempDir dir;
+    for (const std::string& path : {dir.File("missing.adt"), dir.Path()}) {
+        TvxCCCAudit audit;
+        int events = 0;
+        audit.OnLoadBegin = [&](TvxCCCAudit*, int, const std::string&) { ++events; };
+        audit.OnLoadEnd = [&](TvxCCCAudit*, int, bool) { ++events; };
+        TAuditRecordArray records(2, MakeEmptyAuditRecord());
+        std::string message;
+        EXPECT_FALSE(audit.LoadAuditFile(records, path, message));
+        EXPECT_EQ(message, "Unable to open the file: " + path);
+        EXPECT_EQ(records.size(), 2u);
+        EXPECT_EQ(events, 0);
+    }
+}
+
+TEST(AuditFileReader, ProgressEveryTwentiethRecord)
+{
+    TempDir dir;
+    TAuditFileWriter w;
+    for (int i = 0; i < 45; ++i)
+        w.Add(Raw(ttPlayCart, {std::to_string(100 + i), "", "", "", "\x01", ""}));
+    const std::string path = dir.Write("p.adt", w.Bytes());
+    TvxCCCAudit audit;
+    std::vector<std::string> seen;
+    audit.OnLoadBegin = [&](TvxCCCAudit* s, int p, const std::string& f) {
+        EXPECT_EQ(s, &audit);
+        seen.push_back("begin " + std::to_string(p) + " " + f);
+    };
+    audit.OnLoadProgress = [&](TvxCCCAudit*, int p) { seen.push_back("progress " + std::to_string(p)); };
+    audit.OnLoadEnd = [&](TvxCCCAudit*, int p, bool ok) { seen.push_back("end " + std::to_string(p) + (ok ? " ok" : " failed")); };
+    TAuditRecordArray records;
+    std::string message;
+    ASSERT_TRUE(audit.LoadAuditFile(records, path, message));
+    const std::size_t recordSize = w.Bytes().size() / 45;
+    const auto percent = [&](int records) { return std::to_string(records * recordSize * 100 / w.Bytes().size()); };
+    EXPECT_EQ(seen, (std::vector<std::string>{"begin 0 " + path, "progress " + percent(1), "progress " + percent(21),
+                                              "progress " + percent(41), "end 100 ok"}));
+}
+
+TEST(AuditFileReader, ReadFailureKeepsTheRecordsSoFar)
+{
+    // A source that fails after its first chunk, as a disk error would.
+    class FailingSource final : public TAuditByteSource {
+    public:
+        explicit FailingSource(std::string bytes) : m_bytes(std::move(bytes)) {}
+        bool Next(const uint8_t*& b, const uint8_t*& e) override
+        {
+            if (m_given)
+                throw std::runtime_error("Input/output error");
+            m_given = true;
+            b = reinterpret_cast<const uint8_t*>(m_bytes.data());
+            e = b + m_bytes.size();
+            return true;
+        }
+    private:
+        std::string m_bytes;
+        bool m_given = false;
+    };
+    TAuditFileWriter w;
+    for (int i = 0; i < 3; ++i)
+        w.Add(Raw(ttPlayCart, {"100" + std::to_string(i), "", "", "", "\x01", ""}));
+    const std::size_t all = w.Bytes().size();
+    FailingSource source(w.Bytes().substr(0, all - 5));
+    TAuditRecordArray records;
+    std::string message;
+    EXPECT_FALSE(LoadAuditRecords(source, static_cast<int64_t>(all), records, message, "f.adt", {}));
+    EXPECT_EQ(message, "Audit File Load Error: \"Input/output error\" Failure on record: 3");
+    EXPECT_EQ(records.size(), 2u);
+}
+
+TEST(AuditFileReader, LargeFileReadInBlocksMatchesTheBytesInMemory)
+{
+    TempDir dir;
+    TAuditGeneratorOptions options;
+    options.Records = 40000; // a few megabytes: several read blocks
+    TAuditFileWriter w;
+    for (const auto& r : GenerateAuditRecords(options))
+        w.Add(r);
+    ASSERT_GT(w.Bytes().size(), 2u << 20);
+    const Loaded l = LoadBytes(dir, w.Bytes());
+    TAuditRecordArray fromMemory;
+    std::string message;
+    ASSERT_TRUE(ParseAuditBytes(reinterpret_cast<const uint8_t*>(w.Bytes().data()), w.Bytes().size(), fromMemory, message));
+    ASSERT_TRUE(l.ok);
+    ASSERT_EQ(l.records.size(), 40000u);
+    ASSERT_EQ(fromMemory.size(), 40000u);
+    EXPECT_EQ(std::memcmp(l.records.data(), fromMemory.data(), 40000 * sizeof(TAuditRecord)), 0);
+}
+
+} // namespace
+} // namespace tvx

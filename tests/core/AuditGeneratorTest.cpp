@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/engine/AuditFileReader.h"
+#include "core/engine/AuditGenerator.h"
+#include "core/engine/SwitcherDecoder.h"
+
+namespace tvx {
+namespace {
+
+TAuditRecordArray Generate(const TAuditGeneratorOptions& o)
+{
+    TAuditFileWriter w;
+    for (const auto& r : GenerateAuditRecords(o))
+        w.Add(r);
+    TAuditRecordArray records;
+    std::string message;
+    EXPECT_TRUE(ParseAuditBytes(reinterpret_cast<const uint8_t*>(w.Bytes().data()), w.Bytes().size(), records, message));
+    EXPECT_EQ(message, "Load of memory successful.");
+    return records;
+}
+
+TEST(AuditGenerator, SameSeedSameBytesOtherSeedOtherBytes)
+{
+    TAuditGeneratorOptions o;
+    o.Records = 300;
+    const auto bytes = [](const TAuditGeneratorOptions& opts) {
+        TAuditFileWriter w;
+        for (const auto& r : GenerateAuditRecords(opts))
+            w.Add(r);
+        return w.Bytes();
+    };
+    const std::string first = bytes(o);
+    EXPECT_EQ(first, bytes(o));
+    o.Seed = 2;
+    EXPECT_NE(first, bytes(o));
+}
+
+TEST(AuditGenerator, OneLocalDayInTimeOrderWithTheVarietyOfARealStation)
+{
+    TAuditGeneratorOptions o;
+    o.Records = 3000;
+    o.Year = 2019; o.Month = 3; o.Day = 9;
+    o.BiasMinutes = 300;
+    const auto records = Generate(o);
+    ASSERT_EQ(records.size(), 3000u);
+
+    const int32_t dayStart = 1552089600 + 300 * 60; // 2019-03-09 00:00 at five hours west
+    std::set<int> types, statuses, channels;
+    int equalTimes = 0, noLogTime = 0, decodeFails = 0, longDcs = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto& r = records[i];
+        EXPECT_GE(+r.RealTime, dayStart);
+        EXPECT_LT(+r.RealTime, dayStart + 86400);
+        if (i > 0) {
+            EXPECT_GE(+r.RealTime, +records[i - 1].RealTime);
+            equalTimes += r.RealTime == records[i - 1].RealTime;
+        }
+        types.insert(+r.TxnType);
+        statuses.insert(+r.Status);
+        noLogTime += r.LogTime == 0;
+        if (r.TxnType == ttPlayCart)
+            channels.insert(r.Ch);
+        if (r.TxnType == ttPcToSw || r.TxnType == ttSwToPc)
+            decodeFails += DecodeSwMsg(FieldText(r.SwMsg)).rfind("Decode Fail", 0) == 0;
+        if (r.TxnType == ttDCSBegin)
+            longDcs += std::string(r.CartNo, 9)[8] != '\0';
+    }
+    for (int t = 0; t <= 22; ++t)
+        EXPECT_TRUE(types.count(t)) << "type " << t;
+    EXPECT_TRUE(*types.rbegin() >= 23);
+    EXPECT_TRUE(*statuses.rbegin() >= 34);
+    EXPECT_EQ(channels, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_GT(equalTimes, 0);
+    EXPECT_GT(noLogTime, 0);
+    EXPECT_GT(decodeFails, 0);
+    EXPECT_GT(longDcs, 0);
+}
+
+} // namespace
+} // namespace tvx
