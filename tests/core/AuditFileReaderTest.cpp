@@ -342,3 +342,54 @@ TEST(AuditFileReader, LargeFileReadInBlocksMatchesTheBytesInMemory)
 
 } // namespace
 } // namespace tvx
+
+namespace tvx {
+namespace {
+
+TEST(AuditFileReader, ChunkBoundariesDoNotChangeTheRecords)
+{
+    // Hands the bytes out in small pieces, so fields and heads straddle them.
+    class ChunkedSource final : public TAuditByteSource {
+    public:
+        ChunkedSource(const std::string& bytes, std::size_t chunk) : m_bytes(bytes), m_chunk(chunk) {}
+        bool Next(const uint8_t*& b, const uint8_t*& e) override
+        {
+            if (m_at >= m_bytes.size())
+                return false;
+            b = reinterpret_cast<const uint8_t*>(m_bytes.data()) + m_at;
+            m_at = std::min(m_bytes.size(), m_at + m_chunk);
+            e = reinterpret_cast<const uint8_t*>(m_bytes.data()) + m_at;
+            return true;
+        }
+    private:
+        const std::string& m_bytes;
+        std::size_t m_chunk;
+        std::size_t m_at = 0;
+    };
+    TAuditGeneratorOptions options;
+    options.Records = 400;
+    TAuditFileWriter w;
+    for (const auto& r : GenerateAuditRecords(options))
+        w.Add(r);
+    w.Add(Raw(ttDCSBegin, {std::string(120, 'd'), "", "", "", "", ""}));
+    w.Add(Raw(ttLdBreak, {"", "", std::string(40, 'x') + "\t" + std::string(40, 'y'), "", "", ""}));
+    w.CutAt(w.Bytes().size() - 3);
+    const std::string& bytes = w.Bytes();
+
+    TAuditRecordArray whole;
+    std::string wholeMessage;
+    ASSERT_TRUE(ParseAuditBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), whole, wholeMessage));
+    ASSERT_EQ(whole.size(), 402u);
+    for (std::size_t chunk : {1u, 7u, 16u, 17u, 33u, 4096u}) {
+        ChunkedSource source(bytes, chunk);
+        TAuditRecordArray records;
+        std::string message;
+        ASSERT_TRUE(LoadAuditRecords(source, static_cast<int64_t>(bytes.size()), records, message, "memory", {}));
+        EXPECT_EQ(message, wholeMessage) << chunk;
+        ASSERT_EQ(records.size(), whole.size()) << chunk;
+        EXPECT_EQ(std::memcmp(records.data(), whole.data(), whole.size() * sizeof(TAuditRecord)), 0) << chunk;
+    }
+}
+
+} // namespace
+} // namespace tvx

@@ -1,9 +1,11 @@
 // Fuzz target: any file loads without a fault or a hang, keeps every record
-// within the file's bytes, and reads the same from a file as from memory.
+// within the file's bytes, reads the same from a file as from memory, and
+// gives the same records as a plain byte-by-byte reading of the rules.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <sys/mman.h>
@@ -11,6 +13,52 @@
 
 #include "core/engine/AuditFileReader.h"
 #include "core/engine/CCCAudit.h"
+
+namespace {
+
+// The reading rules spelled out byte by byte, slowly and plainly: the
+// optimised reader must give exactly the same records.
+tvx::TAuditRecordArray ReferenceRead(const uint8_t* data, size_t size)
+{
+    static const size_t limits[6] = {8, 7, 25, 16, 11, 30};
+    static const size_t offsets[6] = {offsetof(tvx::TAuditRecord, CartNo), offsetof(tvx::TAuditRecord, CustNo),
+                                      offsetof(tvx::TAuditRecord, Description), offsetof(tvx::TAuditRecord, AgencyTape),
+                                      offsetof(tvx::TAuditRecord, SwMsg), offsetof(tvx::TAuditRecord, WindowName)};
+    tvx::TAuditRecordArray out;
+    size_t pos = 0;
+    while (static_cast<int64_t>(pos) < static_cast<int64_t>(size) - 1) {
+        tvx::TAuditRecord r = tvx::MakeEmptyAuditRecord();
+        uint8_t head[17] = {};
+        for (int i = 0; i < 17 && pos < size; ++i)
+            head[i] = data[pos++];
+        std::memcpy(&r, head, 17);
+        auto* base = reinterpret_cast<char*>(&r);
+        for (int f = 0; f < 6; ++f) {
+            std::string text;
+            if (f == 4 && r.TxnType == 0 && pos < size)
+                r.Ch = data[pos];
+            while (pos < size) {
+                const uint8_t b = data[pos++];
+                if (b == 0xFF)
+                    break;
+                if (b >= 32 && b <= 126)
+                    text += static_cast<char>(b);
+            }
+            if (text.empty())
+                continue;
+            if (f == 0 && (text.size() <= 8 || r.TxnType == 18)) {
+                std::memcpy(base + offsets[0], text.data(), std::min<size_t>(text.size(), 97));
+                continue;
+            }
+            std::memset(base + offsets[f], 0, limits[f]);
+            std::memcpy(base + offsets[f], text.data(), std::min(text.size(), limits[f]));
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -28,6 +76,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     // Each record takes at least its 17-byte head or what is left of the file.
     if (records.size() > size / 2 + 1)
+        std::abort();
+
+    const tvx::TAuditRecordArray reference = ReferenceRead(data, size);
+    if (reference.size() != records.size() ||
+        (!records.empty() && std::memcmp(reference.data(), records.data(), records.size() * sizeof(tvx::TAuditRecord)) != 0))
         std::abort();
 
     tvx::TAuditRecordArray fromMemory;

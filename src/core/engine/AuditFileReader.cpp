@@ -8,6 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/engine/CCCAudit.h"
 
 namespace tvx {
@@ -17,18 +21,30 @@ namespace {
 // Reads a field's bytes and keeps its printable characters (32 to 126). Only
 // the first kAuditTextStorage of them are kept; Length counts them all.
 struct FieldText97 {
-    char Text[kAuditTextStorage];
+    // Room beyond the 97 kept characters for the 16-byte block stores.
+    static constexpr std::size_t kCapacity = 128;
+    char Text[kCapacity];
     std::size_t Length = 0;
 
     void AppendPrintable(const uint8_t* p, const uint8_t* e)
     {
         std::size_t n = Length;
-        for (; p != e; ++p) {
-            const uint8_t b = *p;
-            if (static_cast<uint8_t>(b - 32) < 95) {
-                if (n < kAuditTextStorage)
-                    Text[n] = static_cast<char>(b);
-                ++n;
+        if (static_cast<std::size_t>(e - p) + n <= kAuditTextStorage) {
+            // Common case: the whole piece fits, so store every byte and
+            // advance only past the printable ones, without branching.
+            for (; p != e; ++p) {
+                const uint8_t b = *p;
+                Text[n] = static_cast<char>(b);
+                n += static_cast<uint8_t>(b - 32) < 95;
+            }
+        } else {
+            for (; p != e; ++p) {
+                const uint8_t b = *p;
+                if (static_cast<uint8_t>(b - 32) < 95) {
+                    if (n < kAuditTextStorage)
+                        Text[n] = static_cast<char>(b);
+                    ++n;
+                }
             }
         }
         Length = n;
@@ -83,6 +99,10 @@ public:
         if (firstByte && Available())
             *firstByte = *m_p;
         while (Available()) {
+            if (ReadFieldBlock(field))
+                return;
+            if (m_p == m_e)
+                continue;
             const auto* stop = static_cast<const uint8_t*>(std::memchr(m_p, kAuditFieldTerminator, m_e - m_p));
             field.AppendPrintable(m_p, stop ? stop : m_e);
             const uint8_t* next = stop ? stop + 1 : m_e;
@@ -94,6 +114,41 @@ public:
     }
 
 private:
+    // Fast path for the usual short field of printable text: takes 16 bytes
+    // at a time while they hold only printable bytes before a terminator.
+    // Returns true when the field's terminator was consumed; otherwise it
+    // leaves the rest of the chunk to the byte-wise path.
+    bool ReadFieldBlock(FieldText97& field)
+    {
+#if defined(__SSE2__)
+        const __m128i ff = _mm_set1_epi8(static_cast<char>(0xFF));
+        const __m128i below = _mm_set1_epi8(31);
+        const __m128i above = _mm_set1_epi8(127);
+        while (m_e - m_p >= 16 && field.Length + 16 <= FieldText97::kCapacity) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_p));
+            const unsigned term = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, ff)));
+            // Printable bytes 32 to 126 are exactly those above 31 and below
+            // 127 as signed bytes (128 to 255 read as negative).
+            const unsigned printable = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above))));
+            const unsigned before = term ? (term & (0u - term)) - 1 : 0xFFFFu;
+            if ((printable & before) != before)
+                return false;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(field.Text + field.Length), v);
+            const std::size_t taken = term ? static_cast<std::size_t>(__builtin_ctz(term)) : 16;
+            field.Length += taken;
+            const std::size_t consumed = term ? taken + 1 : 16;
+            m_p += consumed;
+            m_pos += static_cast<int64_t>(consumed);
+            if (term)
+                return true;
+        }
+#else
+        (void)field;
+#endif
+        return false;
+    }
+
     TAuditByteSource& m_source;
     const uint8_t* m_p = nullptr;
     const uint8_t* m_e = nullptr;
@@ -196,48 +251,61 @@ private:
     int m_fd;
 };
 
+const TAuditRecord kZeroRecord = MakeEmptyAuditRecord();
+
+// Reads one record into rec (all zero on entry); recordNo is 1-based.
+void ReadRecord(Cursor& in, FieldText97& field, TAuditRecord& rec, std::size_t recordNo, std::string& message)
+{
+    uint8_t head[kAuditHeadSize] = {};
+    in.Read(head, kAuditHeadSize);
+    DecodeHead(head, rec);
+    auto* base = reinterpret_cast<char*>(&rec);
+    const bool dcsBegin = rec.TxnType == ttDCSBegin;
+    for (int f = 0; f < kAuditFieldCount; ++f) {
+        int firstByte = -1;
+        // A PlayCart record's channel is the first byte of its fifth field.
+        const bool channelField = f == 4 && rec.TxnType == ttPlayCart;
+        in.ReadField(field, channelField ? &firstByte : nullptr);
+        if (channelField && firstByte >= 0)
+            rec.Ch = static_cast<uint8_t>(firstByte);
+        if (field.Length == 0)
+            continue; // an empty text leaves the field as it was
+        const std::size_t limit = kAuditFieldLimits[f];
+        char* storage = base + kFieldOffsets[f];
+        if (f == 0 && (field.Length <= limit || dcsBegin)) {
+            // A DCSBegin text runs on through the following fields.
+            std::memcpy(storage, field.Text, std::min(field.Length, kAuditTextStorage));
+            continue;
+        }
+        if (field.Length > limit)
+            message = "Bad record " + std::to_string(recordNo) + " at field " + std::to_string(f + 1);
+        const std::size_t n = std::min(field.Length, limit);
+        std::memcpy(storage, field.Text, n);
+        std::memset(storage + n, 0, limit - n);
+    }
+}
+
 } // namespace
 
 void ReadAuditRecords(TAuditByteSource& source, int64_t size, TAuditRecordArray& array,
                       std::string& message, const std::function<void(int)>& progress)
 {
     Cursor in(source);
-    // A record takes at least 23 bytes; reserve for a typical file without
-    // promising memory for the worst case.
-    array.reserve(static_cast<std::size_t>(std::min<int64_t>(size / 64, 1 << 22)));
+    // A record takes at least 23 bytes, a typical one about 55; reserve for a
+    // typical file without promising memory for the worst case.
+    array.reserve(static_cast<std::size_t>(std::min<int64_t>(size / 40, 1 << 22)));
     FieldText97 field;
     // A single trailing byte is never a record; bytes that run out early end
     // the load as the end of the file would.
     while (in.Position() < size - 1 && in.Available()) {
-        TAuditRecord rec = MakeEmptyAuditRecord();
-        uint8_t head[kAuditHeadSize] = {};
-        in.Read(head, kAuditHeadSize);
-        DecodeHead(head, rec);
-        auto* base = reinterpret_cast<char*>(&rec);
-        const bool dcsBegin = rec.TxnType == ttDCSBegin;
-        for (int f = 0; f < kAuditFieldCount; ++f) {
-            int firstByte = -1;
-            // A PlayCart record's channel is the first byte of its fifth field.
-            const bool channelField = f == 4 && rec.TxnType == ttPlayCart;
-            in.ReadField(field, channelField ? &firstByte : nullptr);
-            if (channelField && firstByte >= 0)
-                rec.Ch = static_cast<uint8_t>(firstByte);
-            if (field.Length == 0)
-                continue;
-            const std::size_t limit = kAuditFieldLimits[f];
-            char* storage = base + kFieldOffsets[f];
-            if (f == 0 && (field.Length <= limit || dcsBegin)) {
-                // A DCSBegin text runs on through the following fields.
-                std::memcpy(storage, field.Text, std::min(field.Length, kAuditTextStorage));
-                continue;
-            }
-            if (field.Length > limit)
-                message = "Bad record " + std::to_string(array.size() + 1) + " at field " + std::to_string(f + 1);
-            const std::size_t n = std::min(field.Length, limit);
-            std::memcpy(storage, field.Text, n);
-            std::memset(storage + n, 0, limit - n);
+        array.push_back(kZeroRecord);
+        TAuditRecord& rec = array.back();
+        try {
+            ReadRecord(in, field, rec, array.size(), message);
+        } catch (...) {
+            array.pop_back(); // keep only whole records
+            throw;
         }
-        array.push_back(rec);
         if (progress && (array.size() - 1) % 20 == 0)
             progress(static_cast<int>(in.Position() * 100 / size));
     }
