@@ -1,0 +1,29 @@
+#pragma once
+// The preferences password. It is stored in the settings file (General/SecPwd)
+// as a salted one-way hash, never in a form that gives the password back.
+// Passwords are stored in lower case; the typed password is compared exactly,
+// so a password typed with capital letters is refused.
+
+#include <string>
+
+namespace tvx {
+
+inline constexpr std::size_t kMaxPasswordLength = 255;
+
+// The stored form of a new password: lower-cased, cut to 255 characters and
+// hashed. Empty when hashing failed (out of memory).
+std::string fHashPassword(const std::string& password);
+
+// True when the typed text is the password behind the stored form. A stored
+// value that is not a hash this program wrote matches nothing.
+bool fVerifyPassword(const std::string& typed, const std::string& stored);
+
+// The password in force while security is on and no password is stored; it
+// comes from the build (TALLYVOX_DEFAULT_PREFS_PASSWORD), not from the source.
+std::string fDefaultPassword();
+
+// The whole check of the preferences entry: with a stored value, the typed
+// text must match it; without one, it must equal the default password.
+bool fCheckPreferencesPassword(const std::string& typed, const std::string* stored);
+
+} // namespace tvx
