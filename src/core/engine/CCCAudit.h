@@ -9,6 +9,7 @@
 
 #include "core/engine/AuditRecord.h"
 #include "core/engine/LocalTime.h"
+#include "core/engine/TemplateFile.h"
 
 namespace tvx {
 
@@ -51,6 +52,29 @@ public:
     std::string LengthToStr(int32_t length) const { return tvx::LengthToStr(length); }
 
     std::string DecodeSwMsg(std::string_view message) const;
+
+    // The template database; the load and save fire this component's template events.
+    bool LoadTmpltFile(std::optional<TTemplateArray>& array, const std::string& fileName, std::string& message)
+    {
+        return tvx::LoadTmpltFile(this, array, fileName, message);
+    }
+    bool SaveTmpltFile(const std::optional<TTemplateArray>& array, const std::string& fileName, std::string& message)
+    {
+        return tvx::SaveTmpltFile(this, array, fileName, message);
+    }
+    bool InsertTmplt(std::optional<TTemplateArray>& array, const TTemplateRecord& record, std::string& message) const
+    {
+        return tvx::InsertTmplt(array, record, message);
+    }
+    bool EditTmplt(std::optional<TTemplateArray>& array, const TTemplateRecord& record, std::string& message, int index) const
+    {
+        return tvx::EditTmplt(array, record, message, index);
+    }
+    bool DeleteTmplt(std::optional<TTemplateArray>& array, int index, std::string& message) const
+    {
+        return tvx::DeleteTmplt(array, index, message);
+    }
+    int FindTmplt(const TTemplateArray& array, std::string_view name) const { return tvx::FindTmplt(array, name); }
 
     TDateTime NthWeekdayOfMonth(int year, int month, int n, int weekday) const;
     TDstState GetDstState(const TTimeZoneInformation& zone, TDateTime day) const;

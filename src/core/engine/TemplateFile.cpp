@@ -1,0 +1,490 @@
+#include "core/engine/TemplateFile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <vector>
+
+#include "core/engine/CCCAudit.h"
+
+namespace tvx {
+
+namespace {
+
+// Records moved per read or write call.
+constexpr std::size_t kBlockRecords = 1024;
+
+std::string IndexError(int index) { return "Index " + std::to_string(index) + " is out of range."; }
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// Closes a descriptor on every path.
+class FdCloser {
+public:
+    explicit FdCloser(int fd) : m_fd(fd) {}
+    ~FdCloser() { Close(); }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+    int Get() const { return m_fd; }
+    // The result of close(2); 0 when already closed.
+    int Close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd >= 0 ? ::close(fd) : 0;
+    }
+    void Reset(int fd)
+    {
+        Close();
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// Reads until n bytes are in or the file ends. The count read, or -1 with
+// errno set.
+ssize_t ReadFull(int fd, uint8_t* p, std::size_t n)
+{
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd, p + got, n - got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// Writes n bytes; false with errno set when a write fails. written receives
+// how many bytes went out.
+bool WriteFull(int fd, const uint8_t* p, std::size_t n, std::size_t& written)
+{
+    written = 0;
+    while (written < n) {
+        const ssize_t r = ::write(fd, p + written, n - written);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0) {
+            if (r == 0)
+                errno = EIO;
+            return false;
+        }
+        written += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+int32_t Int32At(const uint8_t* p)
+{
+    return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+}
+
+int Percent(std::size_t done, std::size_t total)
+{
+    return total == 0 ? 100 : static_cast<int>(static_cast<uint64_t>(done) * 100 / total);
+}
+
+// Reads count records of recordSize bytes from the current position of fd,
+// appending each decoded record to array. Empty on success, else the error
+// text; the records read so far stay in the array. May throw (out of memory).
+std::string ReadRecords(TvxCCCAudit* events, int fd, std::size_t count, std::size_t recordSize,
+                        TTemplateRecord (*decode)(const uint8_t*), TTemplateArray& array)
+{
+    array.reserve(std::min<std::size_t>(count, 1u << 16));
+    std::vector<uint8_t> block(kBlockRecords * recordSize);
+    std::size_t done = 0;
+    while (done < count) {
+        const std::size_t want = std::min(count - done, kBlockRecords) * recordSize;
+        const ssize_t got = ReadFull(fd, block.data(), want);
+        if (got < 0)
+            return ErrnoText(errno);
+        const std::size_t whole = static_cast<std::size_t>(got) / recordSize;
+        for (std::size_t i = 0; i < whole; ++i) {
+            array.push_back(decode(block.data() + i * recordSize));
+            ++done;
+            if (events && events->OnTmpltLoadProgress)
+                events->OnTmpltLoadProgress(events, Percent(done, count));
+        }
+        if (static_cast<std::size_t>(got) < want) // the file shrank while we read it
+            return "Unexpected end of file.";
+    }
+    return {};
+}
+
+// Message texts of the template file operations.
+const std::string kLoadOpenFailed = "Unable to open the template file: ";
+const std::string kLoadFailed = "Template load failed. Error: ";
+const std::string kConvertFailed = "Template conversion failed. Error: ";
+const std::string kSaveDenied = "Application was denied access to the file.";
+
+std::string ConvertedText(const std::string& fileName)
+{
+    return "Converted template file v1 to v" + std::to_string(kTemplateFileVersion) + ". [ " + fileName + " ]";
+}
+
+std::string UnableToConvertText(const std::string& fileName)
+{
+    return " Unable convert template file v1 to v" + std::to_string(kTemplateFileVersion) + ". [ " + fileName + " ]";
+}
+
+std::string HeaderFailedText(const std::string& fileName)
+{
+    return "Failed to read template file header. [ " + fileName + " ]";
+}
+
+std::string DeniedText(const std::string& fileName) { return "Unable to open " + fileName + "." + kSaveDenied; }
+std::string CreateFailedText(const std::string& fileName) { return "Application was unable to create " + fileName + "."; }
+std::string HeaderWriteFailedText(const std::string& error) { return "Unable to write file header record: " + error; }
+std::string RecordWriteFailedText(std::size_t written, const std::string& error)
+{
+    return "Unable to write record: " + std::to_string(written) + " " + error;
+}
+
+bool LoadFile(TvxCCCAudit* events, std::optional<TTemplateArray>& array, const std::string& fileName,
+              std::string& message)
+{
+    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st{};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+    }
+    if (fd < 0) {
+        message = kLoadOpenFailed + fileName;
+        return false;
+    }
+    FdCloser closer(fd);
+
+    const std::size_t size = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+    if (size == 0) {
+        message = "File length of " + fileName + " is zero.";
+        return false;
+    }
+    uint8_t header[kTemplateHeaderSize];
+    if (size < kTemplateHeaderSize || ReadFull(fd, header, kTemplateHeaderSize) != static_cast<ssize_t>(kTemplateHeaderSize)) {
+        message = HeaderFailedText(fileName);
+        return false;
+    }
+    if (events && events->OnTmpltLoadBegin)
+        events->OnTmpltLoadBegin(events, 0, fileName);
+
+    const int32_t version = Int32At(header);
+    if (version != kTemplateFileVersion && version != kTemplateFileVersionV1) {
+        message = "Unkown template file version: " + std::to_string(version);
+        return false;
+    }
+    const bool v1 = version == kTemplateFileVersionV1;
+    const std::size_t recordSize = v1 ? kTemplateRecordV1Size : kTemplateRecordSize;
+    const std::size_t count = (size - kTemplateHeaderSize) / recordSize;
+
+    array.emplace();
+    std::string error;
+    try {
+        error = ReadRecords(events, fd, count, recordSize, v1 ? DecodeTemplateRecordV1 : DecodeTemplateRecord, *array);
+    } catch (const std::exception& ex) {
+        error = *ex.what() ? ex.what() : "unknown error";
+    }
+    if (!error.empty()) {
+        message = (v1 ? kConvertFailed : kLoadFailed) + error;
+        if (events && events->OnTmpltLoadEnd)
+            events->OnTmpltLoadEnd(events, Percent(array->size(), count), false);
+        if (v1)
+            message += UnableToConvertText(fileName);
+        return false;
+    }
+    SortTemplates(*array);
+    const std::string records = " Records: " + std::to_string(array->size());
+    if (v1)
+        message = ConvertedText(fileName) + records;
+    else
+        message = "Load of template file " + fileName + " successful." + records;
+    return true;
+}
+
+// A new file beside the target, removed again unless it was renamed over it.
+class TempFile {
+public:
+    explicit TempFile(const std::string& target) : m_target(target) {}
+    ~TempFile()
+    {
+        m_fd.Close();
+        if (!m_path.empty())
+            ::unlink(m_path.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    // Creates the file; false with errno set.
+    bool Create()
+    {
+        static std::atomic<unsigned> serial{0};
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string path = m_target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                m_path = std::move(path);
+                m_fd.Reset(fd);
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        errno = EEXIST;
+        return false;
+    }
+    int Fd() const { return m_fd.Get(); }
+    // Makes the data durable and closes; false with errno set.
+    bool Finish()
+    {
+        if (::fsync(m_fd.Get()) != 0) {
+            const int e = errno;
+            m_fd.Close();
+            errno = e;
+            return false;
+        }
+        return m_fd.Close() == 0;
+    }
+    // Renames the file over the target; false with errno set.
+    bool Commit()
+    {
+        if (::rename(m_path.c_str(), m_target.c_str()) != 0)
+            return false;
+        m_path.clear();
+        return true;
+    }
+
+private:
+    std::string m_target;
+    std::string m_path;
+    FdCloser m_fd{-1};
+};
+
+// The folder of fileName with a trailing separator.
+std::string FolderOf(const std::string& fileName)
+{
+    std::string folder = std::filesystem::path(fileName).parent_path().string();
+    if (folder.empty())
+        folder = ".";
+    if (folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+bool SaveFile(TvxCCCAudit* events, const TTemplateArray& array, const std::string& fileName, std::string& message)
+{
+    const uint64_t required = static_cast<uint64_t>(array.size()) * kTemplateRecordSize + kTemplateHeaderSize;
+    struct stat st{};
+    const bool exists = ::stat(fileName.c_str(), &st) == 0;
+    const uint64_t existing = exists && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+    const std::string folder = FolderOf(fileName);
+    struct statvfs vfs{};
+    if (::statvfs(folder.c_str(), &vfs) != 0) {
+        message = "Unable to retrieve available disk space from " + folder;
+        return false;
+    }
+    const uint64_t free = static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+    if (free < existing || free - existing < required) {
+        message = "There's not enough disk space on the target drive to save the file: " + fileName;
+        return false;
+    }
+
+    // A file that may not be written is not replaced either.
+    if (exists) {
+        const int fd = ::open(fileName.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            message = DeniedText(fileName);
+            return false;
+        }
+        ::close(fd);
+    }
+    TempFile out(fileName);
+    if (!out.Create()) {
+        message = exists ? DeniedText(fileName) : CreateFailedText(fileName);
+        return false;
+    }
+    if (exists)
+        ::fchmod(out.Fd(), st.st_mode & 07777);
+
+    if (events && events->OnSaveTmpltBegin)
+        events->OnSaveTmpltBegin(events, 0, fileName);
+    const std::string header = TemplateFileHeader();
+    std::size_t sent = 0;
+    if (!WriteFull(out.Fd(), reinterpret_cast<const uint8_t*>(header.data()), header.size(), sent)) {
+        message = HeaderWriteFailedText(ErrnoText(errno));
+        return false;
+    }
+
+    std::vector<uint8_t> block(kBlockRecords * kTemplateRecordSize);
+    std::size_t written = 0;
+    while (written < array.size()) {
+        const std::size_t n = std::min(array.size() - written, kBlockRecords);
+        for (std::size_t i = 0; i < n; ++i)
+            EncodeTemplateRecord(array[written + i], block.data() + i * kTemplateRecordSize);
+        if (!WriteFull(out.Fd(), block.data(), n * kTemplateRecordSize, sent)) {
+            const int error = errno;
+            message = RecordWriteFailedText(written + sent / kTemplateRecordSize, ErrnoText(error));
+            return false;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            ++written;
+            if (events && events->OnSaveTmpltProgess)
+                events->OnSaveTmpltProgess(events, Percent(written, array.size()));
+        }
+    }
+    if (::ftruncate(out.Fd(), static_cast<off_t>(required)) != 0) {
+        message = "Unable to write output file " + fileName + " end-of-file marker: " + ErrnoText(errno);
+        return false;
+    }
+    if (!out.Finish()) {
+        message = HeaderWriteFailedText(ErrnoText(errno));
+        return false;
+    }
+    if (!out.Commit()) {
+        message = exists ? DeniedText(fileName) : CreateFailedText(fileName);
+        return false;
+    }
+    // Make the rename itself durable; the file is in place either way.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+
+    message = FormatThousands(written) + " records written.";
+    if (events && events->OnSaveTmpltEnd)
+        events->OnSaveTmpltEnd(events, 100, true);
+    return true;
+}
+
+} // namespace
+
+std::string FormatThousands(std::size_t value)
+{
+    const std::string digits = std::to_string(value);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string TemplateFileHeader()
+{
+    std::string header(kTemplateHeaderSize, '\0');
+    const auto version = static_cast<uint32_t>(kTemplateFileVersion);
+    for (int i = 0; i < 4; ++i)
+        header[static_cast<std::size_t>(i)] = static_cast<char>(version >> (8 * i));
+    const std::string_view componentVersion = TvxCCCAudit::kVersion;
+    header[4] = static_cast<char>(componentVersion.size());
+    header.replace(5, componentVersion.size(), componentVersion);
+    return header;
+}
+
+std::string TemplateFileBytes(const TTemplateArray& array)
+{
+    std::string bytes = TemplateFileHeader();
+    bytes.resize(kTemplateHeaderSize + array.size() * kTemplateRecordSize);
+    auto* p = reinterpret_cast<uint8_t*>(bytes.data()) + kTemplateHeaderSize;
+    for (const TTemplateRecord& r : array) {
+        EncodeTemplateRecord(r, p);
+        p += kTemplateRecordSize;
+    }
+    return bytes;
+}
+
+bool LoadTmpltFile(TvxCCCAudit* events, std::optional<TTemplateArray>& array, const std::string& fileName,
+                   std::string& message)
+{
+    try {
+        return LoadFile(events, array, fileName, message);
+    } catch (const std::exception& ex) {
+        message = kLoadFailed + ex.what();
+    } catch (...) {
+        message = kLoadFailed + "unknown error";
+    }
+    return false;
+}
+
+bool SaveTmpltFile(TvxCCCAudit* events, const std::optional<TTemplateArray>& array, const std::string& fileName,
+                   std::string& message)
+{
+    if (!array) {
+        message = "Array does not exist, save to file " + fileName + " failed.";
+        return false;
+    }
+    try {
+        return SaveFile(events, *array, fileName, message);
+    } catch (const std::exception& ex) {
+        message = HeaderWriteFailedText(ex.what());
+    } catch (...) {
+        message = HeaderWriteFailedText("unknown error");
+    }
+    return false;
+}
+
+bool InsertTmplt(std::optional<TTemplateArray>& array, const TTemplateRecord& record, std::string& message)
+{
+    try {
+        if (!array)
+            array.emplace();
+        array->push_back(record);
+        SortTemplates(*array);
+    } catch (const std::exception& ex) {
+        message = "Insert Error: " + std::string(ex.what());
+        return false;
+    }
+    message = "Template record insertion successful.";
+    return true;
+}
+
+bool EditTmplt(std::optional<TTemplateArray>& array, const TTemplateRecord& record, std::string& message, int index)
+{
+    if (!array) {
+        message = "Array does not exist. Edit failed.";
+        return false;
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= array->size()) {
+        message = "Edit Error: " + IndexError(index);
+        return false;
+    }
+    (*array)[static_cast<std::size_t>(index)] = record;
+    SortTemplates(*array);
+    message = "Template record edit successful.";
+    return true;
+}
+
+bool DeleteTmplt(std::optional<TTemplateArray>& array, int index, std::string& message)
+{
+    if (!array) {
+        message = "Array does not exist, deletion failed.";
+        return false;
+    }
+    if (array->size() <= 1) {
+        message = "You cannot delete the last remaining record.\r\nThe template database must contain at least one record.";
+        return false;
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= array->size()) {
+        message = "Delete Error: " + IndexError(index);
+        return false;
+    }
+    array->erase(array->begin() + index);
+    message = "Deletion at index " + std::to_string(index) + " successful.";
+    return true;
+}
+
+} // namespace tvx
