@@ -1,0 +1,128 @@
+#pragma once
+// The settings file: classic INI text. Section and key names compare without
+// regard to case; the order of sections, keys and unknown lines is kept.
+// Booleans are written "True"/"False" and read tolerantly.
+//
+// TvxIniFile is the direct path: every read and write goes to the file at
+// once. TvxMemIniFile is the buffered path: the file is read when the object
+// is created, and written back as a whole only by UpdateFile().
+//
+// The line rules (headers, entries, comments, blanks, duplicates) are those of
+// IniDocument in core/settings/IniText.h. A missing file reads as empty and is
+// created by the first write. Whole-file writes go to a temporary file that is
+// renamed over the settings file. Write failures are not reported, except by
+// UpdateFile's result. A file that is there but cannot be read (no access, not
+// a plain file, larger than MaxFileSize) reads as empty and is never
+// overwritten. Nothing here throws.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/settings/Colors.h"
+
+namespace tvx {
+
+class IniDocument;
+
+class TvxCustomIniFile {
+public:
+    // A settings file larger than this is taken as unreadable, and a change
+    // that would make the file larger is not written.
+    static constexpr std::size_t MaxFileSize = 16u << 20;
+
+    explicit TvxCustomIniFile(std::string fileName) : m_fileName(std::move(fileName)) {}
+    virtual ~TvxCustomIniFile() = default;
+    TvxCustomIniFile(const TvxCustomIniFile&) = delete;
+    TvxCustomIniFile& operator=(const TvxCustomIniFile&) = delete;
+
+    const std::string& FileName() const { return m_fileName; }
+
+    virtual std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const = 0;
+    // The value loses its first CR or LF and all that follows. Names that cannot
+    // be written as they are (see IniDocument::SetValue) are ignored.
+    virtual void WriteString(const std::string& section, const std::string& key, const std::string& value) = 0;
+    virtual bool SectionExists(const std::string& section) const = 0;
+    virtual bool ValueExists(const std::string& section, const std::string& key) const = 0;
+    // The keys of a section, in file order.
+    virtual std::vector<std::string> ReadSection(const std::string& section) const = 0;
+    // The keys of a section with their values, in file order.
+    virtual std::vector<std::pair<std::string, std::string>> ReadSectionValues(const std::string& section) const = 0;
+    // The section names, in file order.
+    virtual std::vector<std::string> ReadSections() const = 0;
+    virtual void EraseSection(const std::string& section) = 0;
+    virtual void DeleteKey(const std::string& section, const std::string& key) = 0;
+
+    // Decimal with an optional sign, or "$"-hex; a missing or unreadable value
+    // yields def. Written in decimal.
+    int ReadInteger(const std::string& section, const std::string& key, int def) const;
+    void WriteInteger(const std::string& section, const std::string& key, int value);
+    // True for "TRUE" and "YES" in any case and for exactly "1"; any other
+    // text is false; a missing key yields def. Written "True" or "False".
+    bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+    void WriteBool(const std::string& section, const std::string& key, bool value);
+    // A standard colour name, "$"-hex or decimal; a missing or unreadable value
+    // yields def. Written as the name, else "$" and 8 hex digits.
+    TColor ReadColor(const std::string& section, const std::string& key, TColor def) const;
+    void WriteColor(const std::string& section, const std::string& key, TColor value);
+
+private:
+    std::string m_fileName;
+};
+
+class TvxIniFile final : public TvxCustomIniFile {
+public:
+    // The longest value a read returns; a longer one is cut, at the start of a
+    // UTF-8 character.
+    static constexpr std::size_t MaxValueLength = 2047;
+
+    explicit TvxIniFile(std::string fileName);
+
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const override;
+    void WriteString(const std::string& section, const std::string& key, const std::string& value) override;
+    bool SectionExists(const std::string& section) const override;
+    bool ValueExists(const std::string& section, const std::string& key) const override;
+    std::vector<std::string> ReadSection(const std::string& section) const override;
+    std::vector<std::pair<std::string, std::string>> ReadSectionValues(const std::string& section) const override;
+    std::vector<std::string> ReadSections() const override;
+    void EraseSection(const std::string& section) override;
+    void DeleteKey(const std::string& section, const std::string& key) override;
+};
+
+class TvxMemIniFile final : public TvxCustomIniFile {
+public:
+    // Reads the file into memory.
+    explicit TvxMemIniFile(std::string fileName);
+    ~TvxMemIniFile() override;
+
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const override;
+    void WriteString(const std::string& section, const std::string& key, const std::string& value) override;
+    bool SectionExists(const std::string& section) const override;
+    bool ValueExists(const std::string& section, const std::string& key) const override;
+    std::vector<std::string> ReadSection(const std::string& section) const override;
+    std::vector<std::pair<std::string, std::string>> ReadSectionValues(const std::string& section) const override;
+    std::vector<std::string> ReadSections() const override;
+    void EraseSection(const std::string& section) override;
+    void DeleteKey(const std::string& section, const std::string& key) override;
+
+    // Writes the memory copy over the file as a whole. False when it could not
+    // be written or would be larger than MaxFileSize, or when the file was
+    // there but unreadable at creation (the file is then left as it is).
+    bool UpdateFile();
+
+private:
+    std::unique_ptr<IniDocument> m_doc;
+    bool m_canUpdate = false;
+};
+
+// The program folder: set by --home, else $TALLYVOX_HOME, else the folder of
+// the executable.
+std::string ProgramFolder();
+// An empty folder goes back to the environment and the executable's folder.
+void SetProgramFolder(const std::string& folder);
+// ProgramFolder() + "/Tallyvox.ini".
+std::string SettingsPath();
+
+} // namespace tvx
