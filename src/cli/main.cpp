@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "cli/TemplatesCommand.h"
+#include "cli/ZonesCommand.h"
 
 namespace {
 
@@ -16,6 +18,8 @@ const char* const kHelp =
     "  dump AUDITFILE [-o OUTFILE]   write the records of an audit file as a fixed-column dump\n"
     "  decode MESSAGE...             show audio switcher messages as readable text\n"
     "  generate OUTFILE [options]    write a synthetic audit file for one day\n"
+    "  zones [--year Y]              list the time zones with their daylight-saving rules\n"
+    "  templates FILE                list the report templates of a template file\n"
     "\n"
     "tallyvox-cli COMMAND --help shows the options of a command.\n";
 
@@ -46,6 +50,10 @@ int main(int argc, char** argv)
         rc = RunDecode(args, std::cout, std::cerr);
     else if (command == "generate")
         rc = RunGenerate(args, std::cout, std::cerr);
+    else if (command == "zones")
+        rc = RunZones(args, std::cout, std::cerr);
+    else if (command == "templates")
+        rc = RunTemplates(args, std::cout, std::cerr);
     else {
         std::cerr << "tallyvox-cli: unknown command " << command << "\n" << kHelp;
         return kExitUsage;
