@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "cli/DemoCommand.h"
 #include "cli/TemplatesCommand.h"
 #include "cli/ZonesCommand.h"
 
@@ -20,6 +21,7 @@ const char* const kHelp =
     "  generate OUTFILE [options]    write a synthetic audit file for one day\n"
     "  zones [--year Y]              list the time zones with their daylight-saving rules\n"
     "  templates FILE                list the report templates of a template file\n"
+    "  demo --home DIR [options]     make a ready demo program folder with audit files\n"
     "\n"
     "tallyvox-cli COMMAND --help shows the options of a command.\n";
 
@@ -54,6 +56,8 @@ int main(int argc, char** argv)
         rc = RunZones(args, std::cout, std::cerr);
     else if (command == "templates")
         rc = RunTemplates(args, std::cout, std::cerr);
+    else if (command == "demo")
+        rc = RunDemo(args, std::cout, std::cerr);
     else {
         std::cerr << "tallyvox-cli: unknown command " << command << "\n" << kHelp;
         return kExitUsage;

@@ -80,3 +80,22 @@ TEST(AuditGenerator, OneLocalDayInTimeOrderWithTheVarietyOfARealStation)
 
 } // namespace
 } // namespace tvx
+
+namespace tvx {
+namespace {
+
+TEST(AuditGenerator, ShortAndLongDaysWhenDaylightSavingChanges)
+{
+    for (int daySeconds : {82800, 90000}) {
+        TAuditGeneratorOptions o;
+        o.Records = 2000;
+        o.DaySeconds = daySeconds;
+        const auto records = GenerateAuditRecords(o);
+        const int64_t start = records.front().RealTime;
+        EXPECT_LT(records.back().RealTime - start, daySeconds) << daySeconds;
+        EXPECT_GT(records.back().RealTime - start, daySeconds - 3600) << daySeconds;
+    }
+}
+
+} // namespace
+} // namespace tvx

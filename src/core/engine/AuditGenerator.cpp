@@ -103,7 +103,8 @@ std::vector<TRawAuditRecord> GenerateAuditRecords(const TAuditGeneratorOptions& 
     Rng rng(o.Seed);
     const int64_t dayStart = DateTimeToUnixSecs(EncodeDate(o.Year, o.Month, o.Day)) + int64_t{o.BiasMinutes} * 60;
     int64_t realTime = dayStart;
-    const double step = 86400.0 / o.Records;
+    const int daySeconds = o.DaySeconds > 0 ? o.DaySeconds : 86400;
+    const double step = static_cast<double>(daySeconds) / o.Records;
     bool automationOn = true;
 
     for (int i = 0; i < o.Records; ++i) {
@@ -112,7 +113,7 @@ std::vector<TRawAuditRecord> GenerateAuditRecords(const TAuditGeneratorOptions& 
         const int64_t due = dayStart + static_cast<int64_t>(i * step);
         if (!(i > 0 && rng.Percent(5)))
             realTime = std::max(realTime, due + rng.Below(static_cast<int>(step) + 1));
-        realTime = std::min<int64_t>(realTime, dayStart + 86399);
+        realTime = std::min<int64_t>(realTime, dayStart + daySeconds - 1);
         r.RealTime = static_cast<int32_t>(realTime);
         const int secondOfDay = static_cast<int>(realTime - dayStart);
         // The log time is the scheduled minute, a little before the real time.

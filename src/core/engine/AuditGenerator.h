@@ -17,6 +17,8 @@ struct TAuditGeneratorOptions {
     // The station's offset from UTC in minutes (UTC = local + bias); the day
     // runs from local midnight to local midnight.
     int32_t BiasMinutes = 300;
+    // Length of the local day: 23 or 25 hours when daylight saving starts or ends.
+    int DaySeconds = 86400;
 };
 
 std::vector<TRawAuditRecord> GenerateAuditRecords(const TAuditGeneratorOptions& options);

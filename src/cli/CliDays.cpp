@@ -1,0 +1,42 @@
+#include "cli/CliDays.h"
+
+#include <charconv>
+#include <ctime>
+
+namespace tvx::cli {
+
+TDateTime Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+bool ParseDay(const std::string& text, TDateTime today, TDateTime& day)
+{
+    if (text == "today") {
+        day = today;
+        return true;
+    }
+    if (text == "yesterday") {
+        day = today - 1;
+        return true;
+    }
+    if (text.size() > 1 && text[0] == '-') {
+        int n = 0;
+        const char* end = text.data() + text.size();
+        auto [p, ec] = std::from_chars(text.data() + 1, end, n);
+        if (ec != std::errc() || p != end || n < 0 || n > 100000)
+            return false;
+        day = today - n;
+        return day >= 1;
+    }
+    int y = 0, m = 0, d = 0;
+    if (!ParseIsoDate(text, y, m, d))
+        return false;
+    day = EncodeDate(y, m, d);
+    return day != 0;
+}
+
+} // namespace tvx::cli

@@ -1,0 +1,16 @@
+#pragma once
+// Day arguments of the command-line tool: YYYY-MM-DD, "today", "yesterday"
+// or -N (N days ago), so that nightly jobs need no date arithmetic.
+
+#include <string>
+
+#include "core/util/DateTime.h"
+
+namespace tvx::cli {
+
+// Today's date on this machine's calendar.
+TDateTime Today();
+// The day named by text relative to today; false when text names no day.
+bool ParseDay(const std::string& text, TDateTime today, TDateTime& day);
+
+} // namespace tvx::cli
