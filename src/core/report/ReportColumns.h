@@ -1,0 +1,36 @@
+#pragma once
+// The columns of a report row and the way report writers read rows: the
+// twelve written columns in display order, as the report shows them.
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "core/util/DateTime.h"
+
+namespace tvx {
+
+// Report row fields; 0 to 11 are the written columns, in this order.
+enum TReportField : int {
+    rfRealTime = 0, rfLogTime, rfAction, rfFunction, rfSeq, rfCartNo, rfDesc, rfLength, rfAgency,
+    rfCustNo, rfChannel, rfStatus,
+    rfHourField = 12, // grouping only
+    rfDateField = 13, // multi-day reports: the date of RealTime, for grouping by day
+};
+inline constexpr int kReportColumnCount = 12;
+using TColumnTexts = std::array<std::string, kReportColumnCount>;
+
+// Rows in display order, as a writer reads them.
+class TReportRowSource {
+public:
+    virtual ~TReportRowSource() = default;
+    virtual std::size_t RowCount() const = 0;
+    // The twelve column texts of the row at a display position. RealTime and
+    // LogTime read "hh:mm:ss" (empty when unset).
+    virtual void RowTexts(std::size_t position, TColumnTexts& texts) const = 0;
+    // The local date-time of the row's RealTime (for other time patterns and
+    // for picking one day's rows).
+    virtual TDateTime RowRealTime(std::size_t position) const = 0;
+};
+
+} // namespace tvx

@@ -1,0 +1,57 @@
+#include "core/report/ReportFileDump.h"
+
+#include "core/eventlog/EventLog.h"
+
+namespace tvx {
+
+namespace {
+
+constexpr const char* kLogSource = "Tallyvox";
+constexpr const char* kDumpExtension = ".DMP";
+
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+} // namespace
+
+std::string fDumpFileName(const std::string& programFolder, const std::string& auditFileName)
+{
+    std::size_t start = auditFileName.size();
+    while (start > 0 && !IsSeparator(auditFileName[start - 1]))
+        --start;
+    std::string name = auditFileName.substr(start);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos)
+        name.erase(dot);
+    name += kDumpExtension;
+    if (programFolder.empty())
+        return name;
+    if (IsSeparator(programFolder.back()))
+        return programFolder + name;
+    return programFolder + "/" + name;
+}
+
+bool pDumpRawData(TvxCCCAudit& audit, const TAuditRecordArray& records, const std::string& programFolder,
+                  const std::string& auditFileName, const std::string& windowName, std::string& dumpFileName,
+                  std::string& message)
+{
+    dumpFileName = fDumpFileName(programFolder, auditFileName);
+    bool ok = false;
+    try {
+        ok = audit.DumpAuditRecords(records, dumpFileName);
+    } catch (...) {
+        ok = false;
+    }
+    if (ok) {
+        message.clear();
+        pLogEvent(kLogSource, windowName + ": Audit data dump succeeded. [ " + dumpFileName + " ]", llNormal);
+        return true;
+    }
+    pLogEvent(kLogSource, windowName + ": Audit data dump to " + dumpFileName + " failed.", llNormal);
+    message = "Unable to save audit data to " + dumpFileName;
+    return false;
+}
+
+} // namespace tvx

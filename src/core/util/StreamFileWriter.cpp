@@ -1,0 +1,141 @@
+#include "core/util/StreamFileWriter.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tvx {
+
+namespace {
+
+std::string CreateErrorText(const std::string& target, int err)
+{
+    return "Cannot create file \"" + target + "\". " + std::strerror(err);
+}
+
+std::string WriteErrorText(const std::string& target, int err)
+{
+    return "Cannot write file \"" + target + "\". " + std::strerror(err);
+}
+
+} // namespace
+
+TStreamFileWriter::TStreamFileWriter(std::size_t bufferSize) : m_buffer(bufferSize > 0 ? bufferSize : 1) {}
+
+TStreamFileWriter::~TStreamFileWriter()
+{
+    Abort();
+}
+
+void TStreamFileWriter::SetError(const std::string& what, int err)
+{
+    if (!m_failed) {
+        m_failed = true;
+        m_error = what.empty() ? WriteErrorText(m_target, err) : what;
+    }
+}
+
+bool TStreamFileWriter::Open(const std::string& target, std::string& message)
+{
+    Abort();
+    m_target = target;
+    m_failed = false;
+    m_error.clear();
+    m_used = 0;
+
+    std::string pattern = target + ".tmpXXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        SetError(CreateErrorText(target, errno), errno);
+        message = m_error;
+        return false;
+    }
+    // mkstemp makes the file private to the owner; report files get the usual mode.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    m_fd = fd;
+    m_tempName = name.data();
+    return true;
+}
+
+bool TStreamFileWriter::Flush()
+{
+    const char* p = m_buffer.data();
+    std::size_t left = m_used;
+    while (left > 0) {
+        const ssize_t n = ::write(m_fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            SetError({}, n < 0 ? errno : EIO);
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    m_used = 0;
+    return true;
+}
+
+bool TStreamFileWriter::Write(std::string_view bytes)
+{
+    if (m_fd < 0) {
+        SetError({}, EBADF);
+        return false;
+    }
+    if (m_failed)
+        return false;
+    while (!bytes.empty()) {
+        const std::size_t room = m_buffer.size() - m_used;
+        const std::size_t n = bytes.size() < room ? bytes.size() : room;
+        std::memcpy(m_buffer.data() + m_used, bytes.data(), n);
+        m_used += n;
+        bytes.remove_prefix(n);
+        if (m_used == m_buffer.size() && !Flush())
+            return false;
+    }
+    return true;
+}
+
+bool TStreamFileWriter::Commit(std::string& message)
+{
+    if (m_fd < 0 && !m_failed)
+        SetError({}, EBADF);
+    if (!m_failed && Flush()) {
+        if (::fsync(m_fd) != 0)
+            SetError({}, errno);
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0)
+            SetError({}, errno);
+        if (!m_failed && ::rename(m_tempName.c_str(), m_target.c_str()) != 0)
+            SetError(CreateErrorText(m_target, errno), errno);
+        if (!m_failed) {
+            m_tempName.clear();
+            return true;
+        }
+    }
+    message = m_error;
+    Abort();
+    return false;
+}
+
+void TStreamFileWriter::Abort()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempName.empty()) {
+        ::unlink(m_tempName.c_str());
+        m_tempName.clear();
+    }
+    m_used = 0;
+}
+
+} // namespace tvx

@@ -1,0 +1,62 @@
+// Report file names, folders and the format list of the save command.
+
+#include <gtest/gtest.h>
+
+#include "core/report/ReportFileNaming.h"
+#include "core/settings/Stations.h"
+
+namespace tvx {
+namespace {
+
+TEST(ReportFileNaming, FormatTable)
+{
+    const auto& formats = ReportFormats();
+    const int codes[] = {3, 5, 4, 6, 7};
+    const char* keys[] = {"Default", "Default", "Default", "CBSIRecon", "SelectorRecon"};
+    const int filters[] = {1, 1, 3, 1, 2};
+    for (int i = 0; i < kReportFormatCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(formats[i].Index, i);
+        EXPECT_EQ(formats[i].Code, codes[i]);
+        EXPECT_STREQ(formats[i].ExportDirKey, keys[i]);
+        EXPECT_EQ(formats[i].FilterIndex, filters[i]);
+    }
+    EXPECT_STREQ(formats[4].SaveTitle, "Save Selector Reconcile Audit Report");
+    EXPECT_STREQ(formats[1].ListText, "Columns, Tabbed Text");
+    // A remembered index the list does not offer selects the first entry.
+    EXPECT_EQ(fValidReportFormatIndex(3, true), 0);
+    EXPECT_EQ(fValidReportFormatIndex(2, true), 2);
+    EXPECT_EQ(fValidReportFormatIndex(4, false), 4);
+    EXPECT_EQ(fValidReportFormatIndex(5, false), 0);
+    EXPECT_EQ(fValidReportFormatIndex(-1, false), 0);
+}
+
+TEST(ReportFileNaming, DefaultNames)
+{
+    const TDateTime day = EncodeDate(2024, 3, 15);
+    const std::string code = fStationFileCode("7");
+    EXPECT_EQ(fDefaultReportFileName(0, day, code), "031524S7.RPT");
+    EXPECT_EQ(fDefaultReportFileName(2, day, code), "031524S7.CSV");
+    EXPECT_EQ(fDefaultReportFileName(3, day, code), "031524S7.RPT");
+    EXPECT_EQ(fDefaultReportFileName(4, day, code), "240315.INP");
+}
+
+TEST(ReportFileNaming, DailyFiles)
+{
+    const std::string code = fStationFileCode("12");
+    EXPECT_EQ(fDailyReportFileName("/data/Out", EncodeDate(2024, 3, 1), code, "CSV"), "/data/Out/03012412.CSV");
+    EXPECT_EQ(fDailyReportFileName("/data/Out/", EncodeDate(2024, 3, 3), code, "RPT"), "/data/Out/03032412.RPT");
+    EXPECT_EQ(fDailyReportFileName("/", EncodeDate(2024, 3, 2), code, "CSV"), "/03022412.CSV");
+}
+
+TEST(ReportFileNaming, FolderPart)
+{
+    EXPECT_EQ(fExportFolderPart("D:\\Sel\\240315.INP"), "D:\\Sel");
+    EXPECT_EQ(fExportFolderPart("D:\\240315.INP"), "D:\\");
+    EXPECT_EQ(fExportFolderPart("/home/op/reports/031524S7.RPT"), "/home/op/reports");
+    EXPECT_EQ(fExportFolderPart("/031524S7.RPT"), "/");
+    EXPECT_EQ(fExportFolderPart("031524S7.RPT"), "");
+}
+
+} // namespace
+} // namespace tvx

@@ -1,0 +1,248 @@
+// Saving report files: single-day formats, multi-day whole and daily files,
+// the event log lines, and failures that must leave the old file intact.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "core/eventlog/EventLog.h"
+#include "core/report/ReportFileSave.h"
+#include "core/settings/Stations.h"
+#include "eventlog/LogTestSupport.h"
+
+namespace tvx {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+
+std::string Sp(std::size_t n)
+{
+    return std::string(n, ' ');
+}
+
+class FakeSource final : public TReportRowSource {
+public:
+    struct Item {
+        TColumnTexts Texts;
+        TDateTime RealTime;
+    };
+    std::vector<Item> Items;
+    std::size_t ThrowAt = static_cast<std::size_t>(-1);
+
+    std::size_t RowCount() const override { return Items.size(); }
+    void RowTexts(std::size_t position, TColumnTexts& texts) const override
+    {
+        if (position == ThrowAt)
+            throw std::runtime_error("row source broke");
+        texts = Items.at(position).Texts;
+    }
+    TDateTime RowRealTime(std::size_t position) const override { return Items.at(position).RealTime; }
+
+    void Add(int day, int hour, const std::string& cartNo, const std::string& status = "ok")
+    {
+        TColumnTexts t{};
+        t[rfRealTime] = (hour < 10 ? "0" : "") + std::to_string(hour) + ":00:00";
+        t[rfCartNo] = cartNo;
+        t[rfStatus] = status;
+        Items.push_back({t, EncodeDate(2024, 3, day) + EncodeTime(hour, 0, 0)});
+    }
+};
+
+// Two rows on 1 March, one on 3 March 2024.
+FakeSource ThreeRows()
+{
+    FakeSource source;
+    source.Add(1, 6, "100");
+    source.Add(1, 7, "200", "CANCELED");
+    source.Add(3, 8, "300");
+    return source;
+}
+
+std::vector<std::string> Leftovers(const TempDir& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(ReportFileSave, TabbedWithHeaderEveryLineEndsWithCrLf)
+{
+    TempDir dir;
+    const FakeSource source = ThreeRows();
+    const std::string file = dir.File("report.RPT");
+    std::string message;
+    ASSERT_TRUE(pSaveReport(source, file, 5, true, "WXYZ", EncodeDate(2024, 3, 1), "AuditRV1", message)) << message;
+    EXPECT_EQ(ReadFile(file),
+              "RealTime\tLog Time\tAction\tFunction\tSeq\tCartNo\tDescription\tLength\tAgency\tCustNo\tChnl\t"
+              "Status\t\r\n"
+              "06:00:00\t\t\t\t\t100\t\t\t\t\t\tok\r\n"
+              "07:00:00\t\t\t\t\t200\t\t\t\t\t\tCANCELED\r\n"
+              "08:00:00\t\t\t\t\t300\t\t\t\t\t\tok\r\n");
+}
+
+TEST(ReportFileSave, HeaderRulesPerFormat)
+{
+    TempDir dir;
+    const FakeSource source = ThreeRows();
+    struct Case {
+        int code;
+        bool header;
+        std::size_t lines;       // header lines + 3 rows
+        std::string firstLine;
+    };
+    const std::vector<Case> cases = {
+        {3, false, 3, "06:00:00 " + Sp(9 + 9 + 12 + 4) + "100     "},
+        {4, true, 4, "\"RealTime\",\"Log Time\""},
+        {6, false, 7, std::string(130, '-')},
+        {7, true, 3, Sp(8) + "100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::string file = dir.File("r" + std::to_string(c.code));
+        std::string message;
+        ASSERT_TRUE(pSaveReport(source, file, c.code, c.header, "WXYZ", EncodeDate(2024, 3, 1), "W", message));
+        const std::vector<std::string> lines = test::FileLines(file);
+        ASSERT_EQ(lines.size(), c.lines);
+        EXPECT_EQ(lines[0].substr(0, c.firstLine.size()), c.firstLine);
+        if (c.code == 6) {
+            EXPECT_EQ(lines[3], "WXYZ 03/01/24");
+        }
+    }
+}
+
+TEST(ReportFileSave, UnwritableTargetGivesMessage)
+{
+    TempDir dir;
+    const FakeSource source = ThreeRows();
+    std::string message;
+    const std::string file = dir.File("missing/report.RPT");
+    EXPECT_FALSE(pSaveReport(source, file, 3, true, "WXYZ", 0, "W", message));
+    EXPECT_NE(message.find("Cannot create file \"" + file + "\""), std::string::npos) << message;
+    EXPECT_FALSE(pSaveReport(source, dir.File("x"), 2, true, "WXYZ", 0, "W", message));
+    EXPECT_FALSE(message.empty());
+    EXPECT_TRUE(Leftovers(dir).empty());
+}
+
+TEST(ReportFileSave, FailureMidwayLeavesOldFileIntact)
+{
+    TempDir dir;
+    const std::string file = dir.Write("report.CSV", "old contents\r\n");
+    FakeSource source = ThreeRows();
+    source.ThrowAt = 2;
+    std::string message;
+    EXPECT_FALSE(pSaveReport(source, file, 4, true, "WXYZ", 0, "W", message));
+    EXPECT_NE(message.find("row source broke"), std::string::npos);
+    EXPECT_EQ(ReadFile(file), "old contents\r\n");
+    EXPECT_EQ(Leftovers(dir), std::vector<std::string>{"report.CSV"});
+
+    EXPECT_FALSE(pSaveAdt(source, file, 4, 0, false, false, true, "W", message));
+    EXPECT_EQ(ReadFile(file), "old contents\r\n");
+    EXPECT_EQ(Leftovers(dir), std::vector<std::string>{"report.CSV"});
+}
+
+TEST(ReportFileSaveMultiDay, WholeReportShowsDateInRealTime)
+{
+    TempDir dir;
+    const FakeSource source = ThreeRows();
+    const std::string file = dir.File("md.RPT");
+    std::string message;
+    bool written = false;
+    ASSERT_TRUE(pSaveAdt(source, file, 3, 0, true, false, true, "MD1", message, &written)) << message;
+    EXPECT_TRUE(written);
+    const std::vector<std::string> lines = test::FileLines(file);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].substr(0, 27), "RealTime" + Sp(10) + "Log Time ");
+    EXPECT_EQ(lines[1].substr(0, 18), "03-01-24 06:00:00 ");
+    EXPECT_EQ(lines[3].substr(0, 18), "03-03-24 08:00:00 ");
+    EXPECT_EQ(lines[1].size(), 134u + 9);
+
+    ASSERT_TRUE(pSaveAdt(source, file, 5, 0, false, false, false, "MD1", message));
+    EXPECT_EQ(test::FileLines(file)[0], "03-01-24 06:00:00\t\t\t\t\t100\t\t\t\t\t\tok");
+}
+
+TEST(ReportFileSaveMultiDay, DailyFilesWithAndWithoutDate)
+{
+    TempDir dir;
+    const FakeSource source = ThreeRows();
+    std::string message;
+    const std::string file = dir.File("03012412.CSV");
+    ASSERT_TRUE(pSaveAdt(source, file, 4, EncodeDate(2024, 3, 1), true, true, false, "MD1", message));
+    EXPECT_EQ(ReadFile(file), "\"06:00:00\",\"\",\"\",\"\",\"\",\"100\",\"\",\"\",\"\",\"\",\"\",\"ok\"\r\n"
+                              "\"07:00:00\",\"\",\"\",\"\",\"\",\"200\",\"\",\"\",\"\",\"\",\"\",\"CANCELED\"\r\n");
+
+    const std::string padded = dir.File("03032412.RPT");
+    ASSERT_TRUE(pSaveAdt(source, padded, 3, EncodeDate(2024, 3, 3), false, true, true, "MD1", message));
+    const std::vector<std::string> lines = test::FileLines(padded);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(0, 26), "03-03-24 08:00:00 " + Sp(8));
+
+    ASSERT_TRUE(pSaveAdt(source, padded, 3, EncodeDate(2024, 3, 3), true, true, true, "MD1", message));
+    EXPECT_EQ(test::FileLines(padded)[1].substr(0, 18), "08:00:00 " + Sp(9));
+    EXPECT_EQ(test::FileLines(padded)[0].substr(0, 18), "RealTime Log Time ");
+}
+
+TEST(ReportFileSaveMultiDay, NothingToWriteGivesNoFile)
+{
+    TempDir dir;
+    const FakeSource source = ThreeRows();
+    std::string message;
+    bool written = true;
+    const std::string file = dir.File("03022412.RPT");
+    EXPECT_TRUE(pSaveAdt(source, file, 3, EncodeDate(2024, 3, 2), false, true, true, "MD1", message, &written));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(message, "MD1 No daily audit data for 3/2/2024.");
+
+    const FakeSource empty;
+    EXPECT_TRUE(pSaveAdt(empty, file, 5, 0, false, false, true, "MD1", message, &written));
+    EXPECT_EQ(message, "MD1 No audit data to save.");
+    EXPECT_TRUE(Leftovers(dir).empty());
+}
+
+TEST(ReportFileSaveMultiDay, OnlyPaddedCsvAndTabbed)
+{
+    TempDir dir;
+    const FakeSource source = ThreeRows();
+    for (int code : {2, 6, 7}) {
+        std::string message;
+        EXPECT_FALSE(pSaveAdt(source, dir.File("x.RPT"), code, 0, false, false, true, "MD1", message));
+        EXPECT_EQ(message, "Report type not supported in multi-day reports.");
+    }
+    EXPECT_TRUE(Leftovers(dir).empty());
+}
+
+TEST(ReportFileSave, LogLines)
+{
+    TempDir dir;
+    const std::string log = dir.File("log.txt");
+    ASSERT_TRUE(pStartEventLog(log, 1024, false));
+    const FakeSource source = ThreeRows();
+    std::string message;
+    ASSERT_TRUE(pSaveReport(source, dir.File("a.RPT"), 3, true, "WXYZ", 0, "AuditRV1", message));
+    ASSERT_TRUE(pSaveAdt(source, dir.File("b.RPT"), 3, 0, false, false, true, "MD1", message));
+    ASSERT_TRUE(pSaveAdt(source, dir.File("c.RPT"), 3, EncodeDate(2024, 3, 2), false, true, true, "MD1", message));
+    pStopEventLog();
+    const std::string text = ReadFile(log);
+    EXPECT_NE(text.find("[Tallyvox] AuditRV1: Audit report saved: " + dir.File("a.RPT") + "\r\n"), std::string::npos);
+    EXPECT_NE(text.find("[pSaveAdt] MD1 Audit report saved: " + dir.File("b.RPT") + "\r\n"), std::string::npos);
+    EXPECT_NE(text.find("[pSaveAdt] MD1 No daily audit data for 3/2/2024.\r\n"), std::string::npos);
+}
+
+TEST(ReportFileSave, CallLettersOfRemovedStation)
+{
+    TGeneralDataSet stations;
+    TGeneralDataRecord row = NewStationRecord();
+    row.SetValue(scGUID, std::string("{11111111-1111-1111-1111-111111111111}"));
+    row.SetValue(scID, std::string("KABC"));
+    stations.Add(row);
+    EXPECT_EQ(fReportCallLetters(stations, "{11111111-1111-1111-1111-111111111111}", "OLD"), "KABC");
+    EXPECT_EQ(fReportCallLetters(stations, "{22222222-2222-2222-2222-222222222222}", "OLD"), "OLD");
+}
+
+} // namespace
+} // namespace tvx

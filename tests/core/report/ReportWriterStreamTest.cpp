@@ -1,0 +1,109 @@
+// The streaming file writer: the target is replaced only on Commit.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+
+#include "TestFiles.h"
+#include "core/util/StreamFileWriter.h"
+
+namespace tvx {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+
+std::size_t FileCount(const TempDir& dir)
+{
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        ++n;
+    return n;
+}
+
+TEST(ReportWriterStream, CommitReplacesTargetThroughSmallBuffer)
+{
+    TempDir dir;
+    const std::string target = dir.Write("out.RPT", "old");
+    TStreamFileWriter out(7);
+    std::string message;
+    ASSERT_TRUE(out.Open(target, message));
+    std::string expected;
+    for (int i = 0; i < 100; ++i) {
+        const std::string line = "line " + std::to_string(i) + "\r\n";
+        ASSERT_TRUE(out.Write(line));
+        expected += line;
+    }
+    EXPECT_EQ(ReadFile(target), "old");
+    ASSERT_TRUE(out.Commit(message)) << message;
+    EXPECT_EQ(ReadFile(target), expected);
+    EXPECT_EQ(FileCount(dir), 1u);
+}
+
+TEST(ReportWriterStream, NoCommitLeavesTargetAndNoTempFile)
+{
+    TempDir dir;
+    const std::string target = dir.Write("out.RPT", "old");
+    {
+        TStreamFileWriter out(4);
+        std::string message;
+        ASSERT_TRUE(out.Open(target, message));
+        ASSERT_TRUE(out.Write("new contents"));
+        EXPECT_TRUE(std::filesystem::exists(out.TempName()));
+    }
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_EQ(FileCount(dir), 1u);
+}
+
+TEST(ReportWriterStream, FailedWriteKeepsOldTarget)
+{
+    TempDir dir;
+    const std::string target = dir.Write("out.RPT", "old");
+    // A file size limit makes the writes fail with EFBIG.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+
+    TStreamFileWriter out(256);
+    std::string message;
+    bool opened = out.Open(target, message);
+    bool wrote = true;
+    for (int i = 0; opened && wrote && i < 100; ++i)
+        wrote = out.Write(std::string(100, 'x'));
+    const bool committed = opened && out.Commit(message);
+
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(wrote);
+    EXPECT_FALSE(committed);
+    EXPECT_NE(message.find("Cannot write file \"" + target + "\""), std::string::npos) << message;
+    EXPECT_EQ(ReadFile(target), "old");
+    EXPECT_EQ(FileCount(dir), 1u);
+}
+
+TEST(ReportWriterStream, RenameFailureRemovesTempFile)
+{
+    TempDir dir;
+    const std::string target = dir.File("sub");
+    std::filesystem::create_directory(target);
+    std::filesystem::create_directory(target + "/inner"); // a folder in the way
+    TStreamFileWriter out;
+    std::string message;
+    ASSERT_TRUE(out.Open(target, message));
+    ASSERT_TRUE(out.Write("data"));
+    EXPECT_FALSE(out.Commit(message));
+    EXPECT_FALSE(message.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(target + "/inner"));
+    EXPECT_EQ(FileCount(dir), 1u);
+}
+
+} // namespace
+} // namespace tvx
