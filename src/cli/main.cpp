@@ -6,6 +6,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/DemoCommand.h"
+#include "cli/ReportCommand.h"
 #include "cli/TemplatesCommand.h"
 #include "cli/ZonesCommand.h"
 
@@ -21,6 +22,8 @@ const char* const kHelp =
     "  generate OUTFILE [options]    write a synthetic audit file for one day\n"
     "  zones [--year Y]              list the time zones with their daylight-saving rules\n"
     "  templates FILE                list the report templates of a template file\n"
+    "  report --station S --date DAY [options]\n"
+    "                                write a report file for one day or a range of days\n"
     "  demo --home DIR [options]     make a ready demo program folder with audit files\n"
     "\n"
     "tallyvox-cli COMMAND --help shows the options of a command.\n";
@@ -56,6 +59,8 @@ int main(int argc, char** argv)
         rc = RunZones(args, std::cout, std::cerr);
     else if (command == "templates")
         rc = RunTemplates(args, std::cout, std::cerr);
+    else if (command == "report")
+        rc = RunReport(args, std::cout, std::cerr);
     else if (command == "demo")
         rc = RunDemo(args, std::cout, std::cerr);
     else {

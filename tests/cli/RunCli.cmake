@@ -55,7 +55,7 @@ run(2 generate "${WORK}/x.adt" --records many)
 run(2 generate "${WORK}/x.adt" --date 2024-02-30)
 run(2 frobnicate)
 run(2)
-foreach(cmd dump decode generate zones templates)
+foreach(cmd dump decode generate zones templates report demo)
   run(0 ${cmd} --help)
   expect_match("${OUT}" "^Usage: tallyvox-cli ${cmd}" "${cmd} --help")
 endforeach()
@@ -100,3 +100,49 @@ expect_match("${OUT}" "\nSpots Only\tPlayCart\t" "demo templates")
 run(0 dump "${WORK}/demo/audit/KTVX/110319S7.ADT")
 run(2 demo)
 run(2 demo --home "${WORK}/demo" --days 0)
+
+# report: one day (the day daylight saving ends: the repeated hour stays in
+# time order), written as the save command writes it.
+set(KTVX "KTVX 101.5 Tallahassee")
+run(0 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --header -o "${WORK}/one.RPT")
+expect_same("${WORK}/one.RPT" ktvx-110319-padded.RPT)
+# the default name in the current folder, and standard output
+execute_process(COMMAND ${CLI} report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --header
+                WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE rc)
+expect_same("${WORK}/110319S7.RPT" ktvx-110319-padded.RPT)
+execute_process(COMMAND ${CLI} report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --header -o -
+                OUTPUT_FILE "${WORK}/stdout.RPT" RESULT_VARIABLE rc)
+expect_same("${WORK}/stdout.RPT" ktvx-110319-padded.RPT)
+run(0 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --format selector -o "${WORK}/sel.INP")
+run(0 report --home "${WORK}/demo" --station "2TVX Sydney" --date 2019-11-02 --format cbsi --template "Spots Only" -o -)
+expect_match("${OUT}" "^-+\r?\nRealTime Log Time[^\n]*\n-+\r?\n2TVX-FM 11/02/19\r?\n" "CBSI header block")
+
+# a range: one file, then daily files with the date suppressed
+run(0 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-02 --to 2019-11-03 --format tabbed --header -o -)
+expect_match("${OUT}" "^RealTime\tLog Time\t[^\n]*\tStatus\t\r?\n11-02-19 00:" "range tabbed")
+run(0 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-01 --to 2019-11-03 --format csv
+    --daily-dir "${WORK}/daily" --suppress-date)
+foreach(f 110219S7.CSV 110319S7.CSV)
+  if(NOT EXISTS "${WORK}/daily/${f}")
+    message(FATAL_ERROR "daily file ${f} missing")
+  endif()
+endforeach()
+if(EXISTS "${WORK}/daily/110119S7.CSV")
+  message(FATAL_ERROR "a day without audit data gave a file")
+endif()
+file(READ "${WORK}/daily/110319S7.CSV" daily)
+expect_match("${daily}" "^\"[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\",\"" "suppressed date")
+
+# missing things: a clear message, exit 1, no file
+run(1 report --home "${WORK}/demo" --station "No Such Station" --date 2019-11-03 -o "${WORK}/x.RPT")
+expect_match("${ERR}" "station No Such Station not found" "missing station")
+run(1 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-10-01 -o "${WORK}/x.RPT")
+expect_match("${ERR}" "no audit file for" "missing audit file")
+run(1 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --template Nope -o "${WORK}/x.RPT")
+run(1 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-10-01 --to 2019-10-05 -o "${WORK}/x.RPT")
+expect_match("${ERR}" "No matching audit data was found." "empty range")
+if(EXISTS "${WORK}/x.RPT")
+  message(FATAL_ERROR "a failed report left a file")
+endif()
+run(2 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-02 --to 2019-11-03 --format cbsi)
+run(2 report --station "${KTVX}")

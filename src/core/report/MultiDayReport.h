@@ -1,0 +1,50 @@
+#pragma once
+// The walk of a multi-day report: for every day of the range, the station's
+// zone rule of that year, the day's daylight-saving state, the day's audit
+// file loaded and its rows added to the report. The window shows the
+// progress and the messages through the callbacks.
+
+#include <functional>
+#include <string>
+
+#include "core/engine/CCCAudit.h"
+#include "core/report/ReportModel.h"
+#include "core/settings/GeneralDataSet.h"
+
+namespace tvx {
+
+inline constexpr const char* kMultiDayLogSource = "ExecRpt";
+inline constexpr const char* kMsgNoMatchingAuditData = "No matching audit data was found.";
+
+// The audit file of a station and day: the station's audit folder, the day as
+// "mmddyy", the station file code, ".ADT".
+std::string fAuditFileName(const std::string& logPath, TDateTime day, const std::string& fileCode);
+
+struct TMultiDayCallbacks {
+    // Progress of the walk: the header and unit texts ("Processing File:" and
+    // the file name, or empty while a day without a file passes) and 0 to 100.
+    std::function<void(const std::string& header, const std::string& unit, int percent)> Progress;
+    // A message the user must see (the time-zone failure), with OK.
+    std::function<void(const std::string& text)> Warning;
+};
+
+struct TMultiDayResult {
+    int DaysLoaded = 0;        // days whose audit file loaded
+    bool ZoneFailed = false;   // the walk ended early for want of a zone rule
+    std::string FileCode;      // the station's two-character file code
+    std::string ReportText;    // "<station> - <first> thru <last>"
+    std::size_t Displayed = 0; // rows shown at the end
+};
+
+// Walks the days firstDay to lastDay for the station row (columns of
+// TStationColumn) into model, which must be a multi-day model with its
+// filter already set from the template. Always runs the finishing steps:
+// clears the report when no day loaded, logs the report text, recounts.
+TMultiDayResult pGenerateMultiDay(TvxCCCAudit& audit, TReportModel& model, const TGeneralDataRecord& station,
+                                  TDateTime firstDay, TDateTime lastDay, const TMultiDayCallbacks& callbacks);
+
+// The window's remembered choices: MDAudit/LastStn, LastStnGUID, LastTemplate.
+void pSaveMDAuditChoice(const std::string& settingsFile, const std::string& stationName,
+                        const std::string& stationGUID, const std::string& templateName);
+
+} // namespace tvx
