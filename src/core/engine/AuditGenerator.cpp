@@ -56,8 +56,8 @@ constexpr const char* kSwitcherReports[] = {
 };
 constexpr const char* kMacros[] = {"Morning Show Open", "Network Join 6AM", "Top of Hour ID",
                                    "Weather Insert"};
-constexpr uint16_t kPlayStatuses[] = {stOk, stOk, stOk, stOk, stOk, stOk, stOk, stOk, stOk,
-                                      2, 3, 4, 5, 8, 11, 12, 21, 22, stCartMissing};
+// What goes wrong with a play now and then.
+constexpr uint16_t kPlayProblems[] = {2, 3, 4, 5, 8, 11, 12, 21, 22, stCartMissing};
 
 std::string CartNumber(Rng& rng, int first, int span)
 {
@@ -88,7 +88,7 @@ void MakePlayCart(Rng& rng, TRawAuditRecord& r, int recordId)
     }
     r.Fields[4] = std::string(1, static_cast<char>(channel));
     r.Fields[5] = "XS" + std::to_string(100000 + recordId);
-    r.Status = rng.Pick(kPlayStatuses);
+    r.Status = rng.Percent(92) ? uint16_t{stOk} : rng.Pick(kPlayProblems);
     r.Seq = static_cast<uint8_t>(rng.Percent(15) ? 1 + rng.Below(4) : 0);
 }
 
