@@ -4,7 +4,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #endif
 
 #include "core/engine/CCCAudit.h"
+#include "core/util/FileUtil.h"
 
 namespace tvx {
 
@@ -236,20 +236,6 @@ private:
     bool m_given = false;
 };
 
-class FdCloser {
-public:
-    explicit FdCloser(int fd) : m_fd(fd) {}
-    ~FdCloser() { Close(); }
-    void Close()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
 
 const TAuditRecord kZeroRecord = MakeEmptyAuditRecord();
 
@@ -337,20 +323,16 @@ bool ParseAuditBytes(const uint8_t* data, std::size_t size, TAuditRecordArray& a
 
 bool TvxCCCAudit::LoadAuditFile(TAuditRecordArray& array, const std::string& fileName, std::string& message)
 {
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st{};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
-        ::close(fd);
-        fd = -1;
-    }
+    long long fileSize = 0;
+    const int fd = OpenForReading(fileName, fileSize);
     if (fd < 0) {
         message = "Unable to open the file: " + fileName;
         return false;
     }
-    FdCloser closer(fd);
+    TFdCloser closer(fd);
 
     array = TAuditRecordArray{};
-    const int64_t size = S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0;
+    const int64_t size = fileSize;
     if (OnLoadBegin)
         OnLoadBegin(this, 0, fileName);
     FileSource source(fd, size);

@@ -1,5 +1,7 @@
 #include "core/engine/TemplateFile.h"
 
+#include "core/util/FileUtil.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -25,30 +27,6 @@ std::string IndexError(int index) { return "Index " + std::to_string(index) + " 
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
-// Closes a descriptor on every path.
-class FdCloser {
-public:
-    explicit FdCloser(int fd) : m_fd(fd) {}
-    ~FdCloser() { Close(); }
-    FdCloser(const FdCloser&) = delete;
-    FdCloser& operator=(const FdCloser&) = delete;
-    int Get() const { return m_fd; }
-    // The result of close(2); 0 when already closed.
-    int Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd >= 0 ? ::close(fd) : 0;
-    }
-    void Reset(int fd)
-    {
-        Close();
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
 
 // Reads until n bytes are in or the file ends. The count read, or -1 with
 // errno set.
@@ -156,19 +134,15 @@ std::string RecordWriteFailedText(std::size_t written, const std::string& error)
 bool LoadFile(TvxCCCAudit* events, std::optional<TTemplateArray>& array, const std::string& fileName,
               std::string& message)
 {
-    int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st{};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
-        ::close(fd);
-        fd = -1;
-    }
+    long long fileSize = 0;
+    const int fd = OpenForReading(fileName, fileSize);
     if (fd < 0) {
         message = kLoadOpenFailed + fileName;
         return false;
     }
-    FdCloser closer(fd);
+    TFdCloser closer(fd);
 
-    const std::size_t size = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+    const auto size = static_cast<std::size_t>(fileSize);
     if (size == 0) {
         message = "File length of " + fileName + " is zero.";
         return false;
@@ -269,7 +243,7 @@ public:
 private:
     std::string m_target;
     std::string m_path;
-    FdCloser m_fd{-1};
+    TFdCloser m_fd{-1};
 };
 
 // The folder of fileName with a trailing separator.

@@ -121,3 +121,35 @@ std::string WithTrailingSeparator(const std::string& folder)
 }
 
 } // namespace tvx
+
+namespace tvx {
+
+int TFdCloser::Close()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd >= 0 ? ::close(fd) : 0;
+}
+
+void TFdCloser::Reset(int fd)
+{
+    Close();
+    m_fd = fd;
+}
+
+int OpenForReading(const std::string& path, long long& size)
+{
+    size = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    size = S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : 0;
+    return fd;
+}
+
+} // namespace tvx

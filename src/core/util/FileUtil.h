@@ -26,3 +26,28 @@ std::string FindFileNoCase(const std::string& folder, const std::string& name);
 std::string WithTrailingSeparator(const std::string& folder);
 
 } // namespace tvx
+
+namespace tvx {
+
+// Closes a file descriptor on every path.
+class TFdCloser final {
+public:
+    explicit TFdCloser(int fd) : m_fd(fd) {}
+    ~TFdCloser() { Close(); }
+    TFdCloser(const TFdCloser&) = delete;
+    TFdCloser& operator=(const TFdCloser&) = delete;
+    int Get() const { return m_fd; }
+    // The result of close(2); 0 when already closed.
+    int Close();
+    void Reset(int fd);
+
+private:
+    int m_fd;
+};
+
+// Opens a file for reading (others may go on reading and writing it) and
+// gives its size; -1 when it cannot be opened or is a folder. A file that is
+// not a plain file has size 0.
+int OpenForReading(const std::string& path, long long& size);
+
+} // namespace tvx
