@@ -8,6 +8,7 @@
 #include "core/engine/AuditGenerator.h"
 #include "core/engine/CCCAudit.h"
 #include "core/engine/Templates.h"
+#include "core/report/ReportViews.h"
 #include "core/settings/CartMasks.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Stations.h"
@@ -60,16 +61,16 @@ TTemplateArray DemoTemplates()
 {
     const TStatusSet problems = AllStatusTypes() - TStatusSet().Include(stOk).Include(stTxnStarted);
     return {
-        MakeTemplateRecord("All Logged Items", AllTxnTypes(), AllStatusTypes(), AllChannels(), "rvLoggedOnly"),
-        MakeTemplateRecord("Music Only", TTxnTypeSet().Include(ttPlayCart), AllStatusTypes(), AllChannels(), "rvDefault",
+        MakeTemplateRecord("All Logged Items", AllTxnTypes(), AllStatusTypes(), AllChannels(), kViewLoggedOnly),
+        MakeTemplateRecord("Music Only", TTxnTypeSet().Include(ttPlayCart), AllStatusTypes(), AllChannels(), kViewDefault,
                            "Music"),
-        MakeTemplateRecord("Problems Only", AllTxnTypes(), problems, AllChannels(), "rvDefault"),
+        MakeTemplateRecord("Problems Only", AllTxnTypes(), problems, AllChannels(), kViewDefault),
         MakeTemplateRecord("Spots by Hour", TTxnTypeSet().Include(ttPlayCart), AllStatusTypes(), AllChannels(),
-                           "rvHourGroup", "Spots"),
-        MakeTemplateRecord("Spots Only", TTxnTypeSet().Include(ttPlayCart), AllStatusTypes(), AllChannels(), "rvDefault",
+                           kViewHourGroup, "Spots"),
+        MakeTemplateRecord("Spots Only", TTxnTypeSet().Include(ttPlayCart), AllStatusTypes(), AllChannels(), kViewDefault,
                            "Spots"),
         MakeTemplateRecord("Switcher Traffic", TTxnTypeSet().Include(ttPcToSw).Include(ttSwToPc), AllStatusTypes(),
-                           AllChannels(), "rvDefault"),
+                           AllChannels(), kViewDefault),
     };
 }
 

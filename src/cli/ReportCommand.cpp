@@ -240,7 +240,7 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         TTimeZoneInformation zone;
         const std::string zoneKey = station.Text(scTimeZoneName);
         if (!fGetTimeZoneInfo(zoneKey, DecodeDateTime(first).Year, zone))
-            return Fail(err, "Unable to retrieve time zone information. " + zoneKey);
+            return Fail(err, std::string(kMsgNoZoneInfo) + " " + zoneKey);
         TDstState state = GetDstState(zone, first);
         state.ObserveDST = station.Boolean(scObserveDST);
         const std::string expected = fAuditFileName(station.Text(scLogPath), first, fileCode);

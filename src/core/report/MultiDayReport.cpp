@@ -52,7 +52,7 @@ TMultiDayResult pGenerateMultiDay(TvxCCCAudit& audit, TReportModel& model, const
                 if (!fGetTimeZoneInfo(zoneKey, year, zone)) {
                     result.ZoneFailed = true;
                     if (callbacks.Warning)
-                        callbacks.Warning("Unable to retrieve time zone information.\r\n" + zoneKey + "\r\n" +
+                        callbacks.Warning(std::string(kMsgNoZoneInfo) + "\r\n" + zoneKey + "\r\n" +
                                           "Year: " + std::to_string(year));
                     break;
                 }

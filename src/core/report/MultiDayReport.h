@@ -15,6 +15,7 @@ namespace tvx {
 
 inline constexpr const char* kMultiDayLogSource = "ExecRpt";
 inline constexpr const char* kMsgNoMatchingAuditData = "No matching audit data was found.";
+inline constexpr const char* kMsgNoZoneInfo = "Unable to retrieve time zone information.";
 
 // The audit file of a station and day: the station's audit folder, the day as
 // "mmddyy", the station file code, ".ADT".

@@ -1,5 +1,7 @@
 #include "core/report/ReportPrintTexts.h"
 
+#include "core/report/ReportViews.h"
+
 namespace tvx {
 
 namespace {
@@ -86,11 +88,7 @@ std::string fSortCaption(const std::string& fieldCaption, bool descending)
 
 bool fIsBuiltInView(const std::string& viewName, bool multiDay)
 {
-    if (viewName == "rvDefault" || viewName == "rvLoggedOnly")
-        return true;
-    if (multiDay)
-        return viewName == "rvDayGroup" || viewName == "rvLoggedByDay";
-    return viewName == "rvHourGroup" || viewName == "rvLoggedByHour";
+    return IsBuiltInView(viewName, multiDay ? TReportKind::MultiDay : TReportKind::SingleDay);
 }
 
 std::string fPrintingPageText(int page)
