@@ -2,7 +2,8 @@
 # Installs the Debian packages the build needs, when any is missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev libicu-dev libsodium-dev pkg-config)
+packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev libicu-dev libsodium-dev pkg-config
+          qt6-base-dev xvfb xauth poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

@@ -1,0 +1,77 @@
+#include "app/widgets/FileDialogs.h"
+
+#include <QFileDialog>
+
+namespace tvx::app {
+
+namespace {
+
+// Turns "Text (*.x)|*.x|..." filter strings into Qt's ";;" form.
+QString QtFilter(const QString& filter)
+{
+    if (!filter.contains(QLatin1Char('|')))
+        return filter;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString label = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (!label.contains(QLatin1Char('(')))
+            label += QStringLiteral(" (") + patterns + QLatin1Char(')');
+        entries << label;
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+} // namespace
+
+std::deque<QString>& TFileDialogs::queue()
+{
+    static std::deque<QString> q;
+    return q;
+}
+
+void TFileDialogs::setNextFileName(const QString& name) { queue().push_back(name); }
+void TFileDialogs::clearFileNames() { queue().clear(); }
+
+bool TFileDialogs::takeQueued(QString& name)
+{
+    if (queue().empty())
+        return false;
+    name = queue().front();
+    queue().pop_front();
+    return true;
+}
+
+QString TFileDialogs::getOpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+{
+    QString name;
+    if (takeQueued(name))
+        return name;
+    return QFileDialog::getOpenFileName(parent, caption, folder, QtFilter(filter));
+}
+
+QString TFileDialogs::getSaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
+                                      const QString& filter, const QString& defaultSuffix)
+{
+    QString name;
+    if (takeQueued(name))
+        return name;
+    QFileDialog dialog(parent, caption, fileName, QtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.selectFile(fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString TFileDialogs::getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder)
+{
+    QString name;
+    if (takeQueued(name))
+        return name;
+    return QFileDialog::getExistingDirectory(parent, caption, folder);
+}
+
+} // namespace tvx::app
