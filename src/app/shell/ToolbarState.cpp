@@ -1,0 +1,79 @@
+#include "app/shell/ToolbarState.h"
+
+#include <QAction>
+#include <QObject>
+
+namespace tvx::app {
+
+namespace {
+
+const char* const kHintOpenAudit = "Open an Audit File";
+const char* const kHintGenerateMultiDay = "Generate a Multi-Day Report";
+const char* const kHintPrintAudit = "Print Complete Audit Report";
+const char* const kHintPrintMultiDay = "Print Multi-Day Audit Report";
+const char* const kHintSaveAudit = "Save Audit Report to File";
+const char* const kHintSaveMultiDay = "Save Multi-Day Audit Report to File";
+const char* const kHintSaveTemplate = "Save current settings as a template";
+const char* const kHintHelp = "Show application help";
+
+} // namespace
+
+QString fToolButtonName(TToolButton button)
+{
+    switch (button) {
+    case tbNewAdtRpt: return QStringLiteral("ActionNewAdtRpt");
+    case tbNewMDAdtRpt: return QStringLiteral("ActionNewMDAdtRpt");
+    case tbSeparatorOpen: return QStringLiteral("SeparatorOpen");
+    case tbOpen: return QStringLiteral("ActionOpenLogorAdt");
+    case tbPrint: return QStringLiteral("ActionPrintLogOrAudit");
+    case tbSave: return QStringLiteral("ActionSaveLogOrAdt");
+    case tbSaveTemplate: return QStringLiteral("ActionSaveTemplate");
+    case tbWhatsThis: return QStringLiteral("ActionWhatsThis");
+    case tbHelp: return QStringLiteral("ActionHelp");
+    case ToolButtonCount: break;
+    }
+    return QString();
+}
+
+TToolbarState fToolbarStateFor(const TActiveChild& child)
+{
+    TToolbarState state;
+    auto& b = state.buttons;
+    const bool report = child.kind != TActiveChildKind::None;
+    const bool single = child.kind == TActiveChildKind::SingleDay;
+
+    b[tbNewAdtRpt] = {true, true, QString()};
+    b[tbNewMDAdtRpt] = {true, true, QString()};
+    b[tbHelp] = {true, true, QString::fromLatin1(kHintHelp)};
+    b[tbSeparatorOpen] = {report, report, QString()};
+    b[tbWhatsThis] = {report, report, QString()};
+    if (!report) {
+        // Hidden, and nothing to act on; hints stay as they were.
+        for (TToolButton t : {tbOpen, tbPrint, tbSave, tbSaveTemplate})
+            b[t] = {false, false, QString()};
+        state.clearStatusAndHidePanel = true;
+        return state;
+    }
+    b[tbOpen] = {true, true, QString::fromLatin1(single ? kHintOpenAudit : kHintGenerateMultiDay)};
+    b[tbPrint] = {true, child.hasRecords, QString::fromLatin1(single ? kHintPrintAudit : kHintPrintMultiDay)};
+    b[tbSave] = {true, child.hasRecords, QString::fromLatin1(single ? kHintSaveAudit : kHintSaveMultiDay)};
+    b[tbSaveTemplate] = single ? TToolButtonState{true, true, QString::fromLatin1(kHintSaveTemplate)}
+                               : TToolButtonState{false, false, QString()};
+    return state;
+}
+
+void pApplyToolbarState(QObject& root, const TToolbarState& state)
+{
+    for (int i = 0; i < ToolButtonCount; ++i) {
+        auto* action = root.findChild<QAction*>(fToolButtonName(TToolButton(i)));
+        if (!action)
+            continue;
+        const TToolButtonState& s = state.buttons[i];
+        action->setVisible(s.visible);
+        action->setEnabled(s.enabled);
+        if (!s.hint.isEmpty())
+            action->setToolTip(s.hint);
+    }
+}
+
+} // namespace tvx::app

@@ -1,0 +1,52 @@
+#pragma once
+// The main toolbar's state for the active child window, as a pure function:
+// which buttons are shown, which are enabled, and the hints that change with
+// the kind of report. The main window applies the result to its actions
+// (pApplyToolbarState finds them by object name) whenever a report window is
+// activated, has loaded, or the last one has closed.
+
+#include <QString>
+#include <array>
+
+class QObject;
+
+namespace tvx::app {
+
+enum class TActiveChildKind { None, SingleDay, MultiDay };
+
+struct TActiveChild {
+    TActiveChildKind kind = TActiveChildKind::None;
+    bool hasRecords = false;   // the report has rows to show (print and save need them)
+};
+
+// The toolbar's buttons, left to right.
+enum TToolButton : int {
+    tbNewAdtRpt, tbNewMDAdtRpt, tbSeparatorOpen, tbOpen, tbPrint, tbSave, tbSaveTemplate, tbWhatsThis, tbHelp,
+    ToolButtonCount
+};
+
+// The object name of each button's action: "ActionNewAdtRpt", "ActionNewMDAdtRpt",
+// "SeparatorOpen", "ActionOpenLogorAdt", "ActionPrintLogOrAudit", "ActionSaveLogOrAdt",
+// "ActionSaveTemplate", "ActionWhatsThis", "ActionHelp".
+QString fToolButtonName(TToolButton button);
+
+struct TToolButtonState {
+    bool visible = false;
+    bool enabled = false;
+    QString hint;   // empty: the hint stays as it is
+};
+
+struct TToolbarState {
+    std::array<TToolButtonState, ToolButtonCount> buttons;
+    // The no-report state also hides the switcher panel and clears the status
+    // bar (kind 0, image -1, empty texts); the main window does both.
+    bool clearStatusAndHidePanel = false;
+};
+
+TToolbarState fToolbarStateFor(const TActiveChild& child);
+
+// Sets visibility, enabled state and hint (tooltip) of every QAction below
+// root named as fToolButtonName says. Buttons without an action are skipped.
+void pApplyToolbarState(QObject& root, const TToolbarState& state);
+
+} // namespace tvx::app

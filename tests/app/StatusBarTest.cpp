@@ -1,0 +1,300 @@
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QToolTip>
+#include <QtTest>
+#include <memory>
+
+#include "app/shell/StatusBar.h"
+#include "core/engine/CCCAudit.h"
+#include "core/settings/IniFile.h"
+
+using namespace tvx::app;
+
+class StatusBarTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<QMainWindow> m_window;
+    TMainStatusBar* m_bar = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        tvx::SetProgramFolder(m_home.path().toStdString());
+    }
+
+    void init()
+    {
+        m_window = std::make_unique<QMainWindow>();
+        m_bar = new TMainStatusBar(m_window.get());
+        m_window->setStatusBar(m_bar);
+        m_window->resize(900, 300);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup() { m_window.reset(); }
+
+    void hintsByKindAndImage_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("image");
+        QTest::addColumn<QString>("imageHint");
+        QTest::addColumn<QString>("countHints");
+
+        const QString counts = "Count of records in the audit file.|Count of displayed audit records.";
+        QTest::newRow("none, -1") << 0 << -1 << "" << "|";
+        QTest::newRow("none, 1") << 0 << 1 << "" << "|";
+        QTest::newRow("single, 0") << 1 << 0 << "No audit file loaded." << counts;
+        QTest::newRow("single, 1") << 1 << 1 << "Audit file loaded - template settings unchanged." << counts;
+        QTest::newRow("single, 2") << 1 << 2 << "Audit file loaded - template settings CHANGED." << counts;
+        QTest::newRow("single, 3") << 1 << 3 << "Audit file loaded - template settings CHANGED." << counts;
+        QTest::newRow("single, 4") << 1 << 4 << "" << counts;
+        QTest::newRow("single, -1") << 1 << -1 << "" << counts;
+        QTest::newRow("multi, 0") << 5 << 0 << "No audit files are loaded." << counts;
+        QTest::newRow("multi, 1") << 5 << 1 << "Multiple audit files loaded." << counts;
+        QTest::newRow("multi, 2") << 5 << 2 << "" << counts;
+    }
+
+    void hintsByKindAndImage()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, image);
+        QFETCH(QString, imageHint);
+        QFETCH(QString, countHints);
+        // Start from hints of another kind so every panel has to change.
+        m_bar->SetStatusInfo(kind == 5 ? 1 : 5, 1, "", "", "");
+        m_bar->SetStatusInfo(kind, image, "msg", "Records: 7", "Displayed: 3");
+        QCOMPARE(m_bar->panelHint(TMainStatusBar::pnlImage), imageHint);
+        QCOMPARE(m_bar->panelHint(TMainStatusBar::pnlRecords) + "|" + m_bar->panelHint(TMainStatusBar::pnlDisplayed),
+                 countHints);
+    }
+
+    void otherKindsKeepTheHints()
+    {
+        m_bar->SetStatusInfo(1, 1, "", "", "");
+        m_bar->SetStatusInfo(3, 0, "third", "Records: 1", "Displayed: 1");
+        QCOMPARE(m_bar->panelHint(TMainStatusBar::pnlImage), QString("Audit file loaded - template settings unchanged."));
+        QCOMPARE(m_bar->panelHint(TMainStatusBar::pnlRecords), QString("Count of records in the audit file."));
+        QCOMPARE(m_bar->panelText(TMainStatusBar::pnlMessage), QString("third"));
+    }
+
+    void setStatusInfoFillsThePanels_data()
+    {
+        QTest::addColumn<int>("image");
+        QTest::addColumn<bool>("emptyBox");
+        QTest::newRow("image 0") << 0 << false;
+        QTest::newRow("image 7") << 7 << false;
+        QTest::newRow("no image") << -1 << true;
+        QTest::newRow("outside the list") << 8 << true;
+    }
+
+    void setStatusInfoFillsThePanels()
+    {
+        QFETCH(int, image);
+        QFETCH(bool, emptyBox);
+        m_bar->SetStatusInfo(1, image, "Loaded 031524S7.ADT", "Records: 1234", "Displayed: 56");
+        QCOMPARE(m_bar->panelText(TMainStatusBar::pnlMessage), QString("Loaded 031524S7.ADT"));
+        QCOMPARE(m_bar->panelText(TMainStatusBar::pnlRecords), QString("Records: 1234"));
+        QCOMPARE(m_bar->panelText(TMainStatusBar::pnlDisplayed), QString("Displayed: 56"));
+        QCOMPARE(m_bar->imageIndex(), image);
+        auto* imagePanel = m_bar->findChild<QLabel*>("dxStatusBarMainPanel1");
+        QVERIFY(imagePanel);
+        QCOMPARE(imagePanel->pixmap().isNull(), emptyBox);
+        QCOMPARE(imagePanel->frameShadow() == QFrame::Sunken && imagePanel->frameShape() != QFrame::NoFrame, emptyBox);
+    }
+
+    void startsClearedWithFixedHints()
+    {
+        TMainStatusBar bar;
+        QCOMPARE(bar.objectName(), QString("dxStatusBarMain"));
+        QCOMPARE(bar.toolTip(), QString("System status information"));
+        QCOMPARE(bar.imageIndex(), -1);
+        QCOMPARE(bar.panelHint(TMainStatusBar::pnlMessage), QString("Status Information"));
+        QCOMPARE(bar.panelHint(TMainStatusBar::pnlImage), QString());
+        QCOMPARE(bar.panelHint(TMainStatusBar::pnlKeyboard), QString("CAPS and NumLock state"));
+        QCOMPARE(bar.panelHint(TMainStatusBar::pnlSpacer), QString());
+        QCOMPARE(bar.panelText(TMainStatusBar::pnlKeyboard), QString("CAPS NUM"));
+    }
+
+    void panelLayoutAndHintUnderPointer()
+    {
+        m_bar->SetStatusInfo(1, 3, "", "Records: 1", "Displayed: 1");
+        QCOMPARE(m_bar->panelRect(TMainStatusBar::pnlImage).width(), 15);
+        QCOMPARE(m_bar->panelRect(TMainStatusBar::pnlRecords).width(), 130);
+        QCOMPARE(m_bar->panelRect(TMainStatusBar::pnlDisplayed).width(), 130);
+        QCOMPARE(m_bar->panelRect(TMainStatusBar::pnlSpacer).width(), 5);
+        for (int p = 0; p < TMainStatusBar::PanelCount; ++p)
+            QCOMPARE(m_bar->panelAt(m_bar->panelRect(p).center()), p);
+        QVERIFY(m_bar->panelRect(0).width() > 300); // panel 0 takes the rest
+
+        auto tipAt = [&](int panel) {
+            const QPoint pos = m_bar->panelRect(panel).center();
+            QHelpEvent help(QEvent::ToolTip, pos, m_bar->mapToGlobal(pos));
+            QCoreApplication::sendEvent(m_bar, &help);
+            return QToolTip::text();
+        };
+        QCOMPARE(tipAt(TMainStatusBar::pnlRecords), QString("Count of records in the audit file."));
+        QCOMPARE(tipAt(TMainStatusBar::pnlImage), QString("Audit file loaded - template settings CHANGED."));
+        QCOMPARE(tipAt(TMainStatusBar::pnlKeyboard), QString("CAPS and NumLock state"));
+        tipAt(TMainStatusBar::pnlSpacer); // no hint there: the tip goes away
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    void loadProgress_data()
+    {
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("finalText");
+        QTest::newRow("ok") << true << "Load Audit OK";
+        QTest::newRow("failed") << false << "Load FAILED";
+    }
+
+    void loadProgress()
+    {
+        QFETCH(bool, success);
+        QFETCH(QString, finalText);
+        QSignalSpy finished(m_bar, &TMainStatusBar::loadFinished);
+        m_bar->SetStatusInfo(1, 0, "before", "", "");
+
+        m_bar->LoadBegin(5, "031524S7.ADT");
+        QProgressBar* bar = m_bar->loadProgressBar();
+        QVERIFY(bar);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), 5);
+        QCOMPARE(bar->geometry(), m_bar->findChild<QWidget*>("dxStatusBarMainPanel0")->rect());
+        QCOMPARE(m_bar->panelHint(TMainStatusBar::pnlMessage), QString("Loading Audit"));
+
+        m_bar->LoadProgress(60);
+        QCOMPARE(bar->value(), 60);
+
+        m_bar->LoadEnd(97, success);
+        // The bar stays up at the last percent before the text comes back.
+        QVERIFY(m_bar->loadProgressBar());
+        QCOMPARE(bar->value(), 97);
+        QCOMPARE(finished.count(), 0);
+
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toBool(), success);
+        QVERIFY(!m_bar->loadProgressBar());
+        QCOMPARE(m_bar->panelText(TMainStatusBar::pnlMessage), finalText);
+        QCOMPARE(m_bar->panelHint(TMainStatusBar::pnlMessage), QString("Status Information"));
+    }
+
+    void statusGivenDuringTheHoldStands()
+    {
+        QSignalSpy finished(m_bar, &TMainStatusBar::loadFinished);
+        m_bar->LoadBegin(0, "f");
+        m_bar->LoadEnd(100, true);
+        m_bar->SetStatusInfo(1, 1, "after load", "Records: 9", "Displayed: 9");
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(m_bar->panelText(TMainStatusBar::pnlMessage), QString("after load"));
+    }
+
+    void nextLoadDuringTheHoldKeepsTheBar()
+    {
+        QSignalSpy finished(m_bar, &TMainStatusBar::loadFinished);
+        m_bar->LoadBegin(0, "day1");
+        m_bar->LoadEnd(100, true);
+        m_bar->LoadBegin(0, "day2");
+        QVERIFY(m_bar->loadProgressBar());
+        QCOMPARE(m_bar->loadProgressBar()->value(), 0);
+        m_bar->LoadEnd(100, false);
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(m_bar->panelText(TMainStatusBar::pnlMessage), QString("Load FAILED"));
+    }
+
+    void boundAuditEventsDriveTheBar()
+    {
+        QSignalSpy finished(m_bar, &TMainStatusBar::loadFinished);
+        tvx::TvxCCCAudit audit;
+        m_bar->BindLoadEvents(audit);
+        audit.OnLoadBegin(&audit, 10, "031524S7.ADT");
+        QVERIFY(m_bar->loadProgressBar());
+        audit.OnLoadProgress(&audit, 50);
+        QCOMPARE(m_bar->loadProgressBar()->value(), 50);
+        audit.OnLoadEnd(&audit, 100, true);
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(m_bar->panelText(TMainStatusBar::pnlMessage), QString("Load Audit OK"));
+
+        m_window.reset(); // the bar is gone; late events are ignored
+        audit.OnLoadBegin(&audit, 0, "x");
+        audit.OnLoadEnd(&audit, 100, false);
+    }
+
+    void lockKeysFromKeyPresses_data()
+    {
+        QTest::addColumn<int>("capsBefore"); // -1 unknown, 0 off, 1 on
+        QTest::addColumn<int>("numBefore");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("autoRepeat");
+        QTest::addColumn<int>("capsAfter");
+        QTest::addColumn<int>("numAfter");
+
+        const int none = Qt::NoModifier, shift = Qt::ShiftModifier, keypad = Qt::KeypadModifier;
+        QTest::newRow("upper without shift") << -1 << -1 << int(Qt::Key_A) << none << "A" << false << 1 << -1;
+        QTest::newRow("lower without shift") << 1 << -1 << int(Qt::Key_A) << none << "a" << false << 0 << -1;
+        QTest::newRow("upper with shift") << 1 << -1 << int(Qt::Key_A) << shift << "A" << false << 0 << -1;
+        QTest::newRow("lower with shift") << 0 << -1 << int(Qt::Key_A) << shift << "a" << false << 1 << -1;
+        QTest::newRow("accented upper") << -1 << -1 << int(Qt::Key_Eacute) << none << "\u00C9" << false << 1 << -1;
+        QTest::newRow("ctrl letter says nothing") << -1 << -1 << int(Qt::Key_A) << int(Qt::ControlModifier) << "A" << false << -1 << -1;
+        QTest::newRow("digit says nothing") << 0 << -1 << int(Qt::Key_1) << none << "1" << false << 0 << -1;
+        QTest::newRow("caps lock toggles off") << 1 << -1 << int(Qt::Key_CapsLock) << none << "" << false << 0 << -1;
+        QTest::newRow("caps lock toggles on") << 0 << -1 << int(Qt::Key_CapsLock) << none << "" << false << 1 << -1;
+        QTest::newRow("caps lock repeat") << 0 << -1 << int(Qt::Key_CapsLock) << none << "" << true << 0 << -1;
+        QTest::newRow("caps lock unknown stays") << -1 << -1 << int(Qt::Key_CapsLock) << none << "" << false << -1 << -1;
+        QTest::newRow("keypad digit") << -1 << -1 << int(Qt::Key_7) << keypad << "7" << false << -1 << 1;
+        QTest::newRow("keypad home") << -1 << 1 << int(Qt::Key_Home) << keypad << "" << false << -1 << 0;
+        QTest::newRow("keypad 5 without num") << -1 << 1 << int(Qt::Key_Clear) << keypad << "" << false << -1 << 0;
+        QTest::newRow("shifted keypad says nothing") << -1 << 1 << int(Qt::Key_Home) << (keypad | shift) << "" << false << -1 << 1;
+        QTest::newRow("num lock toggles") << -1 << 1 << int(Qt::Key_NumLock) << none << "" << false << -1 << 0;
+        QTest::newRow("plain arrow says nothing") << -1 << 1 << int(Qt::Key_Left) << none << "" << false << -1 << 1;
+    }
+
+    void lockKeysFromKeyPresses()
+    {
+        QFETCH(int, capsBefore);
+        QFETCH(int, numBefore);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        QFETCH(bool, autoRepeat);
+        QFETCH(int, capsAfter);
+        QFETCH(int, numAfter);
+        auto lock = [](int v) { return v < 0 ? std::optional<bool>() : std::optional<bool>(v == 1); };
+        const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text, autoRepeat);
+        const tvx::app::TLockKeys after = fUpdateLockKeys({lock(capsBefore), lock(numBefore)}, event);
+        QCOMPARE(after.caps, lock(capsAfter));
+        QCOMPARE(after.num, lock(numAfter));
+    }
+
+    void keyPressesAnywhereLightTheIndicators()
+    {
+        auto* child = new QWidget(m_window.get());
+        m_window->setCentralWidget(child);
+        // Unhandled keys travel up through every parent: four receivers here, so
+        // a lock toggled once per receiver would end where it started.
+        auto* inner = new QWidget(new QWidget(child));
+        QLabel* caps = nullptr;
+        for (QLabel* label : m_bar->findChildren<QLabel*>())
+            if (label->text() == "CAPS")
+                caps = label;
+        QVERIFY(caps);
+        QVERIFY(!caps->isEnabled());
+
+        QTest::keyClick(inner, Qt::Key_A, Qt::NoModifier); // "a": caps known off
+        QCOMPARE(m_bar->lockKeys().caps, std::optional<bool>(false));
+        QTest::keyPress(inner, Qt::Key_CapsLock);          // taken once, though seen by each parent
+        QCOMPARE(m_bar->lockKeys().caps, std::optional<bool>(true));
+        QVERIFY(caps->isEnabled());
+    }
+};
+
+QTEST_MAIN(StatusBarTest)
+#include "StatusBarTest.moc"
