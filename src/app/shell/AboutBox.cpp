@@ -1,0 +1,243 @@
+#include "app/shell/AboutBox.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWhatsThis>
+
+#include "app/widgets/FileDialogs.h"
+#include "app/widgets/MessageBox.h"
+#include "app/widgets/PrintStrings.h"
+#include "core/settings/IniFile.h"
+
+namespace tvx::app {
+
+namespace {
+
+const char* const kCaptionPrefix = "About ";
+const char* const kNotice = "Audit reports for XStudio, DCS and Maestro automation.";
+const char* const kGroupTitle = " System Information ";
+const char* const kSaveCaption = "Save Application Info";
+const char* const kSaveFilter = "Text File (*.TXT)|*.TXT|All Files (*.*)|*.*";
+const char* const kSaveExtension = "TXT";
+const char* const kInfoFileSuffix = "_Info.txt";
+const char* const kMsgUnableToSave = "Unable to save the file.\r\nFilename: ";
+const char* const kMsgPagesPrinted = "%1 pages printed";
+
+// Margins in inches and the line pitch of the printed info.
+constexpr float kLeftMargin = 0.75f, kRightMargin = 0.5f, kTopMargin = 0.75f, kBottomMargin = 0.5f;
+constexpr float kLinesPerInch = 6.0f;
+
+// Hourglass cursor for the lifetime of the object.
+class BusyCursor final {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+} // namespace
+
+// ---- the box -----------------------------------------------------------------
+
+TfrmAboutDX::TfrmAboutDX(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmAboutDX"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+    m_productLabel = new QLabel(this);
+    m_productLabel->setObjectName(QStringLiteral("lblProduct"));
+    QFont big = m_productLabel->font();
+    big.setPointSize(big.pointSize() * 2 + 4);
+    big.setBold(true);
+    m_productLabel->setFont(big);
+
+    auto* versionCaption = new QLabel(QStringLiteral("Version:"), this);
+    m_versionLabel = new QLabel(this);
+    m_versionLabel->setObjectName(QStringLiteral("lblVersion"));
+    m_versionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_noticeLabel = new QLabel(QString::fromLatin1(kNotice), this);
+    m_noticeLabel->setObjectName(QStringLiteral("lblNotice"));
+    m_noticeLabel->setWordWrap(true);
+
+    auto* group = new QGroupBox(QString::fromLatin1(kGroupTitle), this);
+    group->setObjectName(QStringLiteral("gbSystemInfo"));
+    m_tree = new QTreeWidget(group);
+    m_tree->setObjectName(QStringLiteral("tvSystemInfo"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(1);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, &TfrmAboutDX::showTreeMenu);
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(m_tree);
+
+    auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* versionRow = new QHBoxLayout;
+    versionRow->addWidget(versionCaption);
+    versionRow->addWidget(m_versionLabel, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(ok);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_productLabel);
+    layout->addLayout(versionRow);
+    layout->addWidget(m_noticeLabel);
+    layout->addWidget(group, 1);
+    layout->addLayout(buttonRow);
+
+    // The tree's pop-up menu.
+    auto addAction = [this](const char* name, const char* text, auto slot) {
+        auto* action = new QAction(QString::fromLatin1(text), this);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+        m_tree->addAction(action);
+        return action;
+    };
+    addAction("puExpandAll", "Expand All", &TfrmAboutDX::expandAll);
+    addAction("puCollapseAll", "Collapse All", &TfrmAboutDX::collapseAll);
+    addAction("puSaveInfo", "Save Info to File", &TfrmAboutDX::saveInfoToFile);
+    m_printAction = addAction("puPrintInfo", "Print Info (Default Printer)", &TfrmAboutDX::printInfoWithDialog);
+
+    setProductName(QString::fromLatin1(kProductName));
+    setVersionText(fVersionText());
+    for (const TInfoNode& node : fGatherSystemInfo())
+        addNode(node);
+    resize(480, 520);
+}
+
+void TfrmAboutDX::setProductName(const QString& name)
+{
+    m_productName = name;
+    m_productLabel->setText(name);
+    setWindowTitle(QString::fromLatin1(kCaptionPrefix) + name);
+}
+
+void TfrmAboutDX::setVersionText(const QString& version)
+{
+    m_versionText = version;
+    m_versionLabel->setText(version);
+}
+
+void TfrmAboutDX::setNotice(const QString& notice) { m_noticeLabel->setText(notice); }
+
+void TfrmAboutDX::addItem(QTreeWidgetItem* parent, const TInfoNode& node)
+{
+    auto* item = new QTreeWidgetItem(parent, QStringList{node.Text});
+    for (const TInfoNode& child : node.Children)
+        addItem(item, child);
+}
+
+void TfrmAboutDX::addNode(const TInfoNode& node)
+{
+    auto* item = new QTreeWidgetItem(m_tree, QStringList{node.Text});
+    for (const TInfoNode& child : node.Children)
+        addItem(item, child);
+}
+
+TInfoTree TfrmAboutDX::infoTree() const
+{
+    const auto toNode = [](const auto& self, const QTreeWidgetItem* item) -> TInfoNode {
+        TInfoNode node{item->text(0), {}};
+        for (int i = 0; i < item->childCount(); ++i)
+            node.Children.push_back(self(self, item->child(i)));
+        return node;
+    };
+    TInfoTree tree;
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        tree.push_back(toNode(toNode, m_tree->topLevelItem(i)));
+    return tree;
+}
+
+void TfrmAboutDX::expandAll() { m_tree->expandAll(); }
+void TfrmAboutDX::collapseAll() { m_tree->collapseAll(); }
+
+void TfrmAboutDX::showTreeMenu(const QPoint& pos)
+{
+    m_printAction->setEnabled(!QPrinterInfo::availablePrinterNames().isEmpty());
+    QMenu menu(this);
+    menu.addActions(m_tree->actions());
+    menu.exec(m_tree->viewport()->mapToGlobal(pos));
+}
+
+bool TfrmAboutDX::saveInfoToFile()
+{
+    const QString start = QDir(QString::fromStdString(ProgramFolder())).filePath(m_productName + QString::fromLatin1(kInfoFileSuffix));
+    const QString fileName = TFileDialogs::getSaveFileName(this, QString::fromLatin1(kSaveCaption), start,
+                                                           QString::fromLatin1(kSaveFilter), QString::fromLatin1(kSaveExtension));
+    if (fileName.isEmpty())
+        return false;
+    bool written = false;
+    {
+        BusyCursor busy;
+        const QStringList lines = fInfoFileLines(m_productName, m_versionText, infoTree(),
+                                                 fInfoTimeStamp(QDateTime::currentDateTime()));
+        QString error;
+        written = fWriteInfoFile(fileName, lines, error);
+    }
+    if (!written)
+        fMessageBox(QString::fromLatin1(kMsgUnableToSave) + fileName, TMsgDlgType::Warning, mbOK, this);
+    return written;
+}
+
+int TfrmAboutDX::printInfo(QPrinter* printer, QString* error) const
+{
+    const QStringList lines = fInfoPrintLines(m_productName, m_versionText, infoTree(),
+                                              fInfoTimeStamp(QDateTime::currentDateTime()));
+    return vxPrintStrings(lines, m_tree->font(), false, kLeftMargin, kRightMargin, kTopMargin, kBottomMargin,
+                          kLinesPerInch, vxPrintHeader, vxPrintFooter, windowTitle(), printer, error);
+}
+
+void TfrmAboutDX::printInfoWithDialog()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int pages = 0;
+    QString error;
+    {
+        BusyCursor busy;
+        pages = printInfo(&printer, &error);
+    }
+    if (!error.isEmpty()) {
+        fMessageBox(error, TMsgDlgType::Error, mbOK, this);
+        return;
+    }
+    fMessageBox(QString::fromLatin1(kMsgPagesPrinted).arg(pages), TMsgDlgType::Information, mbOK, this);
+}
+
+// ---- the About command -------------------------------------------------------
+
+void ShowAboutBox(QWidget* parent, const std::optional<TApplicationFacts>& application)
+{
+    QWhatsThis::leaveWhatsThisMode();
+    TfrmAboutDX* box = nullptr;
+    {
+        BusyCursor busy;
+        box = new TfrmAboutDX(parent);
+        if (application)
+            box->addNode(fApplicationNode(*application));
+    }
+    if (parent)
+        box->move(parent->window()->frameGeometry().topLeft() + QPoint(100, 50));
+    box->exec();
+    delete box;
+}
+
+} // namespace tvx::app
