@@ -1,0 +1,55 @@
+#include "app/settings/PwdDlg.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tvx::app {
+
+namespace {
+constexpr const char* kCaption = "Password Required";
+constexpr const char* kPrompt = "Please enter a password";
+constexpr const char* kOK = "&OK";
+constexpr const char* kCancel = "&Cancel";
+} // namespace
+
+TfrmPwdDX::TfrmPwdDX(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmPwdDX"));
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setModal(true);
+
+    auto* prompt = new QLabel(QString::fromLatin1(kPrompt), this);
+    prompt->setObjectName(QStringLiteral("lblPrompt"));
+    prompt->setAlignment(Qt::AlignCenter);
+
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("edtPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    QFont bold = m_password->font();
+    bold.setBold(true);
+    m_password->setFont(bold);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QString::fromLatin1(kOK), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    QPushButton* cancel = buttons->addButton(QString::fromLatin1(kCancel), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(prompt);
+    layout->addWidget(m_password);
+    layout->addWidget(buttons);
+    m_password->setFocus();
+}
+
+QString TfrmPwdDX::Password() const { return m_password->text(); }
+void TfrmPwdDX::SetPassword(const QString& text) { m_password->setText(text); }
+
+} // namespace tvx::app

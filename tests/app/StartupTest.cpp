@@ -1,0 +1,124 @@
+// Start-up helpers: the program folder option, the debug switch, the first
+// line of the start-up report, centring on a monitor, and the splash.
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/shell/Splash.h"
+#include "app/shell/Startup.h"
+#include "core/settings/IniFile.h"
+
+using namespace tvx::app;
+
+class StartupTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void homeArgument_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("home");
+        QTest::newRow("separate value") << QStringList{"tallyvox", "/debug", "--home", "/srv/tv"} << "/srv/tv";
+        QTest::newRow("joined value") << QStringList{"tallyvox", "--home=/srv/a b"} << "/srv/a b";
+        QTest::newRow("option without value") << QStringList{"tallyvox", "--home"} << "";
+        QTest::newRow("program name is not an option") << QStringList{"--home=/x"} << "";
+        QTest::newRow("none") << QStringList{"tallyvox", "/DEBUG"} << "";
+    }
+
+    void homeArgument()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, home);
+        QCOMPARE(fHomeArgument(arguments), home);
+    }
+
+    void homeArgumentSetsTheProgramFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        pApplyHomeArgument({"tallyvox", "--home", dir.path()});
+        QCOMPARE(QString::fromStdString(tvx::SettingsPath()), dir.path() + "/Tallyvox.ini");
+        tvx::SetProgramFolder({});
+    }
+
+    void startingLine_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("version") << "1.2.3.4" << "Tallyvox starting. Build: 1.2.3.4";
+        QTest::newRow("no version") << "" << "Tallyvox starting. Version info not available.";
+    }
+
+    void startingLine()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, line);
+        QCOMPARE(QString::fromStdString(fStartingLine(version)), line);
+    }
+
+    void commandLineQuotesArgumentsWithBlanks()
+    {
+        QCOMPARE(fFullCommandLine({"tallyvox", "--home", "/srv/a b", "/debug"}),
+                 QString("tallyvox --home \"/srv/a b\" /debug"));
+    }
+
+    void centredOnRoundsTowardsZero_data()
+    {
+        QTest::addColumn<QRect>("monitor");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("topLeft");
+        QTest::newRow("second monitor") << QRect(1920, 0, 1921, 1080) << QSize(480, 270) << QPoint(1920 + 720, 405);
+        QTest::newRow("window wider than monitor") << QRect(0, 0, 101, 100) << QSize(480, 101) << QPoint(-189, 0);
+    }
+
+    void centredOnRoundsTowardsZero()
+    {
+        QFETCH(QRect, monitor);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, topLeft);
+        QCOMPARE(fCentredOn(monitor, size), topLeft);
+    }
+
+    void monitorIndex_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("index");
+        QTest::newRow("valid") << 1 << 2 << 1;
+        QTest::newRow("at the count") << 2 << 2 << -1;
+        QTest::newRow("negative") << -1 << 2 << -1;
+    }
+
+    void monitorIndex()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, count);
+        QFETCH(int, index);
+        QCOMPARE(fValidMonitorIndex(stored, count), index);
+    }
+
+    void splashIsCentredAndHidesOnClick()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        tvx::SetProgramFolder(dir.path().toStdString());
+        {
+            tvx::TvxIniFile ini(tvx::SettingsPath());
+            ini.WriteInteger("MDIMainUI", "MonitorNum", 5); // not a monitor: the screen's centre
+        }
+        std::unique_ptr<TfrmGenericSplash> splash(pShowStartupSplash());
+        QVERIFY(splash);
+        QCOMPARE(splash->windowTitle(), QString("Program Starting"));
+        QVERIFY(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(splash->pos(), fCentredOn(QGuiApplication::primaryScreen()->geometry(), splash->size()));
+        QVERIFY(splash->isVisible());
+        QTest::mouseClick(splash.get(), Qt::LeftButton);
+        QVERIFY(!splash->isVisible());
+        tvx::SetProgramFolder({});
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "StartupTest.moc"
