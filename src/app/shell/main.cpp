@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "app/shell/MDIMain.h"
+#include "app/shell/SaveCommand.h"
 #include "app/shell/Splash.h"
 #include "app/shell/Startup.h"
+#include "app/shell/SwSts.h"
 #include "app/widgets/MessageBox.h"
 #include "core/engine/CCCAudit.h"
 
@@ -26,6 +28,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QString::fromLatin1(tvx::app::kApplicationTitle));
 
     tvx::app::TfrmMDIMain mainWindow(std::move(audit), arguments);
+    tvx::app::pRegisterSwitcherPanel(mainWindow);
+    tvx::app::pRegisterSaveCommand(mainWindow);
     mainWindow.SetSplash(splash);
     mainWindow.show();
     return app.exec();
