@@ -1,0 +1,99 @@
+#pragma once
+// Printing a report view: the active view's shown rows (or the selected ones),
+// page after page, with three header and two footer lines per page supplied
+// by the report window, the column captions, and a heading line before each
+// group. Margins of 360 twips, an 8-point font, column print widths in twips
+// from the view. The print dialog chooses the printer (or a PDF file), the
+// view, the group headings, the orientation and "Print only selected items".
+
+#include <QDialog>
+#include <QPageLayout>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/report/ReportModel.h"
+#include "core/report/ReportPrintTexts.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPrinter;
+class QRadioButton;
+
+namespace tvx::app {
+
+class TOvcDataReportView;
+
+// Asked for every header line (0 to 2) and footer line (0 to 1) of a page;
+// page counts from 1.
+using TPrintLineProc = std::function<tvx::TPrintLineTexts(int line, int page)>;
+
+struct TReportPrintCallbacks {
+    TPrintLineProc Header;
+    TPrintLineProc Footer;
+    // Called after each page is drawn, with its number.
+    std::function<void(int page)> PagePrinted;
+};
+
+// The print dialog's choices; the report window keeps one set between prints,
+// so a checked "Print only selected items" stays checked.
+struct TReportPrintOptions {
+    std::string ViewName;  // the view to print; empty: the active view
+    bool GroupHeadings = true;
+    QPageLayout::Orientation Orientation = QPageLayout::Landscape;
+    bool SelectedOnly = false;
+    QString PrinterName;  // empty: print to PdfFileName
+    QString PdfFileName;
+};
+
+inline constexpr int kReportPrintMarginTwips = 360;
+inline constexpr int kReportPrintPointSize = 8;
+
+// Prints the active view of report on printer (output, paper and orientation
+// set by the caller; the margins are set here). onlyRows, when given, holds
+// the row numbers to print (others are left out); groupHeadings prints a
+// heading line ("Hour: 7 (12)", the count of printed rows) before each group
+// of a grouped view. An empty report prints one page of headers and captions.
+// Returns the number of pages, or 0 with *errorMessage set when the printer
+// cannot be started or a page holds no row.
+int vxPrintReportView(const tvx::TReportModel& report, QPrinter& printer, const TReportPrintCallbacks& callbacks,
+                      bool groupHeadings, const std::vector<uint32_t>* onlyRows, QString* errorMessage = nullptr);
+
+// The print dialog, captioned "Print Audit Report" (single-day) or the
+// multi-day caption. Controls: cbPrinter (printers, then the PDF file entry),
+// edFileName and btnBrowse (the PDF file), cbView (view titles),
+// chkGroupHeadings, rbPortrait, rbLandscape, chkSelectedOnly, btnPrint.
+class TReportPrintDialog final : public QDialog {
+    Q_OBJECT
+public:
+    TReportPrintDialog(const tvx::TReportModel& report, const TReportPrintOptions& options, QWidget* parent = nullptr);
+    // The choices made, valid after the dialog was accepted.
+    TReportPrintOptions options() const;
+
+    void accept() override;
+
+private:
+    void updateControls();
+
+    const tvx::TReportModel& m_report;
+    QComboBox* m_printer = nullptr;
+    QLineEdit* m_fileName = nullptr;
+    QComboBox* m_view = nullptr;
+    QCheckBox* m_groupHeadings = nullptr;
+    QRadioButton* m_portrait = nullptr;
+    QRadioButton* m_landscape = nullptr;
+    QCheckBox* m_selectedOnly = nullptr;
+};
+
+// The print command of a report view: shows the print dialog preset from
+// options; on Print stores the choices in options and prints the chosen view
+// (activated for the job, the active view and its state restored afterwards;
+// busy is signalled meanwhile). Returns true when printed; false on Cancel
+// (nothing printed) or failure (told to the user).
+bool fPrintReportView(TOvcDataReportView& view, TReportPrintOptions& options, const TReportPrintCallbacks& callbacks,
+                      QWidget* parent = nullptr);
+
+} // namespace tvx::app

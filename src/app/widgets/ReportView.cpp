@@ -1,0 +1,502 @@
+#include "app/widgets/ReportView.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <algorithm>
+
+namespace tvx::app {
+
+namespace {
+
+// The text of a group key: the hour, or the date of a day group.
+QString GroupKeyText(tvx::TReportField field, int64_t key)
+{
+    if (field == tvx::rfDateField)
+        return QString::fromStdString(tvx::FormatRowTime(static_cast<tvx::TDateTime>(key), tvx::TTimePattern::Date));
+    return QString::number(key);
+}
+
+Qt::Alignment AlignmentOf(tvx::TFieldAlign align)
+{
+    return align == tvx::TFieldAlign::Center ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+// Record texts are 8-bit text in the system's character set.
+QString RowText(const std::string& text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+// --- TReportItemModel ----------------------------------------------------------------------------
+
+TReportItemModel::TReportItemModel(tvx::TReportModel& report, QObject* parent)
+    : QAbstractItemModel(parent), m_report(report)
+{
+    readCore();
+}
+
+void TReportItemModel::beginUpdate()
+{
+    if (m_updateDepth++ == 0)
+        beginResetModel();
+}
+
+void TReportItemModel::endUpdate()
+{
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
+        return;
+    readCore();
+    endResetModel();
+}
+
+void TReportItemModel::readCore()
+{
+    const tvx::TReportViewDef& view = m_report.ActiveView();
+    m_fields = view.Fields;
+    m_grouped = view.GroupField.has_value();
+    m_showCounts = view.ShowGroupCounts;
+    m_groups = m_report.Groups();
+    m_shown = m_report.pCountDisplayed();
+}
+
+tvx::TReportField TReportItemModel::fieldOfColumn(int column) const
+{
+    if (column < 0 || static_cast<std::size_t>(column) >= m_fields.size())
+        return tvx::rfRealTime;
+    return m_fields[static_cast<std::size_t>(column)].Field;
+}
+
+int TReportItemModel::columnOfField(tvx::TReportField field) const
+{
+    for (std::size_t c = 0; c < m_fields.size(); ++c)
+        if (m_fields[c].Field == field)
+            return static_cast<int>(c);
+    return -1;
+}
+
+QModelIndex TReportItemModel::groupIndex(int group) const
+{
+    if (!m_grouped || group < 0 || group >= groupCount())
+        return {};
+    return createIndex(group, 0, quintptr{0});
+}
+
+QString TReportItemModel::groupCaption(int group) const
+{
+    if (!m_grouped || group < 0 || group >= groupCount())
+        return {};
+    const tvx::TReportGroup& g = m_groups[static_cast<std::size_t>(group)];
+    const tvx::TReportField field = *m_report.ActiveView().GroupField;
+    const std::string_view caption = tvx::ReportFieldInfo(field, m_report.Kind()).Caption;
+    QString text = QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())) + QStringLiteral(": ")
+                   + GroupKeyText(field, g.Key);
+    if (m_showCounts)
+        text += QStringLiteral(" (%1)").arg(g.Count);
+    return text;
+}
+
+QModelIndex TReportItemModel::indexOfPosition(std::size_t position, int column) const
+{
+    if (position >= m_shown || column < 0 || column >= columnCount())
+        return {};
+    if (!m_grouped)
+        return createIndex(static_cast<int>(position), column, quintptr{0});
+    // The groups are in display order: find the one holding position.
+    const auto it = std::upper_bound(m_groups.begin(), m_groups.end(), position,
+                                     [](std::size_t p, const tvx::TReportGroup& g) { return p < g.First; });
+    if (it == m_groups.begin())
+        return {};
+    const auto g = static_cast<std::size_t>(std::distance(m_groups.begin(), it) - 1);
+    if (position >= m_groups[g].First + m_groups[g].Count)
+        return {};
+    return createIndex(static_cast<int>(position - m_groups[g].First), column, static_cast<quintptr>(g + 1));
+}
+
+long TReportItemModel::positionOfIndex(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return -1;
+    if (!m_grouped)
+        return index.row();
+    if (index.internalId() == 0)
+        return -1;
+    const std::size_t g = index.internalId() - 1;
+    if (g >= m_groups.size())
+        return -1;
+    return static_cast<long>(m_groups[g].First + static_cast<std::size_t>(index.row()));
+}
+
+QModelIndex TReportItemModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || column < 0 || column >= columnCount())
+        return {};
+    if (!parent.isValid()) {
+        if (row >= rowCount())
+            return {};
+        return createIndex(row, column, quintptr{0});
+    }
+    // Only group rows have children.
+    if (!m_grouped || parent.internalId() != 0 || parent.row() >= groupCount())
+        return {};
+    const tvx::TReportGroup& g = m_groups[static_cast<std::size_t>(parent.row())];
+    if (static_cast<std::size_t>(row) >= g.Count)
+        return {};
+    return createIndex(row, column, static_cast<quintptr>(parent.row() + 1));
+}
+
+QModelIndex TReportItemModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid() || !m_grouped || child.internalId() == 0)
+        return {};
+    return createIndex(static_cast<int>(child.internalId() - 1), 0, quintptr{0});
+}
+
+int TReportItemModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return m_grouped ? groupCount() : static_cast<int>(m_shown);
+    if (parent.column() != 0 || !m_grouped || parent.internalId() != 0 || parent.row() >= groupCount())
+        return 0;
+    return static_cast<int>(m_groups[static_cast<std::size_t>(parent.row())].Count);
+}
+
+int TReportItemModel::columnCount(const QModelIndex&) const
+{
+    return static_cast<int>(m_fields.size());
+}
+
+bool TReportItemModel::hasChildren(const QModelIndex& parent) const
+{
+    return rowCount(parent) > 0;
+}
+
+QVariant TReportItemModel::sortKey(uint32_t row, tvx::TReportField field) const
+{
+    const tvx::TReportRow& r = m_report.Row(row);
+    switch (field) {
+    case tvx::rfRealTime:
+        return QVariant::fromValue<qlonglong>(m_report.RealMoment(row));
+    case tvx::rfLogTime:
+        return r.LogTime;
+    case tvx::rfHourField:
+        return int(r.Hour);
+    case tvx::rfDateField:
+        return tvx::RowDate(r);
+    default:
+        return RowText(m_report.FieldText(row, field));
+    }
+}
+
+QVariant TReportItemModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.model() != this || index.column() >= columnCount())
+        return {};
+    const tvx::TReportViewField& vf = m_fields[static_cast<std::size_t>(index.column())];
+    const bool groupRow = m_grouped && index.internalId() == 0;
+
+    if (groupRow) {
+        if (index.row() >= groupCount())
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+            return index.column() == 0 ? QVariant(groupCaption(index.row())) : QVariant();
+        case rrSortKey:
+            return QVariant::fromValue<qlonglong>(m_groups[static_cast<std::size_t>(index.row())].Key);
+        case rrDisplayPosition:
+            return QVariant::fromValue<qlonglong>(-1);
+        case rrIsGroup:
+            return true;
+        default:
+            return {};
+        }
+    }
+
+    const long position = positionOfIndex(index);
+    const std::vector<uint32_t>& order = m_report.DisplayOrder();
+    if (position < 0 || static_cast<std::size_t>(position) >= order.size())
+        return {};
+    const uint32_t row = order[static_cast<std::size_t>(position)];
+    switch (role) {
+    case Qt::DisplayRole:
+        // The group heading already shows a group-by field.
+        if (vf.GroupBy && m_grouped)
+            return QString();
+        return RowText(m_report.FieldText(row, vf.Field));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(AlignmentOf(tvx::ReportFieldInfo(vf.Field, m_report.Kind()).Align));
+    case rrSortKey:
+        return sortKey(row, vf.Field);
+    case rrDisplayPosition:
+        return QVariant::fromValue<qlonglong>(position);
+    case rrIsGroup:
+        return false;
+    default:
+        return {};
+    }
+}
+
+QVariant TReportItemModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return {};
+    const tvx::TReportFieldInfo& info = tvx::ReportFieldInfo(fieldOfColumn(section), m_report.Kind());
+    switch (role) {
+    case Qt::DisplayRole:
+        return QString::fromLatin1(info.Caption.data(), static_cast<qsizetype>(info.Caption.size()));
+    case Qt::ToolTipRole:
+        return QString::fromLatin1(info.Hint.data(), static_cast<qsizetype>(info.Hint.size()));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(AlignmentOf(info.Align));
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags TReportItemModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!(m_grouped && index.internalId() == 0))
+        f |= Qt::ItemNeverHasChildren;
+    return f;
+}
+
+// --- TOvcDataReportView ----------------------------------------------------------------------------
+
+TOvcDataReportView::TOvcDataReportView(QWidget* parent) : QTreeView(parent)
+{
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    setRootIsDecorated(false);
+    setItemsExpandable(true);
+    setSortingEnabled(false);  // the core sorts; clicks are handled below
+    header()->setSectionsClickable(true);
+    header()->setSortIndicatorShown(true);
+    header()->setStretchLastSection(false);
+    connect(header(), &QHeaderView::sectionClicked, this, &TOvcDataReportView::onHeaderClicked);
+}
+
+void TOvcDataReportView::setReport(tvx::TReportModel* report)
+{
+    TReportItemModel* old = m_items;
+    m_report = report;
+    m_items = report != nullptr ? new TReportItemModel(*report, this) : nullptr;
+    setModel(m_items);
+    delete old;
+    applyColumns();
+}
+
+void TOvcDataReportView::beginUpdate()
+{
+    setBusy(true);
+    if (m_items != nullptr)
+        m_items->beginUpdate();
+}
+
+void TOvcDataReportView::endUpdate()
+{
+    if (m_items != nullptr) {
+        m_items->endUpdate();
+        applyColumns();
+    }
+    setBusy(false);
+}
+
+void TOvcDataReportView::refresh()
+{
+    beginUpdate();
+    endUpdate();
+}
+
+void TOvcDataReportView::applyColumns()
+{
+    if (m_items == nullptr || m_report == nullptr)
+        return;
+    setRootIsDecorated(m_items->grouped());
+    const tvx::TReportViewDef& view = m_report->ActiveView();
+    for (int c = 0; c < m_items->columnCount(); ++c) {
+        const int width = view.Fields[static_cast<std::size_t>(c)].ScreenWidth;
+        header()->resizeSection(c, width > 0 ? width : header()->defaultSectionSize());
+    }
+    const int sortColumn = m_items->columnOfField(m_report->SortField());
+    header()->setSortIndicator(sortColumn,
+                               m_report->SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    if (m_items->grouped())
+        expandAll();
+}
+
+bool TOvcDataReportView::setActiveView(const std::string& name)
+{
+    if (m_report == nullptr)
+        return false;
+    beginUpdate();
+    const bool ok = m_report->SetActiveView(name);
+    endUpdate();
+    if (ok)
+        emit viewSelected();
+    return ok;
+}
+
+bool TOvcDataReportView::setSort(tvx::TReportField field, bool descending)
+{
+    if (m_report == nullptr)
+        return false;
+    // Keep the place: the current row, by row number, stays current.
+    const long current = currentPosition();
+    const std::vector<uint32_t>& order = m_report->DisplayOrder();
+    const long row = current >= 0 && static_cast<std::size_t>(current) < order.size()
+                         ? static_cast<long>(order[static_cast<std::size_t>(current)])
+                         : -1;
+    beginUpdate();
+    const bool ok = m_report->SetSort(field, descending);
+    endUpdate();
+    if (ok && row >= 0) {
+        const std::vector<uint32_t>& sorted = m_report->DisplayOrder();
+        const auto it = std::find(sorted.begin(), sorted.end(), static_cast<uint32_t>(row));
+        if (it != sorted.end())
+            setCurrentPosition(static_cast<long>(it - sorted.begin()));
+    }
+    return ok;
+}
+
+void TOvcDataReportView::onHeaderClicked(int section)
+{
+    if (m_report == nullptr || m_items == nullptr || section < 0 || section >= m_items->columnCount())
+        return;
+    const tvx::TReportField field = m_items->fieldOfColumn(section);
+    const bool descending = field == m_report->SortField() && !m_report->SortDescending();
+    setSort(field, descending);
+}
+
+bool TOvcDataReportView::hasGrouping() const
+{
+    return m_items != nullptr && m_items->grouped();
+}
+
+void TOvcDataReportView::collapseAllGroups()
+{
+    if (hasGrouping())
+        collapseAll();
+}
+
+void TOvcDataReportView::expandAllGroups()
+{
+    if (hasGrouping())
+        expandAll();
+}
+
+void TOvcDataReportView::forEachShownRow(const TRowProc& proc) const
+{
+    if (m_items == nullptr)
+        return;
+    bool stop = false;
+    for (std::size_t p = 0; p < m_items->shownCount() && !stop; ++p)
+        proc(p, stop);
+}
+
+void TOvcDataReportView::forEachSelectedRow(const TRowProc& proc) const
+{
+    bool stop = false;
+    for (std::size_t p : selectedPositions()) {
+        proc(p, stop);
+        if (stop)
+            break;
+    }
+}
+
+std::vector<std::size_t> TOvcDataReportView::selectedPositions() const
+{
+    std::vector<std::size_t> positions;
+    if (m_items == nullptr || selectionModel() == nullptr)
+        return positions;
+    // Walk the selection ranges, not the selected indexes: selecting all of
+    // a million rows is one range.
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (!range.isValid() || range.model() != m_items)
+            continue;
+        const QModelIndex first = m_items->index(range.top(), 0, range.parent());
+        const long start = m_items->positionOfIndex(first);
+        if (start < 0)
+            continue;  // group rows
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            positions.push_back(static_cast<std::size_t>(start + (r - range.top())));
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
+void TOvcDataReportView::selectPositions(const std::vector<std::size_t>& positions)
+{
+    if (m_items == nullptr || selectionModel() == nullptr)
+        return;
+    std::vector<std::size_t> sorted(positions);
+    std::sort(sorted.begin(), sorted.end());
+    // One range per run of consecutive positions inside one group.
+    QItemSelection selection;
+    QModelIndex runFirst, runLast;
+    for (std::size_t p : sorted) {
+        const QModelIndex index = m_items->indexOfPosition(p);
+        if (!index.isValid())
+            continue;
+        if (runLast.isValid() && index.parent() == runLast.parent() && index.row() <= runLast.row() + 1) {
+            runLast = index;
+            continue;
+        }
+        if (runFirst.isValid())
+            selection.select(runFirst, runLast);
+        runFirst = runLast = index;
+    }
+    if (runFirst.isValid())
+        selection.select(runFirst, runLast);
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+long TOvcDataReportView::currentPosition() const
+{
+    return m_items != nullptr ? m_items->positionOfIndex(currentIndex()) : -1;
+}
+
+bool TOvcDataReportView::setCurrentPosition(long position)
+{
+    if (m_items == nullptr || position < 0)
+        return false;
+    const QModelIndex index = m_items->indexOfPosition(static_cast<std::size_t>(position));
+    if (!index.isValid())
+        return false;
+    if (index.parent().isValid())
+        expand(index.parent());
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index, QAbstractItemView::PositionAtCenter);
+    if (m_report != nullptr)
+        m_report->SetCurrentPosition(position);
+    return true;
+}
+
+long TOvcDataReportView::findTime(tvx::TDateTime target)
+{
+    if (m_report == nullptr)
+        return -1;
+    const long position = m_report->pFindTime(target);
+    if (position < 0 || !setCurrentPosition(position))
+        return -1;
+    setFocus();
+    return position;
+}
+
+void TOvcDataReportView::setBusy(bool busy)
+{
+    if (busy) {
+        if (m_busyDepth++ == 0)
+            emit busyChanged(true);
+    } else if (m_busyDepth > 0 && --m_busyDepth == 0) {
+        emit busyChanged(false);
+    }
+}
+
+} // namespace tvx::app

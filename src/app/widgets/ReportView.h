@@ -1,0 +1,169 @@
+#pragma once
+// The report view: a list of report rows with named views, grouping, sorting,
+// several-row selection and enumeration. The rows live in the core's
+// TReportModel; TReportItemModel shows its display order to Qt without copying
+// a row, and TOvcDataReportView is the list the report windows place (the
+// window names it, e.g. "OvcDataRVAudit").
+//
+// The core does not tell anybody when it changes: whoever rebuilds the rows,
+// changes the filter, the cart filter, the active view or the sort through the
+// core calls beginUpdate()/endUpdate() around the change (or refresh() after
+// it), so the list is reset and drawn once.
+
+#include <QAbstractItemModel>
+#include <QTreeView>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/report/ReportModel.h"
+
+namespace tvx::app {
+
+// Extra item data roles of the report model.
+enum TReportItemRole : int {
+    // The raw sort key of a cell: milliseconds of the moment for RealTime, the
+    // date-time for LogTime and DateField, the number for HourField, the text
+    // for the other fields; the group key for a group row.
+    rrSortKey = Qt::UserRole + 1,
+    // The display position of a data row (qlonglong); -1 for a group row.
+    rrDisplayPosition,
+    // True for a group row.
+    rrIsGroup,
+};
+
+// The item model over a TReportModel's active view. Columns are the view's
+// fields in order. Without grouping the rows are the shown rows in display
+// order; with grouping the top-level rows are the groups ("Hour: 7 (123)" in
+// the first column, the count when the view shows counts) and their children
+// are the rows of the group. Texts are read from the core when painted.
+class TReportItemModel final : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    explicit TReportItemModel(tvx::TReportModel& report, QObject* parent = nullptr);
+
+    tvx::TReportModel& report() const { return m_report; }
+
+    // Around any change of the core's rows, filter, active view or sort.
+    // Nested calls are counted; the last endUpdate() re-reads the core.
+    void beginUpdate();
+    void endUpdate();
+
+    // The field of a column; rfRealTime past the columns.
+    tvx::TReportField fieldOfColumn(int column) const;
+    // The first column showing field, or -1.
+    int columnOfField(tvx::TReportField field) const;
+    // True when the active view groups (then the top-level rows are groups).
+    bool grouped() const { return m_grouped; }
+    int groupCount() const { return static_cast<int>(m_groups.size()); }
+    // The group row's index, or an invalid index.
+    QModelIndex groupIndex(int group) const;
+    // The heading of a group, e.g. "Hour: 7 (123)".
+    QString groupCaption(int group) const;
+
+    // The index of a display position (a data row); invalid past the end.
+    QModelIndex indexOfPosition(std::size_t position, int column = 0) const;
+    // The display position of a data row's index; -1 for a group row or an
+    // invalid index.
+    long positionOfIndex(const QModelIndex& index) const;
+    // Number of shown rows (the data rows under all groups).
+    std::size_t shownCount() const { return m_shown; }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    void readCore();
+    QVariant sortKey(uint32_t row, tvx::TReportField field) const;
+
+    tvx::TReportModel& m_report;
+    int m_updateDepth = 0;
+    // Copies of what the core holds for the active view: its fields and its
+    // groups (at most a few dozen), never the rows.
+    std::vector<tvx::TReportViewField> m_fields;
+    std::vector<tvx::TReportGroup> m_groups;
+    bool m_grouped = false;
+    bool m_showCounts = false;
+    std::size_t m_shown = 0;
+};
+
+// The report list. Header clicks sort (ascending first, then descending on the
+// sort column); the column widths come from the active view.
+class TOvcDataReportView final : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TOvcDataReportView(QWidget* parent = nullptr);
+
+    // Shows report (not owned; it must outlive the list or be replaced).
+    void setReport(tvx::TReportModel* report);
+    tvx::TReportModel* report() const { return m_report; }
+    TReportItemModel* itemModel() const { return m_items; }
+
+    // Around a change made through the core (refill, filter, cart filter):
+    // busy is signalled, and the list is reset and drawn once at the end.
+    void beginUpdate();
+    void endUpdate();
+    // Re-reads the core after a change: columns, widths, sort mark, groups
+    // (all expanded).
+    void refresh();
+
+    // Activates a view by name; false (nothing changes) for an unknown name.
+    // Emits viewSelected() on success.
+    bool setActiveView(const std::string& name);
+    // Sorts the active view; keeps the current row current.
+    bool setSort(tvx::TReportField field, bool descending);
+
+    // Groups of the active view.
+    bool hasGrouping() const;
+    void collapseAllGroups();
+    void expandAllGroups();
+
+    // Enumeration in display order. The callback gets the display position
+    // and may set stop to end the walk. Group rows are not enumerated.
+    using TRowProc = std::function<void(std::size_t position, bool& stop)>;
+    void forEachShownRow(const TRowProc& proc) const;
+    void forEachSelectedRow(const TRowProc& proc) const;
+    // The selected data rows as display positions, ascending. A selected
+    // group row selects none of its rows.
+    std::vector<std::size_t> selectedPositions() const;
+    std::size_t selectedCount() const { return selectedPositions().size(); }
+    // Selects exactly these display positions (past the end ignored).
+    void selectPositions(const std::vector<std::size_t>& positions);
+
+    // The current data row's display position; -1 when there is none or a
+    // group row is current.
+    long currentPosition() const;
+    // Makes a shown row current and selected alone, and scrolls to it; false
+    // past the shown rows.
+    bool setCurrentPosition(long position);
+    // The first shown row at or after target (TReportModel::pFindTime)
+    // becomes current, gets the focus and is scrolled to; returns its
+    // position, or -1 when none qualifies (nothing changes).
+    long findTime(tvx::TDateTime target);
+
+    // Busy state for long work (refill, sort, printing): busyChanged() is
+    // emitted when it changes; calls nest.
+    void setBusy(bool busy);
+    bool busy() const { return m_busyDepth > 0; }
+
+signals:
+    void busyChanged(bool busy);
+    void viewSelected();
+
+private:
+    void onHeaderClicked(int section);
+    void applyColumns();
+
+    tvx::TReportModel* m_report = nullptr;
+    TReportItemModel* m_items = nullptr;
+    int m_busyDepth = 0;
+};
+
+} // namespace tvx::app

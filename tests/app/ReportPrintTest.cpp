@@ -1,0 +1,251 @@
+// Printing the report view to PDF and reading it back with pdftotext: the
+// header and footer lines of every page, the column captions, the rows, group
+// headings, selected rows only, and the print dialog.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+
+#include "app/widgets/ReportPrint.h"
+#include "app/widgets/ReportView.h"
+#include "core/report/ReportModel.h"
+#include "core/settings/IniFile.h"
+
+using namespace tvx;
+using namespace tvx::app;
+
+namespace {
+
+constexpr int32_t kMar15_2024 = 1710460800;  // 2024-03-15 00:00 UTC; the tests show UTC
+
+TAuditRecord PlayCart(int secondsOfDay, const std::string& cart, const std::string& desc)
+{
+    TAuditRecord r = MakeEmptyAuditRecord();
+    r.TxnType = ttPlayCart;
+    r.Status = stOk;
+    r.Ch = 2;
+    r.RealTime = kMar15_2024 + secondsOfDay;
+    SetFieldText(r.CartNo, cart);
+    SetFieldText(r.Description, desc);
+    return r;
+}
+
+// count rows from 06:00 on, one every 90 seconds: carts C0000, C0001, ...
+TAuditRecordArray Day(int count)
+{
+    TAuditRecordArray records;
+    for (int i = 0; i < count; ++i)
+        records.push_back(PlayCart(6 * 3600 + i * 90, QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')).toStdString(),
+                                   "Spot " + std::to_string(i)));
+    return records;
+}
+
+QStringList PdfPages(const QString& fileName)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fileName, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+} // namespace
+
+class ReportPrintTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_pdfCount = 0;
+    std::unique_ptr<TReportModel> m_report;
+    std::unique_ptr<TOvcDataReportView> m_view;
+    std::vector<int> m_pagesPrinted;
+
+    void open(int rows)
+    {
+        m_view = std::make_unique<TOvcDataReportView>();
+        m_report = std::make_unique<TReportModel>();
+        m_view->setReport(m_report.get());
+        m_view->beginUpdate();
+        QVERIFY(m_report->pFillReportView(Day(rows), TDstState{}));
+        m_view->endUpdate();
+        m_pagesPrinted.clear();
+    }
+
+    // The window's texts, taken from the report when a page asks for them.
+    TReportPrintCallbacks callbacks()
+    {
+        const auto info = [this] {
+            TReportPrintInfo i;
+            i.StationName = "WXYZ";
+            i.ReportDate = EncodeDate(2024, 3, 15);
+            i.ViewTitle = m_report->ActiveView().Title;
+            i.SortCaption = m_report->SortCaption();
+            i.TxnTypes = m_report->Filter().TxnTypes;
+            i.Statuses = m_report->Filter().StatusTypes;
+            i.Channels = m_report->Filter().Channels;
+            i.CartFilterName = m_report->CartFilterName();
+            i.AuditFilePath = "/audit/031524S7.ADT";
+            i.Now = EncodeDate(2024, 3, 16) + EncodeTime(14, 5, 0);
+            return i;
+        };
+        TReportPrintCallbacks c;
+        c.Header = [info](int line, int) { return fPrintHeaderTexts(info(), line); };
+        c.Footer = [info](int line, int page) { return fPrintFooterTexts(info(), line, page); };
+        c.PagePrinted = [this](int page) { m_pagesPrinted.push_back(page); };
+        return c;
+    }
+
+    QString nextPdf() { return m_dir.filePath(QStringLiteral("report%1.pdf").arg(++m_pdfCount)); }
+
+    // Prints the active view straight to a landscape Letter PDF; the pages' text.
+    QStringList printToPdf(bool groupHeadings, const std::vector<uint32_t>* onlyRows, int* pages = nullptr)
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString file = nextPdf();
+        printer.setOutputFileName(file);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        QString error;
+        const int n = vxPrintReportView(*m_report, printer, callbacks(), groupHeadings, onlyRows, &error);
+        if (pages != nullptr)
+            *pages = n;
+        if (n == 0)
+            qWarning() << error;
+        return PdfPages(file);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        SetProgramFolder(m_dir.path().toStdString());
+    }
+
+    void smallReportPrintsHeadersFootersCaptionsAndRows()
+    {
+        open(3);
+        int pages = 0;
+        const QStringList text = printToPdf(true, nullptr, &pages);
+        QCOMPARE(pages, 1);
+        QCOMPARE(text.size(), 1);
+        const QString& page = text.first();
+        for (const char* expected :
+             {"WXYZ Audit Report for March 15,2024", "03/16/2024 2:05 PM", "[ Default View - Sorted on Real Time ]",
+              "Selected Txn Types: 23, Selected Sts Types: 34, Selected Channel Numbers:", "Cart Filter: --- (All Carts) ---",
+              "/audit/031524S7.ADT", "Tallyvox Copyright (c) Tallyvox. All rights reserved.", "Page: 1", "Action",
+              "CartNo", "Description", "Agency", "Status", "06:00:00", "06:03:00", "C0002", "Spot 1"})
+            QVERIFY2(page.contains(QString::fromLatin1(expected)), expected);
+        // Header lines come before the captions, the captions before the rows, the footer last.
+        QVERIFY(page.indexOf(QStringLiteral("Audit Report for")) < page.indexOf(QStringLiteral("Description")));
+        QVERIFY(page.indexOf(QStringLiteral("Description")) < page.indexOf(QStringLiteral("06:00:00")));
+        QVERIFY(page.indexOf(QStringLiteral("06:03:00")) < page.indexOf(QStringLiteral("Page: 1")));
+        QCOMPARE(m_pagesPrinted, std::vector<int>{1});
+    }
+
+    void longGroupedReportRunsOverPages()
+    {
+        open(150);  // 06:00 to 09:43:30
+        QVERIFY(m_report->SetActiveView(kViewHourGroup));
+        int pages = 0;
+        const QStringList text = printToPdf(true, nullptr, &pages);
+        QVERIFY(pages >= 2);
+        QCOMPARE(text.size(), pages);
+        std::vector<int> expectedPages;
+        int rowsSeen = 0;
+        for (int p = 0; p < pages; ++p) {
+            expectedPages.push_back(p + 1);
+            QVERIFY(text[p].contains(QStringLiteral("[ Group By Hour View - Sorted on Real Time ]")));
+            QVERIFY(text[p].contains(QStringLiteral("Page: %1").arg(p + 1)));
+            QVERIFY(text[p].contains(QStringLiteral("Description")));
+            rowsSeen += int(text[p].count(QRegularExpression(QStringLiteral("\\bC\\d{4}\\b"))));
+        }
+        QCOMPARE(m_pagesPrinted, expectedPages);
+        QCOMPARE(rowsSeen, 150);
+        const QString all = text.join(QLatin1Char('\n'));
+        for (const char* heading : {"Hour: 6 (40)", "Hour: 7 (40)", "Hour: 8 (40)", "Hour: 9 (30)"})
+            QVERIFY2(all.contains(QString::fromLatin1(heading)), heading);
+        QVERIFY(!all.contains(QStringLiteral("Hour: 10")));
+
+        // Without headings no group line is printed.
+        QVERIFY(!printToPdf(false, nullptr).join(QLatin1Char('\n')).contains(QStringLiteral("Hour:")));
+    }
+
+    void selectedRowsOnlyWithPrintedCounts()
+    {
+        open(150);
+        QVERIFY(m_report->SetActiveView(kViewHourGroup));
+        const std::vector<uint32_t> rows{5, 41, 42, 149};  // row numbers: 06:07:30, 07:01:30, 07:03:00, 09:43:30
+        const QString all = printToPdf(true, &rows).join(QLatin1Char('\n'));
+        for (const char* expected : {"Hour: 6 (1)", "Hour: 7 (2)", "Hour: 9 (1)", "C0005", "C0041", "C0042", "C0149"})
+            QVERIFY2(all.contains(QString::fromLatin1(expected)), expected);
+        QVERIFY(!all.contains(QStringLiteral("Hour: 8")));
+        QCOMPARE(int(all.count(QRegularExpression(QStringLiteral("\\bC\\d{4}\\b")))), 4);
+    }
+
+    void printDialogPrintsTheChosenViewAndRestoresTheList()
+    {
+        open(10);
+        m_report->SetChangedSinceTemplate(false);
+        m_view->selectPositions({2, 7});
+        TReportPrintOptions options;
+        options.SelectedOnly = true;  // preset by the window
+        const QString file = nextPdf();
+
+        // Cancel prints nothing and keeps the options.
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<TReportPrintDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            dialog->reject();
+        });
+        QVERIFY(!fPrintReportView(*m_view, options, callbacks()));
+        QVERIFY(options.SelectedOnly);
+        QVERIFY(m_pagesPrinted.empty());
+
+        QTimer::singleShot(0, [file] {
+            auto* dialog = qobject_cast<TReportPrintDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Print Audit Report"));
+            QVERIFY(dialog->findChild<QRadioButton*>(QStringLiteral("rbLandscape"))->isChecked());
+            QVERIFY(dialog->findChild<QCheckBox*>(QStringLiteral("chkSelectedOnly"))->isChecked());
+            auto* printer = dialog->findChild<QComboBox*>(QStringLiteral("cbPrinter"));
+            printer->setCurrentIndex(printer->count() - 1);  // the PDF file
+            auto* views = dialog->findChild<QComboBox*>(QStringLiteral("cbView"));
+            views->setCurrentIndex(views->findText(QStringLiteral("Group By Hour")));
+            dialog->findChild<QLineEdit*>(QStringLiteral("edFileName"))->setText(file);
+            dialog->findChild<QPushButton*>(QStringLiteral("btnPrint"))->click();
+        });
+        QSignalSpy busy(m_view.get(), &TOvcDataReportView::busyChanged);
+        QVERIFY(fPrintReportView(*m_view, options, callbacks()));
+        QCOMPARE(options.ViewName, std::string(kViewHourGroup));
+        QCOMPARE(options.Orientation, QPageLayout::Landscape);
+        QCOMPARE(busy.count(), 2);
+
+        const QString all = PdfPages(file).join(QLatin1Char('\n'));
+        for (const char* expected : {"[ Group By Hour View - Sorted on Real Time ]", "Hour: 6 (2)", "C0002", "C0007"})
+            QVERIFY2(all.contains(QString::fromLatin1(expected)), expected);
+        QVERIFY(!all.contains(QStringLiteral("C0003")));
+
+        // The list is back as it was.
+        QCOMPARE(m_report->ActiveView().Name, std::string(kViewDefault));
+        QVERIFY(!m_report->ChangedSinceTemplate());
+        QVERIFY(!m_view->hasGrouping());
+        QCOMPARE(m_view->selectedPositions(), (std::vector<std::size_t>{2, 7}));
+    }
+};
+
+QTEST_MAIN(ReportPrintTest)
+#include "ReportPrintTest.moc"

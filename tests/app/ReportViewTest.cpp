@@ -1,0 +1,264 @@
+// The report view: the item model over the core's display order (checked by
+// QAbstractItemModelTester), header sorting, hour groups, selection and
+// enumeration, the current row and finding a time, and big reports.
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "app/widgets/ReportView.h"
+#include "core/report/ReportModel.h"
+#include "core/settings/IniFile.h"
+
+using namespace tvx;
+using namespace tvx::app;
+
+namespace {
+
+constexpr int32_t kMar15_2024 = 1710460800;  // 2024-03-15 00:00 UTC; the tests show UTC
+
+TAuditRecord PlayCart(int h, int m, const char* cart, const char* desc)
+{
+    TAuditRecord r = MakeEmptyAuditRecord();
+    r.TxnType = ttPlayCart;
+    r.Status = stOk;
+    r.Ch = 1;
+    r.RealTime = kMar15_2024 + h * 3600 + m * 60;
+    SetFieldText(r.CartNo, cart);
+    SetFieldText(r.Description, desc);
+    return r;
+}
+
+// Five rows in file order over three hours.
+TAuditRecordArray SmallDay()
+{
+    return {PlayCart(6, 10, "300", "Gamma"), PlayCart(6, 40, "100", "alpha"), PlayCart(7, 5, "200", "Beta"),
+            PlayCart(7, 30, "050", "Delta"), PlayCart(9, 0, "400", "Echo")};
+}
+
+QStringList Column(const TOvcDataReportView& view, TReportField field)
+{
+    QStringList texts;
+    view.forEachShownRow([&](std::size_t p, bool&) {
+        texts << QString::fromStdString(view.report()->DisplayText(p, field));
+    });
+    return texts;
+}
+
+} // namespace
+
+class ReportViewTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TReportModel> m_report;
+    std::unique_ptr<TOvcDataReportView> m_view;
+
+    void open(TAuditRecordArray records)
+    {
+        m_view = std::make_unique<TOvcDataReportView>();
+        m_report = std::make_unique<TReportModel>();
+        m_view->setReport(m_report.get());
+        m_view->beginUpdate();
+        QVERIFY(m_report->pFillReportView(std::move(records), TDstState{}));
+        m_view->endUpdate();
+        m_view->resize(1200, 400);
+        m_view->show();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        SetProgramFolder(m_dir.path().toStdString());
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        m_report.reset();
+    }
+
+    void modelStaysConsistentAcrossViewsAndSorts()
+    {
+        open(SmallDay());
+        QAbstractItemModelTester tester(m_view->itemModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (std::string_view name : {kViewHourGroup, kViewLoggedOnly, kViewLoggedByHour, kViewDefault}) {
+            QVERIFY(m_view->setActiveView(std::string(name)));
+            QVERIFY(m_view->setSort(rfDesc, true));
+        }
+        QVERIFY(!m_view->setActiveView("noSuchView"));
+        QCOMPARE(m_report->ActiveView().Name, std::string(kViewDefault));
+    }
+
+    void columnsCaptionsAndCells()
+    {
+        open(SmallDay());
+        TReportItemModel* model = m_view->itemModel();
+        QCOMPARE(model->columnCount(), 12);
+        QCOMPARE(model->rowCount(), 5);
+        QCOMPARE(model->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Description"));
+        QCOMPARE(model->headerData(11, Qt::Horizontal, Qt::ToolTipRole).toString(),
+                 QStringLiteral("Status code for item"));
+        QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("06:10:00"));
+        QCOMPARE(model->index(1, 6).data().toString(), QStringLiteral("alpha"));
+        QCOMPARE(model->index(1, 11).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
+        QVERIFY(model->index(1, 0).data(rrSortKey).toLongLong() > model->index(0, 0).data(rrSortKey).toLongLong());
+        QCOMPARE(m_view->header()->sectionSize(0), 80);  // RealTime is wider in the default view
+        QCOMPARE(m_view->header()->sectionSize(6), 200);
+    }
+
+    void headerClicksSortAscendingThenDescending()
+    {
+        open(SmallDay());
+        QSignalSpy busy(m_view.get(), &TOvcDataReportView::busyChanged);
+        struct Click {
+            TReportField Field;
+            bool Descending;
+            QStringList Carts;
+        };
+        const Click clicks[] = {
+            {rfCartNo, false, {"050", "100", "200", "300", "400"}},
+            {rfCartNo, true, {"400", "300", "200", "100", "050"}},
+            {rfCartNo, false, {"050", "100", "200", "300", "400"}},
+            {rfDesc, false, {"100", "200", "050", "400", "300"}},  // alpha Beta Delta Echo Gamma
+            {rfRealTime, false, {"300", "100", "200", "050", "400"}},
+            {rfRealTime, true, {"400", "050", "200", "100", "300"}},
+        };
+        QHeaderView* header = m_view->header();
+        for (const Click& c : clicks) {
+            const int section = m_view->itemModel()->columnOfField(c.Field);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+            QCOMPARE(m_report->SortField(), c.Field);
+            QCOMPARE(m_report->SortDescending(), c.Descending);
+            QCOMPARE(Column(*m_view, rfCartNo), c.Carts);
+            QCOMPARE(header->sortIndicatorSection(), section);
+        }
+        QCOMPARE(busy.count(), 2 * int(std::size(clicks)));
+        QCOMPARE(busy.first().first().toBool(), true);
+        QCOMPARE(busy.last().first().toBool(), false);
+    }
+
+    void sortKeepsTheCurrentRow()
+    {
+        open(SmallDay());
+        QVERIFY(m_view->setCurrentPosition(1));  // cart 100
+        QVERIFY(m_view->setSort(rfCartNo, true));
+        QCOMPARE(m_view->currentPosition(), 3);
+        QCOMPARE(m_report->DisplayText(3, rfCartNo), std::string("100"));
+    }
+
+    void hourGroupsShowCountsAndCollapse()
+    {
+        open(SmallDay());
+        QVERIFY(m_view->setActiveView(std::string(kViewHourGroup)));
+        TReportItemModel* model = m_view->itemModel();
+        QVERIFY(m_view->hasGrouping());
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(model->columnCount(), 13);
+        const QStringList headings{"Hour: 6 (2)", "Hour: 7 (2)", "Hour: 9 (1)"};
+        const int counts[] = {2, 2, 1};
+        for (int g = 0; g < 3; ++g) {
+            const QModelIndex group = model->index(g, 0);
+            QCOMPARE(group.data().toString(), headings[g]);
+            QVERIFY(group.data(rrIsGroup).toBool());
+            QCOMPARE(model->rowCount(group), counts[g]);
+            QVERIFY(m_view->isExpanded(group));
+        }
+        const QModelIndex child = model->index(1, 1, model->index(1, 0));
+        QCOMPARE(child.data().toString(), QStringLiteral("07:30:00"));
+        QCOMPARE(model->positionOfIndex(child), 3);
+        QCOMPARE(model->indexOfPosition(3, 1), child);
+        QVERIFY(model->index(1, 0, model->index(1, 0)).data().toString().isEmpty());  // hour shown in the heading
+
+        m_view->collapseAllGroups();
+        QVERIFY(!m_view->isExpanded(model->index(0, 0)));
+        m_view->expandAllGroups();
+        QVERIFY(m_view->isExpanded(model->index(2, 0)));
+        // Finding a row in a collapsed group opens it.
+        m_view->collapseAllGroups();
+        QCOMPARE(m_view->findTime(EncodeDate(2024, 3, 15) + EncodeTime(9, 0, 0)), 4);
+        QVERIFY(m_view->isExpanded(model->index(2, 0)));
+    }
+
+    void selectionIsEnumeratedInDisplayOrder()
+    {
+        open(SmallDay());
+        TReportItemModel* model = m_view->itemModel();
+        for (int row : {3, 0, 2})
+            m_view->selectionModel()->select(model->index(row, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(m_view->selectedCount(), 3u);
+        std::vector<std::size_t> seen;
+        m_view->forEachSelectedRow([&](std::size_t p, bool& stop) {
+            seen.push_back(p);
+            stop = seen.size() == 2;
+        });
+        QCOMPARE(seen, (std::vector<std::size_t>{0, 2}));
+
+        // Grouped: a selected heading selects none of its rows.
+        QVERIFY(m_view->setActiveView(std::string(kViewHourGroup)));
+        QCOMPARE(m_view->selectedCount(), 0u);
+        m_view->selectionModel()->select(model->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(m_view->selectedCount(), 0u);
+        m_view->selectPositions({4, 1, 2, 3});
+        QCOMPARE(m_view->selectedPositions(), (std::vector<std::size_t>{1, 2, 3, 4}));
+        QCOMPARE(m_view->selectionModel()->selection().size(), 3);  // one range per group
+    }
+
+    void findTimeMakesTheRowCurrent()
+    {
+        open(SmallDay());
+        const TDateTime day = EncodeDate(2024, 3, 15);
+        struct Case {
+            TDateTime Target;
+            long Expected;  // the current position afterwards
+        };
+        const Case cases[] = {
+            {day + EncodeTime(7, 0, 0), 2},
+            {day, 0},
+            {day + EncodeTime(7, 30, 0), 3},
+            {day + EncodeTime(23, 0, 0), 3},  // none: nothing changes
+        };
+        for (const Case& c : cases) {
+            m_view->findTime(c.Target);
+            QCOMPARE(m_view->currentPosition(), c.Expected);
+            QCOMPARE(m_view->selectedPositions(), (std::vector<std::size_t>{std::size_t(c.Expected)}));
+        }
+        QVERIFY(!m_view->setCurrentPosition(5));
+        QCOMPARE(m_view->currentPosition(), 3);
+    }
+
+    void millionRowReport()
+    {
+        TAuditRecordArray records;
+        constexpr int kRows = 1'000'000;
+        records.reserve(kRows);
+        for (int i = 0; i < kRows; ++i) {
+            TAuditRecord r = PlayCart(0, 0, "1000", "Spot");
+            r.RealTime = kMar15_2024 + i / 12;  // twelve records a second, all day
+            records.push_back(r);
+        }
+        open(std::move(records));
+        TReportItemModel* model = m_view->itemModel();
+        QCOMPARE(model->rowCount(), kRows);
+        QCOMPARE(model->index(kRows - 1, 0).data().toString(), QStringLiteral("23:08:53"));
+        QVERIFY(m_view->setCurrentPosition(kRows - 1));
+        QCOMPARE(m_view->currentPosition(), long(kRows - 1));
+        m_view->selectAll();
+        QCOMPARE(m_view->selectedCount(), std::size_t(kRows));
+
+        QVERIFY(m_view->setActiveView(std::string(kViewHourGroup)));
+        QCOMPARE(model->rowCount(), 24);
+        QCOMPARE(model->index(23, 0).data().toString(), QStringLiteral("Hour: 23 (6400)"));
+        QCOMPARE(model->positionOfIndex(model->index(6399, 1, model->index(23, 0))), long(kRows - 1));
+    }
+};
+
+QTEST_MAIN(ReportViewTest)
+#include "ReportViewTest.moc"
