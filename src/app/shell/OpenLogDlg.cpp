@@ -1,0 +1,490 @@
+#include "app/shell/OpenLogDlg.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QTextCharFormat>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <qdrawutil.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "app/shell/Busy.h"
+#include "app/shell/HelpViewer.h"
+#include "app/widgets/ListBoxDlg.h"
+#include "app/widgets/MessageBox.h"
+#include "core/settings/IniFile.h"
+#include "core/util/FileUtil.h"
+
+namespace tvx::app {
+
+namespace {
+
+const char* const kGroupStation = " Select Station ";
+const char* const kGroupDate = " Select Date ";
+const char* const kSearchInfoHint = "Double-Click for Log Search Info";
+const char* const kScanTitle = "Scanning Files";
+const char* const kScanText = "... Searching for matching documents ...";
+const char* const kMsgSelectStation = "You must select a station.";
+const char* const kMsgNoFilesFormat =
+    "No %1 files were found for %2.\r\nIf %3 files are on a network drive, make sure you are logged in.";
+const char* const kMsgNoFileForDay = "There is no %1 for %2.\r\nSelect another date.";
+const char* const kFileKind = "audit";
+const char* const kAuditExt = ".ADT";
+const char* const kCompanionExt = ".MOD";
+const char* const kDayPattern = "mm/dd/yyyy";
+const char* const kSearchInfoCaption = "Information";
+const char* const kInfoCount = " audit files for ";
+const char* const kInfoFolder = "Source Folder: ";
+const char* const kInfoHeader = "Date\tMod File";
+const char* const kInfoRule = "----\t--------";
+const char* const kInfoYes = "Yes";
+const char* const kInfoNo = "---";
+
+// The deferred scan, posted when the dialog is shown so that it paints first.
+const QEvent::Type kDeferredScanEvent = static_cast<QEvent::Type>(QEvent::User + 0x0A);
+
+constexpr int kCellInset = 2;
+
+class TWaitCursor final {
+public:
+    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool EqualsNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
+}
+
+TDateTime ToDay(QDate date)
+{
+    return date.isValid() ? EncodeDate(date.year(), date.month(), date.day()) : 0;
+}
+
+// The small check mark drawn into marked days.
+QPixmap MakeCheckPicture()
+{
+    QPixmap picture(12, 10);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0, 128, 0), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath path;
+    path.moveTo(1.5, 5.0);
+    path.lineTo(4.5, 8.0);
+    path.lineTo(10.5, 1.5);
+    painter.drawPath(path);
+    return picture;
+}
+
+} // namespace
+
+bool fOpenDlgDoubleClickSetting()
+{
+    const TvxIniFile ini(SettingsPath());
+    return ini.ReadBool(kSecOpenDlg, kKeyEnableDoubleClick, false);
+}
+
+TDateTime fAuditFileNameDate(const std::string& fileName)
+{
+    if (fileName.size() < 6)
+        return 0;
+    int digits[6];
+    for (int i = 0; i < 6; ++i) {
+        const char c = fileName[static_cast<std::size_t>(i)];
+        if (c < '0' || c > '9')
+            return 0;
+        digits[i] = c - '0';
+    }
+    const int month = digits[0] * 10 + digits[1];
+    const int day = digits[2] * 10 + digits[3];
+    const int yy = digits[4] * 10 + digits[5];
+    const int year = yy >= 50 ? 1900 + yy : 2000 + yy;
+    TDateTime result = 0;
+    return TryEncodeDate(year, month, day, result) ? result : 0;
+}
+
+std::vector<TLogScanObject> fScanAuditFolder(const std::string& folder, const std::string& fileCode)
+{
+    std::vector<TLogScanObject> found;
+    if (folder.empty())
+        return found;
+    const std::string tail = fileCode + kAuditExt;
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error)
+        return found;
+    for (const std::filesystem::directory_iterator end; it != end; it.increment(error)) {
+        if (error)
+            break;
+        const std::string name = it->path().filename().string();
+        if (name.size() != 6 + tail.size() || !EqualsNoCase(name.substr(6), tail))
+            continue;
+        std::error_code kindError;
+        if (it->is_directory(kindError))
+            continue; // a folder is never an audit file
+        TLogScanObject object;
+        object.Date = fAuditFileNameDate(name);
+        const std::string companion = name.substr(0, name.size() - 4) + kCompanionExt;
+        object.Companion = !FindFileNoCase(folder, companion).empty();
+        found.push_back(object);
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const TLogScanObject& a, const TLogScanObject& b) { return a.Date > b.Date; });
+    return found;
+}
+
+// ---------------------------------------------------------------------------
+
+TAuditCalendar::TAuditCalendar(QWidget* parent) : QCalendarWidget(parent) {}
+
+void TAuditCalendar::paintCell(QPainter* painter, const QRect& rect, QDate date) const
+{
+    if (m_painter)
+        m_painter(painter, rect, date);
+    else
+        QCalendarWidget::paintCell(painter, rect, date);
+}
+
+// ---------------------------------------------------------------------------
+
+TfrmOpenLogDX::TfrmOpenLogDX(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmOpenLogDX"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    m_checkPicture = MakeCheckPicture();
+
+    auto* stationGroup = new QGroupBox(QString::fromLatin1(kGroupStation), this);
+    stationGroup->setObjectName(QStringLiteral("gbStation"));
+    m_stationBox = new QComboBox(stationGroup);
+    m_stationBox->setObjectName(QStringLiteral("cbStations"));
+    auto* stationLayout = new QVBoxLayout(stationGroup);
+    stationLayout->addWidget(m_stationBox);
+
+    auto* dateGroup = new QGroupBox(QString::fromLatin1(kGroupDate), this);
+    dateGroup->setObjectName(QStringLiteral("gbDate"));
+    m_calendar = new TAuditCalendar(dateGroup);
+    m_calendar->setObjectName(QStringLiteral("calDate"));
+    m_calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_calendar->setNavigationBarVisible(true);
+    m_calendar->setGridVisible(false);
+    m_calendar->setMinimumSize(440, 330);
+    QTextCharFormat dayNames;
+    dayNames.setForeground(QColor(128, 0, 0));
+    m_calendar->setHeaderTextFormat(dayNames);
+    QTextCharFormat weekend;
+    weekend.setForeground(Qt::red);
+    m_calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
+    m_calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
+    for (const char* name : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"}) {
+        if (auto* button = m_calendar->findChild<QToolButton*>(QString::fromLatin1(name)))
+            button->setStyleSheet(QStringLiteral("color: blue;"));
+    }
+    m_calendar->SetCellPainter([this](QPainter* p, const QRect& r, QDate d) { drawDayCell(p, r, d); });
+    auto* dateLayout = new QVBoxLayout(dateGroup);
+    dateLayout->addWidget(m_calendar);
+
+    m_searchInfo = new QLabel(this);
+    m_searchInfo->setObjectName(QStringLiteral("imgSearchInfo"));
+    m_searchInfo->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(24, 24));
+    m_searchInfo->setToolTip(QString::fromLatin1(kSearchInfoHint));
+    m_searchInfo->setVisible(false);
+    m_searchInfo->installEventFilter(this);
+
+    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_ok->setObjectName(QStringLiteral("btnOK"));
+    m_ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    m_help = new QPushButton(QStringLiteral("&Help"), this);
+    m_help->setObjectName(QStringLiteral("btnHelp"));
+    m_help->setEnabled(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_searchInfo);
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(cancel);
+    buttons->addWidget(m_help);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(stationGroup);
+    layout->addWidget(dateGroup, 1);
+    layout->addLayout(buttons);
+
+    connect(m_ok, &QPushButton::clicked, this, &TfrmOpenLogDX::pAccept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_help, &QPushButton::clicked, this, [this] { ShowHelpTopic(this, m_helpTopic); });
+    connect(m_stationBox, &QComboBox::currentIndexChanged, this, &TfrmOpenLogDX::stationChanged);
+    connect(m_calendar, &QCalendarWidget::activated, this, &TfrmOpenLogDX::calendarActivated);
+    if (auto* view = m_calendar->findChild<QTableView*>()) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+}
+
+TfrmOpenLogDX::~TfrmOpenLogDX() = default;
+
+void TfrmOpenLogDX::SetStations(const TGeneralDataSet* stations, const TStationColumns& columns)
+{
+    m_stations = stations;
+    m_columns = columns;
+}
+
+void TfrmOpenLogDX::SetShowSearchInfo(bool show)
+{
+    m_showSearchInfo = show;
+    m_searchInfo->setVisible(show);
+}
+
+void TfrmOpenLogDX::SetHelpTopic(int topic)
+{
+    m_helpTopic = topic;
+    m_help->setEnabled(topic != -1);
+}
+
+void TfrmOpenLogDX::SetSelectedDate(QDate date) { m_calendar->setSelectedDate(date); }
+
+int TfrmOpenLogDX::SelectedStation() const { return m_stationBox->currentIndex(); }
+
+QString TfrmOpenLogDX::SelectedStationGUID() const
+{
+    const int row = SelectedStation();
+    if (!m_stations || row < 0 || row >= m_stations->Count())
+        return {};
+    return QString::fromStdString(m_stations->Row(row).Text(m_columns.GUID));
+}
+
+QDate TfrmOpenLogDX::SelectedDate() const { return m_calendar->selectedDate(); }
+
+TDateTime TfrmOpenLogDX::SelectedDay() const { return ToDay(SelectedDate()); }
+
+QString TfrmOpenLogDX::stationText() const { return m_stationBox->currentText(); }
+
+void TfrmOpenLogDX::fillStations()
+{
+    m_filling = true;
+    m_stationBox->clear();
+    int select = -1;
+    if (m_stations) {
+        const std::string wanted = m_preselectedGUID.toStdString();
+        for (int i = 0; i < m_stations->Count(); ++i) {
+            const TGeneralDataRecord& row = m_stations->Row(i);
+            m_stationBox->addItem(QString::fromStdString(row.Text(m_columns.Name) + " ( " +
+                                                         row.Text(m_columns.CallLetters) + " )"));
+            if (select < 0 && !wanted.empty() && EqualsNoCase(row.Text(m_columns.GUID), wanted))
+                select = i;
+        }
+    }
+    if (select < 0 && m_stationBox->count() > 0)
+        select = 0;
+    m_stationBox->setCurrentIndex(select);
+    m_filling = false;
+}
+
+void TfrmOpenLogDX::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    fillStations();
+    QCoreApplication::postEvent(this, new QEvent(kDeferredScanEvent));
+}
+
+bool TfrmOpenLogDX::event(QEvent* event)
+{
+    if (event->type() == kDeferredScanEvent) {
+        QCoreApplication::processEvents();
+        if (SelectedStation() >= 0)
+            pScanFolder();
+        m_initialScanPending = false;
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+void TfrmOpenLogDX::stationChanged()
+{
+    if (m_filling)
+        return;
+    if (m_stationBox->view() && m_stationBox->view()->isVisible()) {
+        m_stationBox->hidePopup();
+        QCoreApplication::processEvents();
+    }
+    if (!m_initialScanPending)
+        pScanFolder();
+}
+
+void TfrmOpenLogDX::pScanFolder()
+{
+    const int row = SelectedStation();
+    if (!m_stations || row < 0 || row >= m_stations->Count())
+        return;
+    const TGeneralDataRecord& station = m_stations->Row(row);
+    {
+        TWaitCursor wait;
+        {
+            TfrmdxBusy busy(this);
+            busy.SetTitle(QString::fromLatin1(kScanTitle));
+            busy.SetText(QString::fromLatin1(kScanText));
+            busy.ShowCentredOn(this);
+            m_scan.clear();
+            m_scan = fScanAuditFolder(station.Text(m_columns.LogPath), fStationFileCode(station.Text(m_columns.Number)));
+        }
+        if (m_scan.empty() && !m_initialScanPending) {
+            const QString kind = QString::fromLatin1(kFileKind);
+            fMessageBox(QString::fromLatin1(kMsgNoFilesFormat).arg(kind, stationText(), kind), TMsgDlgType::Warning,
+                        mbOK, this);
+        }
+        m_calendar->update();
+        if (auto* view = m_calendar->findChild<QTableView*>())
+            view->viewport()->update();
+    }
+}
+
+bool TfrmOpenLogDX::fFindDate(QDate day, bool* companion) const
+{
+    const TDateTime wanted = ToDay(day);
+    for (const TLogScanObject& object : m_scan) {
+        if (object.Date == wanted && wanted != 0) {
+            if (companion)
+                *companion = object.Companion;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TfrmOpenLogDX::drawDayCell(QPainter* painter, const QRect& rect, QDate date) const
+{
+    const QPalette& pal = palette();
+    painter->save();
+    painter->setPen(pal.color(QPalette::Button));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+
+    const bool thisMonth = date.month() == m_calendar->monthShown() && date.year() == m_calendar->yearShown();
+    if (thisMonth) {
+        const bool selected = date == m_calendar->selectedDate();
+        const QBrush face = pal.button();
+        qDrawWinButton(painter, rect, pal, selected, &face);
+        if (selected) {
+            painter->setPen(QPen(Qt::black, 1, Qt::DotLine));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(rect.adjusted(3, 3, -4, -4));
+        }
+    } else {
+        painter->fillRect(rect, Qt::gray);
+    }
+
+    const QRect inner = rect.adjusted(kCellInset, kCellInset, -kCellInset, -kCellInset);
+    QFont font = painter->font();
+    font.setBold(false);
+    painter->setFont(font);
+    painter->setPen(Qt::black);
+    painter->drawText(inner, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, QString::number(date.day()));
+
+    if (thisMonth && fFindDate(date)) {
+        font.setBold(true);
+        painter->setFont(font);
+        painter->setPen(QColor(0, 128, 0));
+        painter->drawText(inner, Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
+                          QString::fromLatin1(kAuditExt + 1));
+        // In the top right corner, clear of a two-digit day number.
+        painter->drawPixmap(inner.right() - m_checkPicture.width(), inner.top() + 2, m_checkPicture);
+        font.setBold(false);
+        painter->setFont(font);
+    }
+    painter->restore();
+}
+
+void TfrmOpenLogDX::pAccept()
+{
+    if (SelectedStation() < 0) {
+        fMessageBox(QString::fromLatin1(kMsgSelectStation), TMsgDlgType::Information, mbOK, this);
+        m_stationBox->setFocus();
+        return;
+    }
+    if (m_requireFile && !fFindDate(SelectedDate())) {
+        const QString day = QString::fromStdString(FormatDateTime(kDayPattern, SelectedDay()));
+        fMessageBox(QString::fromLatin1(kMsgNoFileForDay).arg(QString::fromLatin1(kFileKind), day),
+                    TMsgDlgType::Information, mbOK, this);
+        return;
+    }
+    accept();
+}
+
+void TfrmOpenLogDX::calendarActivated()
+{
+    // The calendar reports a double-click and the Enter key alike; Enter acts
+    // as the default button, a double-click only when it is enabled.
+    const bool byMouse = std::exchange(m_mouseActivation, false);
+    if (byMouse && !m_enableDoubleClick)
+        return;
+    pAccept();
+}
+
+QStringList TfrmOpenLogDX::SearchInfoLines() const
+{
+    QStringList lines;
+    const int row = SelectedStation();
+    const std::string logPath =
+        (m_stations && row >= 0 && row < m_stations->Count()) ? m_stations->Row(row).Text(m_columns.LogPath) : "";
+    lines << QString::number(m_scan.size()) + QString::fromLatin1(kInfoCount) + stationText();
+    lines << QString::fromLatin1(kInfoFolder) + QString::fromStdString(logPath);
+    lines << QString::fromLatin1(kInfoHeader);
+    lines << QString::fromLatin1(kInfoRule);
+    for (const TLogScanObject& object : m_scan)
+        lines << QString::fromStdString(FormatDateTime(kDayPattern, object.Date)) + QLatin1Char('\t') +
+                     QString::fromLatin1(object.Companion ? kInfoYes : kInfoNo);
+    return lines;
+}
+
+void TfrmOpenLogDX::pShowSearchInfo()
+{
+    if (SelectedStation() < 0) {
+        fMessageBox(QString::fromLatin1(kMsgSelectStation), TMsgDlgType::Information, mbOK, this);
+        return;
+    }
+    TWaitCursor wait;
+    TfrmListBoxDlgDX list(this);
+    list.setWindowTitle(QString::fromLatin1(kSearchInfoCaption));
+    list.setLines(SearchInfoLines());
+    list.exec();
+}
+
+bool TfrmOpenLogDX::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_searchInfo && event->type() == QEvent::MouseButtonDblClick) {
+        pShowSearchInfo();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched != m_searchInfo)
+        m_mouseActivation = true;
+    else if (event->type() == QEvent::KeyPress)
+        m_mouseActivation = false;
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace tvx::app
