@@ -1,0 +1,129 @@
+#pragma once
+// Template maintenance: the dialog that lists the shared templates with New,
+// Edit, Copy, Delete and Re-load, and the two report-window procedures around
+// templates. A report window wires them like this:
+//
+//   const auto settings = fReportTemplateSettings(model, cartFilterNames, templateCombo->currentText());
+//   pDoTemplateMaint(this, main.Templates(), txnSelect, settings, [&main] { main.BroadcastTemplateChange(); });
+//   QString name;
+//   if (pSaveSettingsToTemplate(this, main.Templates(), settings, broadcast, &name))
+//       templateCombo->setCurrentText(name);   // selected, not applied
+//
+// The dialog's commands change the shared in-memory database only;
+// pDoTemplateMaint then writes it to the template file (OK after a change) or
+// reads the file back (anything else), so a cancelled session leaves no trace.
+//
+// Object names: "lvwTemplates" (template list), "btnNewTemplate",
+// "btnEditSelected", "btnCopyToNew", "btnDeleteSelected", "btnReload",
+// "lbxTxnTypes", "lbxStatusTypes", "edtChannels", "edtDataView",
+// "edtCartMask", "btnOK", "btnCancel", "lblProduct"; the name input box is a
+// QInputDialog named "InputBox".
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+#include "core/engine/TemplateRecord.h"
+
+class QLineEdit;
+class QListWidget;
+class QTreeWidget;
+
+namespace tvx {
+class TReportModel;
+class TTemplateDatabase;
+} // namespace tvx
+
+namespace tvx::app {
+
+class TfrmTxnSelect;
+
+class TfrmTmpltMaint final : public QDialog {
+    Q_OBJECT
+public:
+    // db: the shared template database (null: none, and the commands that need
+    // it refuse). txnSelect: the program's filter dialog, used by New and Edit
+    // (null: those two refuse). Neither is owned.
+    TfrmTmpltMaint(TTemplateDatabase* db, TfrmTxnSelect* txnSelect, QWidget* parent = nullptr);
+
+    // The view names of the report window, in the order of the data view
+    // titles the filter dialog lists.
+    void SetViewNames(const QStringList& names) { m_viewNames = names; }
+    // Set when a command changed the database since creation or the last re-load.
+    bool Modified() const { return m_modified; }
+    // Position of the selected template; -1 when none.
+    int SelectedIndex() const;
+
+    // The commands behind the buttons.
+    void NewTemplate();
+    void EditSelected();
+    void CopyToNew();
+    void DeleteSelected();
+    void ReloadFromDisk();
+
+    // Closing with Cancel asks first when the database was changed.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void RefreshList();
+    void SelectIndex(int index);
+    void ShowTemplateData();
+    // Reads the filter dialog into record (name only when not empty).
+    void ReadFilterDialog(TTemplateRecord& record, bool keepViewWhenNoneSelected) const;
+
+    TTemplateDatabase* m_db;
+    TfrmTxnSelect* m_txnSelect;
+    QStringList m_viewNames;
+    bool m_modified = false;
+
+    QTreeWidget* m_templates = nullptr;
+    QListWidget* m_txnTypes = nullptr;
+    QListWidget* m_statusTypes = nullptr;
+    QLineEdit* m_channels = nullptr;
+    QLineEdit* m_dataView = nullptr;
+    QLineEdit* m_cartMask = nullptr;
+};
+
+// What a report window hands to template maintenance: its name for log
+// lines, its filter, its data views and its cart filter list.
+struct TReportTemplateSettings {
+    QString WindowName;
+    TTxnTypeSet TxnTypes;
+    TStatusSet StatusTypes;
+    TChannelSet Channels;
+    QStringList ViewTitles;  // the data view list, in its order
+    QStringList ViewNames;   // the name of each of those views
+    int ViewIndex = -1;      // the active view
+    QStringList CartFilterNames;
+    int CartFilterIndex = -1;  // the cart filter list's selection; -1: none
+    QString TemplateText;      // the text of the window's template list
+};
+
+// The settings of a report window from its model, with the window's cart
+// filter list (selected by the model's cart filter name) and template list text.
+TReportTemplateSettings fReportTemplateSettings(const TReportModel& model, const QStringList& cartFilterNames,
+                                                const QString& templateText);
+
+// Runs the maintenance dialog for a report window. OK after a change saves the
+// database to the template file; anything else reads the file back into the
+// database, discarding the dialog's changes. Afterwards broadcastTemplateChange
+// (the main window's BroadcastTemplateChange) refreshes the template lists,
+// except when reading back failed. When there is no template file yet,
+// anything but a saving OK puts the database back as it was before the
+// dialog. True when the file was written or read.
+bool pDoTemplateMaint(QWidget* parent, TTemplateDatabase& db, TfrmTxnSelect* txnSelect,
+                      const TReportTemplateSettings& settings, const std::function<void()>& broadcastTemplateChange);
+
+// Asks for a name and stores the window's filter, active view and cart filter
+// text as a new template, then saves the database at once. On a successful
+// save broadcastTemplateChange runs, newName (when given) receives the name and
+// the result is true; the window then selects that name in its template list.
+bool pSaveSettingsToTemplate(QWidget* parent, TTemplateDatabase& db, const TReportTemplateSettings& settings,
+                             const std::function<void()>& broadcastTemplateChange, QString* newName = nullptr);
+
+} // namespace tvx::app
