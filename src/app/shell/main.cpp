@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "app/report/AdtRV.h"
 #include "app/shell/MDIMain.h"
 #include "app/shell/SaveCommand.h"
 #include "app/shell/Splash.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[])
     tvx::app::TfrmMDIMain mainWindow(std::move(audit), arguments);
     tvx::app::pRegisterSwitcherPanel(mainWindow);
     tvx::app::pRegisterSaveCommand(mainWindow);
+    tvx::app::pRegisterAuditReportWindow(mainWindow);
     mainWindow.SetSplash(splash);
     mainWindow.show();
     return app.exec();

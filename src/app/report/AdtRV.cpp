@@ -1,0 +1,648 @@
+// The single-day report window: creation, opening a day, refresh, following
+// changed preferences, the three lists, the status and the switcher details.
+// The commands and menus are in AdtRVCommands.cpp.
+
+#include "app/report/AdtRV.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/report/TxnSelect.h"
+#include "app/shell/OpenLogDlg.h"
+#include "app/shell/StatusBar.h"
+#include "app/shell/SwSts.h"
+#include "app/widgets/MessageBox.h"
+#include "app/widgets/ReportView.h"
+#include "core/eventlog/EventLog.h"
+#include "core/report/MultiDayReport.h"
+#include "core/report/ReportPrintTexts.h"
+#include "core/settings/CartMasks.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Stations.h"
+#include "core/settings/TimeZones.h"
+#include "core/util/FileUtil.h"
+
+namespace tvx::app {
+
+namespace {
+
+constexpr const char* kLogSource = "Tallyvox";
+constexpr const char* kTagRefresh = "Rfrsh_Adt";
+constexpr const char* kTagTemplateChange = "CBTmpltChg";
+
+constexpr const char* kSecAuditReport = "AuditReport";
+constexpr const char* kKeyHideXsRecID = "HideXStudioRecID";
+constexpr const char* kKeyShowUnknown = "ShowUnknownTxns";
+constexpr const char* kSecMDIChild = "MDIChild";
+constexpr const char* kKeyFormState = "FormState";
+
+constexpr const char* kLblDataView = "Data View";
+constexpr const char* kLblCartFilters = "Cart Filters";
+constexpr const char* kLblTemplates = "Selected Report Template";
+constexpr const char* kHintDataView = "Selected Data View";
+constexpr const char* kHintCartFilters = "Selected User-Defined Cart Mask";
+constexpr const char* kHintTemplates = "Selected Template";
+
+constexpr const char* kMsgNoStations = "No stations are configured.";
+constexpr const char* kMsgNoStations2 = "Select Edit | Preferences to configure stations.";
+constexpr const char* kMsgAuditFileFor = "Audit file for ";
+constexpr const char* kMsgDoesNotExist = " does not exist.";
+constexpr const char* kMsgUnableToLoad = "Unable to load data from ";
+constexpr const char* kStatusFile = "File: ";
+constexpr const char* kStatusFileRefreshed = "File Refreshed: ";
+constexpr const char* kStatusRecords = "Records: ";
+constexpr const char* kStatusDisplayed = "Displayed: ";
+
+constexpr const char* kLogClosing = ": Closing.";
+constexpr const char* kLogLoadMsg = ": fLoadAdtData Msg: ";
+constexpr const char* kLogError = ": Error: ";
+constexpr const char* kLogRefreshNoZone = ": Unable to retrieve time zone information.";
+constexpr const char* kUpdConfig = "pUpdateConfiguration";
+constexpr const char* kLogOriginalStn = " Original stn: ";
+constexpr const char* kLogNoStation = " Unable to locate station: ";
+constexpr const char* kLogStnRenamed = " StnName updated to: ";
+constexpr const char* kLogTzFor = " TZ info for ";
+constexpr const char* kLogTzChanged = " changed.";
+constexpr const char* kLogNoTemplates = ": Template data array does not exist. ";
+constexpr const char* kLogListCanceled = "List update canceled.";
+constexpr const char* kLogTemplatesRefreshed = ": Template combo box refreshed.";
+constexpr const char* kLogTemplateSelection = " Template selection : ";
+constexpr const char* kLoadMaskCombo = "pLoadMaskCombo";
+constexpr const char* kLogMasksLoaded = ": Cart mask combo box loaded. [";
+
+// Hourglass for the life of a step, restored on every path.
+class TWaitCursor final {
+public:
+    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+QString Latin(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+QString FromStd(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+int ReportYear(TDateTime date)
+{
+    return DecodeDateTime(date).Year;
+}
+
+} // namespace
+
+std::deque<TfrmAuditRV::TOpenChoice>& TfrmAuditRV::NextOpenChoices()
+{
+    static std::deque<TOpenChoice> choices;
+    return choices;
+}
+
+void TfrmAuditRV::SetNextOpenChoice(const QString& stationGUID, TDateTime day)
+{
+    NextOpenChoices().push_back({stationGUID, day});
+}
+
+// ---- creation, showing, activation, closing ----------------------------------------------
+
+TfrmAuditRV::TfrmAuditRV(TfrmMDIMain& main, QWidget* parent) : QWidget(parent), m_main(main)
+{
+    setObjectName(Latin(kAuditRVName));
+    m_model.SetCategories(&m_main.Categories());
+    m_txnSelect = new TfrmTxnSelect(this);
+    BuildLayout();
+    BuildMenus();
+    BuildPopup();
+    pLoadMaskCombo();
+    pLoadTemplateCombo();
+    LoadViewCombo();
+    m_actDump->setVisible(fExtendedEventLogging());
+
+    connect(m_view, &TOvcDataReportView::viewSelected, this, &TfrmAuditRV::ViewSelected);
+    connect(m_view, &TOvcDataReportView::busyChanged, this, [](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+    connect(m_view, &QAbstractItemView::clicked, this, &TfrmAuditRV::RowClicked);
+    connect(m_main.MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub != nullptr && sub->widget() == this)
+            Activated();
+    });
+}
+
+TfrmAuditRV::~TfrmAuditRV()
+{
+    m_view->setReport(nullptr);
+}
+
+void TfrmAuditRV::BuildLayout()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(2);
+
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("pnlTop"));
+    auto* row = new QHBoxLayout(top);
+    const auto addList = [&](QComboBox*& box, const char* name, const char* label, const char* hint, bool editable) {
+        auto* column = new QVBoxLayout;
+        auto* caption = new QLabel(Latin(label), top);
+        box = new QComboBox(top);
+        box->setObjectName(Latin(name));
+        box->setToolTip(Latin(hint));
+        box->setEditable(editable);
+        box->setMinimumContentsLength(24);
+        caption->setBuddy(box);
+        column->addWidget(caption);
+        column->addWidget(box);
+        row->addLayout(column);
+    };
+    addList(m_viewCombo, "OvcViewCB", kLblDataView, kHintDataView, false);
+    addList(m_masksCombo, "OvcCBMasks", kLblCartFilters, kHintCartFilters, false);
+    addList(m_templatesCombo, "OvcCBTemplates", kLblTemplates, kHintTemplates, false);
+    row->addStretch(1);
+    m_product = new QLabel(Latin(tvx::kProductName), top);
+    m_product->setObjectName(QStringLiteral("lblProduct"));
+    row->addWidget(m_product);
+    outer->addWidget(top);
+
+    m_view = new TOvcDataReportView(this);
+    m_view->setObjectName(QStringLiteral("OvcDataRVAudit"));
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setReport(&m_model);
+    outer->addWidget(m_view, 1);
+
+    connect(m_viewCombo, &QComboBox::activated, this, [this](int) { ChooseDataView(m_viewCombo->currentText()); });
+    connect(m_masksCombo, &QComboBox::activated, this, [this](int) { ChooseCartFilter(m_masksCombo->currentText()); });
+    connect(m_templatesCombo, &QComboBox::activated, this,
+            [this](int) { ChooseTemplate(m_templatesCombo->currentText()); });
+}
+
+void TfrmAuditRV::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (TMainStatusBar* bar = m_main.MainStatusBar())
+        bar->BindLoadEvents(m_main.Audit());
+    m_view->beginUpdate();
+    m_model.SetFilterSets(AllTxnTypes(), AllStatusTypes(), AllChannels());
+    m_model.SetChangedSinceTemplate(false);
+    const TvxIniFile ini(SettingsPath());
+    m_hideXsRecID = ini.ReadBool(kSecAuditReport, kKeyHideXsRecID, false);
+    m_showUnknown = ini.ReadBool(kSecAuditReport, kKeyShowUnknown, false);
+    m_model.SetHideXsRecID(m_hideXsRecID);
+    m_model.SetShowUnknown(m_showUnknown);
+    m_view->endUpdate();
+    m_actHideXs->setChecked(m_hideXsRecID);
+    m_actShowUnknown->setChecked(m_showUnknown);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    m_main.PlaceSwitcherPanel(int(screens.indexOf(screen())));
+}
+
+void TfrmAuditRV::Activated()
+{
+    pUpdateStatus(m_recordsLoaded ? Latin(kStatusFile) + m_auditFileName : QString());
+    m_main.UpdateToolbarForActiveChild();
+    m_actSwitcherPanel->setChecked(m_main.SwitcherPanelWanted());
+    if (QWidget* panel = m_main.SwitcherPanel())
+        panel->setVisible(m_main.SwitcherPanelWanted());
+}
+
+void TfrmAuditRV::closeEvent(QCloseEvent* event)
+{
+    disconnect(m_view, &TOvcDataReportView::viewSelected, this, &TfrmAuditRV::ViewSelected);
+    if (TMainStatusBar* bar = m_main.MainStatusBar())
+        bar->SetStatusInfo(skSingleDayReport, -1, {}, {}, {});
+    pLogEvent(kLogSource, LogName() + kLogClosing, llNormal);
+    TvxIniFile ini(SettingsPath());
+    ini.WriteBool(kSecAuditReport, kKeyHideXsRecID, m_hideXsRecID);
+    ini.WriteBool(kSecAuditReport, kKeyShowUnknown, m_showUnknown);
+    if (m_main.SaveDisplaySettings() && !m_main.TabbedMDI()) {
+        const QWidget* frame = parentWidget() != nullptr ? parentWidget() : this;
+        const int state = frame->isMinimized() ? 1 : frame->isMaximized() ? 2 : 0;
+        ini.WriteInteger(kSecMDIChild, kKeyFormState, state);
+    }
+    event->accept();
+    // The main window refreshes its toolbar once this window has gone.
+    QMetaObject::invokeMethod(&m_main, [main = &m_main] { main->UpdateToolbarForActiveChild(); }, Qt::QueuedConnection);
+}
+
+std::string TfrmAuditRV::LogName() const
+{
+    return objectName().toStdString();
+}
+
+bool TfrmAuditRV::ReportShowsRows() const
+{
+    return !m_model.Empty() && m_model.pCountDisplayed() > 0;
+}
+
+bool TfrmAuditRV::HasRowsToShow() const
+{
+    return ReportShowsRows();
+}
+
+bool TfrmAuditRV::RowsSelected() const
+{
+    return !m_model.Empty() && m_view->selectedCount() > 0;
+}
+
+void TfrmAuditRV::ResetSwitcherPanel()
+{
+    if (TfrmSwSts* panel = fSwitcherPanel(m_main))
+        panel->ResetSwitcherPanel();
+}
+
+// ---- Open Audit File ---------------------------------------------------------------------
+
+void TfrmAuditRV::pOpenAuditFile()
+{
+    const TGeneralDataSet& stations = m_main.Stations();
+    if (stations.Count() == 0) {
+        fMessageBox(Latin(kMsgNoStations) + QStringLiteral("\r\n") + Latin(kMsgNoStations2), TMsgDlgType::Information,
+                    mbOK, this);
+        return;
+    }
+
+    QString guid;
+    TDateTime day = 0;
+    if (!NextOpenChoices().empty()) {
+        guid = NextOpenChoices().front().GUID;
+        day = NextOpenChoices().front().Day;
+        NextOpenChoices().pop_front();
+        if (guid.isEmpty())
+            return;
+    } else {
+        TfrmOpenLogDX dialog(this);
+        dialog.setWindowTitle(Latin(kOpenLogAuditCaption));
+        dialog.SetStations(&stations);
+        QString preselect = m_stationGUID;
+        if (preselect.isEmpty() && m_main.DefaultStationGUID().compare(Latin(kNullGUID), Qt::CaseInsensitive) != 0)
+            preselect = m_main.DefaultStationGUID();
+        dialog.SetPreselectedGUID(preselect);
+        dialog.SetEnableDoubleClick(fOpenDlgDoubleClickSetting());
+        dialog.SetRequireFile(true);
+        dialog.SetShowSearchInfo(fLogDetailLevel() > 2);
+        dialog.SetHelpTopic(kOpenLogHelpTopic);
+        if (m_reportDate > 0) {
+            const TDateTimeParts p = DecodeDateTime(m_reportDate);
+            dialog.SetSelectedDate(QDate(p.Year, p.Month, p.Day));
+        }
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        guid = dialog.SelectedStationGUID();
+        day = dialog.SelectedDay();
+    }
+    const int index = fFindStationByGUID(stations, guid.toStdString());
+    if (index < 0)
+        return;
+    const TGeneralDataRecord& station = stations.Row(index);
+
+    m_reportDate = DateOf(day);
+    m_fileCode = fStationFileCode(station.Text(scNo));
+    std::string fileName = fAuditFileName(station.Text(scLogPath), m_reportDate, m_fileCode);
+    m_stationName = FromStd(station.Text(scName));
+    m_stationGUID = FromStd(station.Text(scGUID));
+    m_callLetters = station.Text(scID);
+    m_dstState.ObserveDST = station.Boolean(scObserveDST);
+    m_model.SetStationName(station.Text(scName));
+    m_model.SetReportDate(m_reportDate);
+
+    if (!fGetTimeZoneInfo(station.Text(scTimeZoneName), ReportYear(m_reportDate), m_zone))
+        fMessageBox(Latin(tvx::kMsgNoZoneInfo), TMsgDlgType::Warning, mbOK, this);
+
+    // Audit files are found whatever the case of their names.
+    const std::size_t slash = fileName.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+    const std::string found = FindFileNoCase(folder, fileName.substr(folder.size()));
+    if (!found.empty())
+        fileName = found;
+    m_auditFileName = FromStd(fileName);
+    if (found.empty()) {
+        fMessageBox(Latin(kMsgAuditFileFor) + FromStd(FormatDateTime("mm/dd/yyyy", m_reportDate)) +
+                        Latin(kMsgDoesNotExist),
+                    TMsgDlgType::Information, mbOK, this);
+        return;
+    }
+
+    {
+        TWaitCursor wait;
+        std::string message;
+        TAuditRecordArray records;
+        if (m_main.Audit().LoadAuditFile(records, fileName, message)) {
+            pLogEvent(kLogSource, LogName() + kLogLoadMsg + message, llDebug);
+            m_records = std::move(records);
+            m_recordsLoaded = true;
+            // The main window's prefixes end in a blank already; no second one is added.
+            const bool blank = m_captionPrefix.isEmpty() || m_captionPrefix.back().isSpace();
+            setWindowTitle(m_captionPrefix + (blank ? QString() : QStringLiteral(" ")) + m_stationName + QLatin1Char(' ') +
+                           FromStd(FormatDateTime("mmm d, yyyy", m_reportDate)));
+            const bool observe = m_dstState.ObserveDST;
+            m_dstState = m_main.Audit().GetDstState(m_zone, m_reportDate);
+            m_dstState.ObserveDST = observe;
+            m_view->beginUpdate();
+            m_model.pFillReportView(m_records, m_dstState);
+            m_view->endUpdate();
+            ResetSwitcherPanel();
+            pUpdateStatus(Latin(kStatusFile) + m_auditFileName);
+        } else {
+            pLogEvent(kLogSource, LogName() + kLogError + message, llNormal);
+            fMessageBox(Latin(kMsgUnableToLoad) + m_auditFileName + QStringLiteral("\r\n") + FromStd(message),
+                        TMsgDlgType::Warning, mbOK, this);
+        }
+    }
+    m_main.UpdateToolbarForActiveChild();
+}
+
+// ---- Refresh Data ------------------------------------------------------------------------
+
+void TfrmAuditRV::pRefreshData()
+{
+    {
+        TWaitCursor wait;
+        const long current = m_view->currentPosition();
+        TDateTime remembered = 0;
+        if (current >= 0) {
+            const TReportViewRowSource source(m_model);
+            if (std::size_t(current) < source.RowCount())
+                remembered = source.RowRealTime(std::size_t(current));
+        }
+
+        const int index = fFindStationByGUID(m_main.Stations(), m_stationGUID.toStdString());
+        TTimeZoneInformation zone;
+        if (index < 0 || !fGetTimeZoneInfo(m_main.Stations().Row(index).Text(scTimeZoneName), ReportYear(m_reportDate), zone)) {
+            pLogEvent(kLogSource, LogName() + kLogRefreshNoZone, llNormal);
+        } else {
+            m_zone = zone;
+            std::string message;
+            TAuditRecordArray records;
+            if (m_main.Audit().LoadAuditFile(records, m_auditFileName.toStdString(), message)) {
+                pLogEvent(kLogSource, LogName() + kLogLoadMsg + message, llNormal);
+                m_records = std::move(records);
+                m_recordsLoaded = true;
+                m_view->beginUpdate();
+                m_model.pFillReportView(m_records, m_dstState);
+                m_view->endUpdate();
+                ResetSwitcherPanel();
+                pUpdateStatus(Latin(kStatusFileRefreshed) + m_auditFileName);
+                if (remembered > 0)
+                    m_view->findTime(remembered);
+            } else if (fLogDetailLevel() >= llDebug) {
+                pLogEvent(kTagRefresh, LogName() + " " + message, llDebug);
+            }
+        }
+    }
+    m_main.UpdateToolbarForActiveChild();
+}
+
+// ---- following changed preferences -------------------------------------------------------
+
+void TfrmAuditRV::pUpdateConfiguration()
+{
+    const std::string prefix = LogName() + ":" + kUpdConfig;
+    pLogEvent(kLogSource,
+              prefix + kLogOriginalStn + m_stationName.toStdString() + " [ " + m_stationGUID.toStdString() + " ]",
+              llHigh);
+    const int index = fFindStationByGUID(m_main.Stations(), m_stationGUID.toStdString());
+    if (index < 0) {
+        pLogEvent(kLogSource,
+                  prefix + kLogNoStation + m_stationName.toStdString() + " [ " + m_stationGUID.toStdString() + " ]",
+                  llNormal);
+    } else {
+        const TGeneralDataRecord& station = m_main.Stations().Row(index);
+        const QString name = FromStd(station.Text(scName));
+        if (name != m_stationName) {
+            m_stationName = name;
+            m_model.SetStationName(name.toStdString());
+            pLogEvent(kLogSource, prefix + kLogStnRenamed + name.toStdString(), llNormal);
+        }
+        m_callLetters = station.Text(scID);
+        const std::string zoneName = station.Text(scTimeZoneName);
+        const bool observe = station.Boolean(scObserveDST);
+        const bool changed = QString::fromStdString(m_zone.StandardName).compare(FromStd(zoneName), Qt::CaseInsensitive) != 0 ||
+                             m_dstState.ObserveDST != observe;
+        if (changed && m_recordsLoaded) {
+            pLogEvent(kLogSource, prefix + kLogTzFor + m_stationName.toStdString() + kLogTzChanged, llHigh);
+            if (fGetTimeZoneInfo(zoneName, ReportYear(m_reportDate), m_zone)) {
+                m_dstState = m_main.Audit().GetDstState(m_zone, m_reportDate);
+                m_dstState.ObserveDST = observe;
+                m_view->beginUpdate();
+                m_model.SetDstState(0, m_dstState);
+                m_model.pFillReportView();
+                m_view->endUpdate();
+            } else {
+                fMessageBox(Latin(tvx::kMsgNoZoneInfo), TMsgDlgType::Warning, mbOK, this);
+            }
+        }
+    }
+    pLoadMaskCombo();
+}
+
+// ---- status ----------------------------------------------------------------------------------
+
+void TfrmAuditRV::pUpdateStatus(const QString& message)
+{
+    const std::size_t displayed = m_recordsLoaded ? m_model.pCountDisplayed() : 0;
+    const int indicator = !m_recordsLoaded ? 0 : m_model.ChangedSinceTemplate() ? 3 : 1;
+    QString records, shown;
+    if (m_recordsLoaded) {
+        records = Latin(kStatusRecords) + QString::number(qulonglong(m_model.RecordCount()));
+        shown = Latin(kStatusDisplayed) + QString::number(qulonglong(displayed));
+    }
+    if (TMainStatusBar* bar = m_main.MainStatusBar())
+        bar->SetStatusInfo(skSingleDayReport, indicator, message, records, shown);
+    m_main.UpdateToolbarForActiveChild();
+}
+
+void TfrmAuditRV::ViewSelected()
+{
+    pUpdateStatus();
+    m_masksCombo->setEnabled(m_model.CartFilterEnabled());
+}
+
+// ---- the three lists ----------------------------------------------------------------------------
+
+void TfrmAuditRV::LoadViewCombo()
+{
+    m_viewCombo->clear();
+    for (const TReportViewDef& view : m_model.Views())
+        m_viewCombo->addItem(FromStd(view.Title), FromStd(view.Name));
+    SyncViewCombo();
+}
+
+void TfrmAuditRV::SyncViewCombo()
+{
+    m_viewCombo->setCurrentIndex(m_viewCombo->findData(FromStd(m_model.ActiveView().Name)));
+}
+
+void TfrmAuditRV::ChooseDataView(const QString& title)
+{
+    const std::string name = m_model.ViewNameOfTitle(title.toStdString());
+    if (name.empty())
+        return;
+    m_view->setActiveView(name);
+    m_model.SetChangedSinceTemplate(true);
+    SyncViewCombo();
+    pUpdateStatus();
+}
+
+void TfrmAuditRV::pLoadTemplateCombo()
+{
+    const auto& array = m_main.Templates().Array();
+    if (!array) {
+        pLogEvent(kLogSource, LogName() + kLogNoTemplates + kLogListCanceled, llNormal);
+        return;
+    }
+    const QString remembered = m_templatesCombo->currentIndex() >= 0 ? m_templatesCombo->currentText()
+                                                                     : FromStd(std::string(kAllDataEntry));
+    m_templatesCombo->clear();
+    m_templatesCombo->addItem(FromStd(std::string(kAllDataEntry)));
+    for (const TTemplateRecord& t : *array)
+        m_templatesCombo->addItem(FromStd(t.TemplateName.Text()));
+    m_templatesCombo->setCurrentIndex(m_templatesCombo->count() < 2 ? 0 : m_templatesCombo->findText(remembered));
+    pLogEvent(kLogSource, LogName() + kLogTemplatesRefreshed, llDebug);
+}
+
+void TfrmAuditRV::ChooseTemplate(const QString& entry)
+{
+    const int index = m_templatesCombo->findText(entry);
+    if (index >= 0)
+        m_templatesCombo->setCurrentIndex(index);
+    const bool allData = entry.compare(FromStd(std::string(kAllDataEntry)), Qt::CaseInsensitive) == 0;
+    const TTemplateRecord* tmplt = nullptr;
+    if (!allData) {
+        const auto& array = m_main.Templates().Array();
+        if (!array)
+            return;
+        const int found = m_main.Audit().FindTmplt(*array, entry.toStdString());
+        if (found < 0)
+            return;
+        tmplt = &(*array)[std::size_t(found)];
+    }
+    if (fLogDetailLevel() >= llDebug)
+        pLogEvent(kTagTemplateChange, LogName() + kLogTemplateSelection + entry.toStdString(), llDebug);
+    m_view->beginUpdate();
+    m_model.pApplyTemplate(tmplt);
+    m_view->endUpdate();
+    SyncViewCombo();
+    const QString cart = FromStd(m_model.CartFilterName());
+    m_masksCombo->setCurrentIndex(cart.isEmpty() ? -1 : m_masksCombo->findText(cart));
+    m_masksCombo->setEnabled(m_model.CartFilterEnabled());
+    pUpdateStatus();
+}
+
+void TfrmAuditRV::pLoadMaskCombo()
+{
+    const QString remembered = m_masksCombo->currentIndex() >= 0 ? m_masksCombo->currentText()
+                                                                 : FromStd(std::string(kAllCartsEntry));
+    m_masksCombo->clear();
+    const TGeneralDataSet& categories = m_main.Categories();
+    for (int i = 0; i < categories.Count(); ++i)
+        m_masksCombo->addItem(FromStd(categories.Row(i).Text(ccName)));
+    m_masksCombo->insertItem(0, FromStd(std::string(kAllCartsEntry)));
+    m_masksCombo->setCurrentIndex(m_masksCombo->count() < 2 ? 0 : m_masksCombo->findText(remembered));
+    pLogEvent(kLogSource, LogName() + kLogMasksLoaded + kLoadMaskCombo + "]", llDebug);
+    pLoadMaskItems(m_masksCombo->currentIndex() >= 0 ? m_masksCombo->currentText() : QString());
+}
+
+void TfrmAuditRV::pLoadMaskItems(const QString& name)
+{
+    m_model.pLoadMaskItems(name.toStdString());
+}
+
+void TfrmAuditRV::ChooseCartFilter(const QString& name)
+{
+    const int index = m_masksCombo->findText(name);
+    m_masksCombo->setCurrentIndex(index);
+    m_view->beginUpdate();
+    m_model.pSetCartFilter(index >= 0 ? name.toStdString() : std::string());
+    m_view->endUpdate();
+    pUpdateStatus();
+}
+
+QStringList TfrmAuditRV::CartFilterNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_masksCombo->count(); ++i)
+        names << m_masksCombo->itemText(i);
+    return names;
+}
+
+void TfrmAuditRV::SetHideXStudioRecID(bool on)
+{
+    m_hideXsRecID = on;
+    m_actHideXs->setChecked(on);
+    m_view->beginUpdate();
+    m_model.SetHideXsRecID(on);
+    m_view->endUpdate();
+    pUpdateStatus();
+}
+
+void TfrmAuditRV::SetShowUnknownTypes(bool on)
+{
+    m_showUnknown = on;
+    m_actShowUnknown->setChecked(on);
+    m_view->beginUpdate();
+    m_model.SetShowUnknown(on);
+    m_view->endUpdate();
+    pUpdateStatus();
+}
+
+// ---- switcher details of a clicked row ---------------------------------------------------------
+
+void TfrmAuditRV::RowClicked(const QModelIndex&)
+{
+    const long position = m_view->currentPosition();
+    if (position < 0)
+        return;
+    const std::vector<uint32_t>& order = m_model.DisplayOrder();
+    if (std::size_t(position) >= order.size())
+        return;
+    const uint32_t row = order[std::size_t(position)];
+    const auto state = fSwitcherRowFromMessage(FromStd(m_model.FieldText(row, rfAction)),
+                                               FromStd(m_model.FieldText(row, rfAgency)));
+    if (!state)
+        return;
+    if (TfrmSwSts* panel = fSwitcherPanel(m_main))
+        panel->ShowSwitcherRow(state->RowIndex, state->Bits);
+}
+
+TReportFileInfo TfrmAuditRV::pGetReportFileInfo() const
+{
+    TReportFileInfo info;
+    info.FirstDate = m_reportDate;
+    info.SecondDate = 0;
+    info.FileCode = m_fileCode;
+    return info;
+}
+
+void pRegisterAuditReportWindow(TfrmMDIMain& main)
+{
+    main.SetReportWindowFactory(TReportKind::SingleDay, [](TfrmMDIMain& m) -> QWidget* {
+        auto* window = new TfrmAuditRV(m);
+        // The first window keeps the plain name; the main window numbers the others.
+        for (QWidget* other : m.ReportWindows())
+            if (other->objectName() == QLatin1String(kAuditRVName)) {
+                window->setObjectName(QString());
+                break;
+            }
+        return window;
+    });
+}
+
+} // namespace tvx::app

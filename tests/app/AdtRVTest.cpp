@@ -1,0 +1,411 @@
+// The single-day report window on a small program folder: opening a day
+// through the main window, counts in the status bar, templates, cart
+// filters, sorting, jumping, refresh, copy, save, print and the missing-file
+// message.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "app/report/AdtRV.h"
+#include "app/shell/MDIMain.h"
+#include "app/shell/StatusBar.h"
+#include "app/shell/SwSts.h"
+#include "app/widgets/MessageBox.h"
+#include "app/widgets/ReportPrint.h"
+#include "app/widgets/ReportView.h"
+#include "core/engine/AuditGenerator.h"
+#include "core/engine/CCCAudit.h"
+#include "core/engine/Templates.h"
+#include "core/report/ReportCopy.h"
+#include "core/report/ReportFileSave.h"
+#include "core/report/ReportViews.h"
+#include "core/settings/CartMasks.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Stations.h"
+
+using namespace tvx;
+using namespace tvx::app;
+
+namespace {
+
+const char* const kGUID = "{5A4E0C1B-0000-4000-8000-0000000000A7}";
+const char* const kStation = "KTVX 101.5 Tallahassee";
+
+QByteArray ReadAll(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class AdtRVTest final : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TfrmMDIMain> m_main;
+    QStringList m_boxes;
+    TDateTime m_day = 0;
+    QString m_auditFile;
+
+    QString path(const QString& name) const { return m_home->filePath(name); }
+
+    // A program folder like the demo's: one station (number 7, Eastern time),
+    // two cart categories, two templates and one generated day whose file
+    // name is written in lower case.
+    void makeProgramFolder()
+    {
+        const std::string home = m_home->path().toStdString();
+        SetProgramFolder(home);
+        TGeneralDataSet stations;
+        TGeneralDataRecord row = NewStationRecord();
+        row.SetValue(scGUID, std::string(kGUID));
+        row.SetValue(scName, std::string(kStation));
+        row.SetValue(scID, std::string("KTVX-FM"));
+        row.SetValue(scNo, std::string("7"));
+        row.SetValue(scLogPath, home + "/audit");
+        row.SetValue(scTimeZoneName, std::string("Eastern Standard Time"));
+        row.SetValue(scObserveDST, true);
+        stations.Add(row);
+        QVERIFY(pSaveStationsInfo(stations, SettingsPath(), kStationsSection));
+
+        TGeneralDataSet categories;
+        categories.Add(MakeCategoryRow("Music", "5###,6###,7###,8###"));
+        categories.Add(MakeCategoryRow("Spots", "3###"));
+        pSaveCategoryInfo(categories, SettingsPath(), kCartMasksSection);
+
+        TvxCCCAudit audit;
+        std::optional<TTemplateArray> templates = TTemplateArray{
+            MakeTemplateRecord("Spots by Hour", TTxnTypeSet().Include(ttPlayCart), AllStatusTypes(), AllChannels(),
+                               kViewHourGroup, "Spots"),
+            MakeTemplateRecord("Gone Category", AllTxnTypes(), AllStatusTypes(), AllChannels(), kViewDefault, "Jingles"),
+        };
+        std::string message;
+        QVERIFY2(audit.SaveTmpltFile(templates, TemplateFilePath(home), message), message.c_str());
+
+        std::filesystem::create_directories(home + "/audit");
+        TAuditGeneratorOptions o;
+        o.Records = 400;
+        o.Seed = 42;
+        o.Year = 2024;
+        o.Month = 1;
+        o.Day = 17;
+        o.BiasMinutes = 300;
+        m_day = EncodeDate(2024, 1, 17);
+        TAuditFileWriter writer;
+        for (const auto& r : GenerateAuditRecords(o))
+            writer.Add(r);
+        m_auditFile = path(QStringLiteral("audit/011724s7.adt"));
+        QVERIFY2(writer.Save(m_auditFile.toStdString(), message), message.c_str());
+    }
+
+    TfrmAuditRV* openDay(TDateTime day)
+    {
+        TfrmAuditRV::SetNextOpenChoice(QString::fromLatin1(kGUID), day);
+        m_main->NewAuditReport();
+        const auto windows = m_main->findChildren<TfrmAuditRV*>();
+        return windows.isEmpty() ? nullptr : windows.last();
+    }
+
+    TMainStatusBar& bar() { return *m_main->MainStatusBar(); }
+
+    void checkCounts(TfrmAuditRV& window)
+    {
+        QCOMPARE(bar().panelText(TMainStatusBar::pnlRecords),
+                 QStringLiteral("Records: %1").arg(qulonglong(window.Model().RecordCount())));
+        QCOMPARE(bar().panelText(TMainStatusBar::pnlDisplayed),
+                 QStringLiteral("Displayed: %1").arg(qulonglong(window.Model().pCountDisplayed())));
+    }
+
+    QString realTimeAt(TfrmAuditRV& window, long position)
+    {
+        return QString::fromStdString(window.Model().DisplayText(std::size_t(position), rfRealTime));
+    }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_home->isValid());
+        makeProgramFolder();
+        m_boxes.clear();
+        TMessageService::clearAnswers();
+        TMessageService::setObserver([this](const QString& text, TMsgDlgType, TMsgDlgButtons) { m_boxes << text; });
+        m_main = std::make_unique<TfrmMDIMain>(std::make_unique<TvxCCCAudit>(), QStringList{QStringLiteral("tallyvox")});
+        pRegisterAuditReportWindow(*m_main);
+        pRegisterSwitcherPanel(*m_main);
+        m_main->show();
+        QVERIFY(QTest::qWaitFor([this] { return m_main->StartupComplete(); }));
+    }
+
+    void cleanup()
+    {
+        m_main.reset();
+        TMessageService::setObserver({});
+        TMessageService::clearAnswers();
+        m_home.reset();
+    }
+
+    void opensTheDayAndShowsCounts()
+    {
+        TfrmAuditRV* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->objectName(), QStringLiteral("frmAuditRV"));
+        QVERIFY(window->RecordsLoaded());
+        QCOMPARE(window->AuditFileName(), m_auditFile);  // found whatever the case
+        QCOMPARE(window->windowTitle(), QStringLiteral("Adt Rpt: ") + QString::fromLatin1(kStation) +
+                                            QStringLiteral(" Jan 17, 2024"));
+        TAuditRecordArray records;
+        std::string message;
+        QVERIFY(TvxCCCAudit().LoadAuditFile(records, m_auditFile.toStdString(), message));
+        QCOMPARE(window->Model().RecordCount(), records.size());
+        QVERIFY(window->Model().pCountDisplayed() > 0);
+        checkCounts(*window);
+        QCOMPARE(bar().panelText(TMainStatusBar::pnlMessage), QStringLiteral("File: ") + m_auditFile);
+        QCOMPARE(bar().imageIndex(), 1);
+        const TReportFileInfo info = window->ReportFileInfo();
+        QCOMPARE(info.FirstDate, m_day);
+        QCOMPARE(info.SecondDate, 0.0);
+        QCOMPARE(info.FileCode, std::string("S7"));
+
+        // A second window is numbered by the main window.
+        TfrmAuditRV* second = openDay(m_day);
+        QVERIFY(second != window);
+        QVERIFY(second->objectName() != window->objectName());
+    }
+
+    void missingDayKeepsRowsAndTells()
+    {
+        TfrmAuditRV* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        const std::size_t shown = window->Model().pCountDisplayed();
+        TMessageService::setNextAnswer(mbOK);
+        TfrmAuditRV::SetNextOpenChoice(QString::fromLatin1(kGUID), m_day + 1);
+        window->pOpenAuditFile();
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes.first(), QStringLiteral("Audit file for 01/18/2024 does not exist."));
+        QCOMPARE(window->Model().pCountDisplayed(), shown);
+        QVERIFY(window->RecordsLoaded());
+        QCOMPARE(window->ReportDate(), m_day + 1);
+    }
+
+    void commandsFollowTheReportState()
+    {
+        // Cancelled selection: the window stays empty.
+        TfrmAuditRV::SetNextOpenChoice(QString(), 0);
+        m_main->NewAuditReport();
+        TfrmAuditRV* window = m_main->findChild<TfrmAuditRV*>();
+        QVERIFY(window != nullptr);
+        QVERIFY(!window->RecordsLoaded());
+        const auto enabled = [window](const char* menu, const char* item) {
+            emit window->findChild<QMenu*>(QString::fromLatin1(menu))->aboutToShow();
+            return window->findChild<QAction*>(QString::fromLatin1(item))->isEnabled();
+        };
+        QVERIFY(!enabled("mnuFile", "mnuPrintReport"));
+        QVERIFY(!enabled("mnuEdit", "mnuRefreshData"));
+        QVERIFY(!enabled("mnuEdit", "mnuCopyRecords"));
+
+        TfrmAuditRV::SetNextOpenChoice(QString::fromLatin1(kGUID), m_day);
+        window->pOpenAuditFile();
+        QVERIFY(enabled("mnuFile", "mnuPrintReport"));
+        QVERIFY(enabled("mnuFile", "mnuSaveReport"));
+        QVERIFY(enabled("mnuEdit", "mnuRefreshData"));
+        QVERIFY(!enabled("mnuEdit", "mnuCopyRecords"));
+        window->ReportView()->selectPositions({0});
+        QVERIFY(enabled("mnuEdit", "mnuCopyRecords"));
+        QVERIFY(!enabled("mnuDataViews", "mnuEditLayout"));
+        QCOMPARE(window->findChild<QAction*>(QStringLiteral("mnuEditLayout"))->text(),
+                 QStringLiteral("Edit Current Layout (Default)"));
+    }
+
+    void switcherRowOfAClickedMessage()
+    {
+        TfrmAuditRV* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        TfrmSwSts* panel = fSwitcherPanel(*m_main);
+        QVERIFY(panel != nullptr);
+        const TReportModel& model = window->Model();
+        long found = -1;
+        std::optional<TSwitcherRowState> state;
+        for (std::size_t p = 0; p < model.pCountDisplayed() && found < 0; ++p) {
+            state = fSwitcherRowFromMessage(QString::fromStdString(model.DisplayText(p, rfAction)),
+                                            QString::fromStdString(model.DisplayText(p, rfAgency)));
+            if (state && state->RowIndex < kSwitcherRowCount && state->Bits.contains(QLatin1Char('1')))
+                found = long(p);
+        }
+        if (found < 0)
+            QSKIP("the generated day holds no switcher message with a lit channel");
+        TOvcDataReportView* view = window->ReportView();
+        const QModelIndex index = view->itemModel()->indexOfPosition(std::size_t(found));
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        QCOMPARE(view->currentPosition(), found);
+        for (int channel = 1; channel <= kSwitcherChannelCount; ++channel)
+            QCOMPARE(panel->LampOn(state->RowIndex, channel), state->Bits.at(channel - 1) == QLatin1Char('1'));
+    }
+
+    void renamedStationKeepsTheCaption()
+    {
+        TfrmAuditRV* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        const QString caption = window->windowTitle();
+        TGeneralDataRecord row = m_main->Stations().Row(0);
+        row.SetValue(scName, std::string("KTVX Renamed"));
+        QVERIFY(m_main->Stations().SetRow(0, row));
+        window->pUpdateConfiguration();
+        QCOMPARE(window->StationName(), QStringLiteral("KTVX Renamed"));
+        QCOMPARE(window->windowTitle(), caption);
+    }
+
+    void closingStoresTheSwitchesAndClearsTheStatus()
+    {
+        TfrmAuditRV* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        window->findChild<QAction*>(QStringLiteral("mnuHideXStudioRecID"))->trigger();
+        QCOMPARE(TvxIniFile(SettingsPath()).ReadBool("AuditReport", "HideXStudioRecID", false), false);
+        QVERIFY(window->Model().Filter().HideXsRecID);
+        QVERIFY(window->parentWidget()->close());
+        QVERIFY(TvxIniFile(SettingsPath()).ReadBool("AuditReport", "HideXStudioRecID", false));
+        QCOMPARE(bar().panelText(TMainStatusBar::pnlRecords), QString());
+        QCOMPARE(bar().imageIndex(), -1);
+    }
+
+    void templatesCartFiltersAndSort()
+    {
+        TfrmAuditRV* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        auto* templates = window->findChild<QComboBox*>(QStringLiteral("OvcCBTemplates"));
+        auto* masks = window->findChild<QComboBox*>(QStringLiteral("OvcCBMasks"));
+        auto* views = window->findChild<QComboBox*>(QStringLiteral("OvcViewCB"));
+        QVERIFY(templates && masks && views);
+        QCOMPARE(templates->count(), 3);
+        QCOMPARE(templates->itemText(0), QStringLiteral("--- (All Data) ---"));
+        QCOMPARE(masks->itemText(0), QStringLiteral("--- (All Carts) ---"));
+        const std::size_t all = window->Model().pCountDisplayed();
+
+        templates->setCurrentIndex(templates->findText(QStringLiteral("Spots by Hour")));
+        emit templates->activated(templates->currentIndex());
+        QCOMPARE(masks->currentText(), QStringLiteral("Spots"));
+        QCOMPARE(window->Model().ActiveView().Name, std::string(kViewHourGroup));
+        QCOMPARE(views->currentData().toString(), QString::fromLatin1(kViewHourGroup.data()));
+        const std::size_t spots = window->Model().pCountDisplayed();
+        QVERIFY(spots > 0 && spots < all);
+        for (std::size_t p = 0; p < spots; ++p)
+            QVERIFY(window->Model().DisplayText(p, rfCartNo).rfind('3', 0) == 0);
+        checkCounts(*window);
+        QCOMPARE(bar().imageIndex(), 1);
+
+        // A template whose category is gone leaves the cart filter without a selection.
+        templates->setCurrentIndex(templates->findText(QStringLiteral("Gone Category")));
+        emit templates->activated(templates->currentIndex());
+        QCOMPARE(masks->currentIndex(), -1);
+
+        // Choosing a cart filter by hand marks the report changed.
+        masks->setCurrentIndex(0);
+        emit masks->activated(0);
+        QCOMPARE(window->Model().pCountDisplayed(), all);
+        checkCounts(*window);
+        QCOMPARE(bar().imageIndex(), 3);
+
+        // Sorting on the cart number, descending.
+        QVERIFY(window->ReportView()->setSort(rfCartNo, true));
+        const std::size_t n = window->Model().pCountDisplayed();
+        QVERIFY(window->Model().DisplayText(0, rfCartNo) >= window->Model().DisplayText(n - 1, rfCartNo));
+    }
+
+    void jumpAndRefreshKeepThePosition()
+    {
+        TfrmAuditRV* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        // Through the dialog: noon.
+        QTimer::singleShot(0, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Jump to Time"));
+            dialog->findChild<QTimeEdit*>(QStringLiteral("edtTime"))->setTime(QTime(12, 0));
+            dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        });
+        window->findChild<QAction*>(QStringLiteral("mnuJumpToTime"))->trigger();
+        const long noon = window->ReportView()->currentPosition();
+        QVERIFY(noon > 0);
+        QVERIFY(realTimeAt(*window, noon) >= QStringLiteral("12:00:00"));
+        QVERIFY(realTimeAt(*window, noon - 1) < QStringLiteral("12:00:00"));
+
+        // Refresh returns to the first row at or after the current row's time.
+        const long position = window->JumpToTime(QTime(15, 30));
+        QVERIFY(position > 0);
+        const QString time = realTimeAt(*window, position);
+        window->pRefreshData();
+        const long after = window->ReportView()->currentPosition();
+        QVERIFY(after >= 0);
+        QCOMPARE(realTimeAt(*window, after), time);
+        QVERIFY(after == 0 || realTimeAt(*window, after - 1) < time);
+        QCOMPARE(bar().panelText(TMainStatusBar::pnlMessage), QStringLiteral("File Refreshed: ") + m_auditFile);
+        checkCounts(*window);
+    }
+
+    void copySaveAndPrint()
+    {
+        TfrmAuditRV* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        const std::vector<std::size_t> positions{1, 3, 5};
+        window->ReportView()->selectPositions(positions);
+        QApplication::clipboard()->clear();
+        window->findChild<QAction*>(QStringLiteral("mnuCopyRecords"))->trigger();
+        std::string expected;
+        QVERIFY(fCopyRecsText(TReportViewRowSource(window->Model()), positions, expected));
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(expected));
+
+        for (int code : {3, 4, 6}) {
+            const QString mine = path(QStringLiteral("window%1.txt").arg(code));
+            const QString core = path(QStringLiteral("core%1.txt").arg(code));
+            TReportSaveCall call;
+            call.FileName = mine;
+            call.Code = code;
+            call.IncludeHeader = true;
+            window->WriteReportFile(call);
+            std::string message;
+            QVERIFY(pSaveReport(TReportViewRowSource(window->Model()), core.toStdString(), code, true, "KTVX-FM", m_day,
+                                "core", message));
+            const QByteArray bytes = ReadAll(mine);
+            QVERIFY(!bytes.isEmpty());
+            QCOMPARE(bytes, ReadAll(core));
+        }
+
+        const QString pdf = path(QStringLiteral("report.pdf"));
+        QTimer::singleShot(0, [pdf] {
+            auto* dialog = qobject_cast<TReportPrintDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            auto* printer = dialog->findChild<QComboBox*>(QStringLiteral("cbPrinter"));
+            printer->setCurrentIndex(printer->count() - 1);
+            dialog->findChild<QLineEdit*>(QStringLiteral("edFileName"))->setText(pdf);
+            dialog->findChild<QPushButton*>(QStringLiteral("btnPrint"))->click();
+        });
+        QVERIFY(window->PrintReport());
+        QCOMPARE(bar().panelText(TMainStatusBar::pnlMessage), QStringLiteral("Print audit report complete."));
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(process.waitForFinished(30000));
+        const QString text = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(text.contains(QString::fromLatin1(kStation) + QStringLiteral(" Audit Report for January 17,2024")),
+                 qPrintable(text.left(400)));
+        QVERIFY(text.contains(QStringLiteral("[ Default View - Sorted on Real Time ]")));
+    }
+};
+
+QTEST_MAIN(AdtRVTest)
+#include "AdtRVTest.moc"
