@@ -564,8 +564,12 @@ QMdiSubWindow* TfrmMDIMain::AddReportWindow(QWidget* report)
         sub->showMinimized();
     else if (state == 2)
         sub->showMaximized();
-    else
+    else {
         sub->show();
+        // A new window takes most of the area it opens in, leaving the
+        // windows behind it in sight.
+        sub->resize(m_mdiArea->viewport()->size() * 9 / 10);
+    }
 
     QCoreApplication::processEvents();
     pLogEvent(kProductTag, report->objectName().toStdString() + kMsgCreated, llNormal);

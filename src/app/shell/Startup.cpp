@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QToolBar>
 #include <QSysInfo>
 #include <QThread>
@@ -162,6 +163,10 @@ void TfrmMDIMain::setVisible(bool visible)
 
 void TfrmMDIMain::FirstShow()
 {
+    // Without a stored placement the window keeps this size, centred on the
+    // primary monitor: room for a report's columns, never larger than the screen.
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        resize(QSize(1180, 760).boundedTo(primary->availableGeometry().size() * 9 / 10));
     pRestoreMainPlacement(*this, SettingsPath());
     // Qt picks the platform's native style by itself; nothing to switch here.
     const bool showToolbar = TvxIniFile(SettingsPath()).ReadBool(kSecMDIMainUI, kKeyShowToolBar, true);

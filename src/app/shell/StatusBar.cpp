@@ -197,6 +197,10 @@ TMainStatusBar::TMainStatusBar(QWidget* parent) : QStatusBar(parent)
         panelWidget(p)->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     addWidget(m_messagePanel, 1);
+    // A passing message (a menu or toolbar tip) takes panel 0's place while
+    // it shows, instead of being drawn over the panel's own text.
+    connect(this, &QStatusBar::messageChanged, this,
+            [this](const QString& message) { m_messagePanel->setVisible(message.isEmpty()); });
     addPermanentWidget(m_image);
     addPermanentWidget(m_records);
     addPermanentWidget(m_displayed);
