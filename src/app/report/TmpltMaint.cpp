@@ -392,22 +392,7 @@ void TfrmTmpltMaint::NewTemplate()
     TTemplateRecord record;
     record.TemplateName.Assign(name.toStdString());
     ReadFilterDialog(record, false);
-    std::string status;
-    bool inserted = false;
-    {
-        TUpdatesSuspended suspended(m_templates);
-        inserted = InsertTmplt(m_db->Array(), record, status);
-        if (inserted)
-            RefreshList();
-    }
-    if (!inserted) {
-        Warn(TwoLines(kMsgAddFailed, status), this);
-        LogDetail(kTagNew, kLogInsertFailed + status);
-        return;
-    }
-    m_modified = true;
-    LogDetail(kTagNew, kLogInserted + status);
-    SelectIndex(FindTmplt(*m_db->Array(), record.TemplateName.Text()));
+    InsertAndSelect(record, kMsgAddFailed, kTagNew, kLogInsertFailed, kLogInserted);
 }
 
 void TfrmTmpltMaint::EditSelected()
@@ -470,6 +455,12 @@ void TfrmTmpltMaint::CopyToNew()
 
     TTemplateRecord record = (*m_db->Array())[static_cast<std::size_t>(index)];
     record.TemplateName.Assign(name.toStdString());
+    InsertAndSelect(record, kMsgCopyFailed, kTagCopy, kLogCopyFailed, kLogCopied);
+}
+
+void TfrmTmpltMaint::InsertAndSelect(const TTemplateRecord& record, const char* failedMessage, const char* tag,
+                                     const char* failedLog, const char* doneLog)
+{
     std::string status;
     bool inserted = false;
     {
@@ -479,12 +470,12 @@ void TfrmTmpltMaint::CopyToNew()
             RefreshList();
     }
     if (!inserted) {
-        Warn(TwoLines(kMsgCopyFailed, status), this);
-        LogDetail(kTagCopy, kLogCopyFailed + status);
+        Warn(TwoLines(failedMessage, status), this);
+        LogDetail(tag, failedLog + status);
         return;
     }
     m_modified = true;
-    LogDetail(kTagCopy, kLogCopied + status);
+    LogDetail(tag, doneLog + status);
     SelectIndex(FindTmplt(*m_db->Array(), record.TemplateName.Text()));
 }
 

@@ -70,6 +70,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Inserts a new template, refreshes the list and selects it; on failure
+    // warns and logs with the given texts.
+    void InsertAndSelect(const TTemplateRecord& record, const char* failedMessage, const char* tag,
+                         const char* failedLog, const char* doneLog);
     void RefreshList();
     void SelectIndex(int index);
     void ShowTemplateData();
