@@ -1,7 +1,8 @@
 // The single-day report window on a small program folder: opening a day
 // through the main window, counts in the status bar, templates, cart
-// filters, sorting, jumping, refresh, copy, save, print and the missing-file
-// message.
+// filters, sorting, jumping, refresh, copy, save, print, the missing-file
+// message, the help topics of the controls, and report files byte-equal to
+// those of tallyvox-cli.
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <memory>
 
 #include "app/report/AdtRV.h"
+#include "app/shell/HelpViewer.h"
 #include "app/shell/MDIMain.h"
 #include "app/shell/StatusBar.h"
 #include "app/shell/SwSts.h"
@@ -30,6 +32,7 @@
 #include "core/engine/CCCAudit.h"
 #include "core/engine/Templates.h"
 #include "core/report/ReportCopy.h"
+#include "core/report/ReportFileNaming.h"
 #include "core/report/ReportFileSave.h"
 #include "core/report/ReportViews.h"
 #include "core/settings/CartMasks.h"
@@ -404,6 +407,69 @@ private slots:
         QVERIFY2(text.contains(QString::fromLatin1(kStation) + QStringLiteral(" Audit Report for January 17,2024")),
                  qPrintable(text.left(400)));
         QVERIFY(text.contains(QStringLiteral("[ Default View - Sorted on Real Time ]")));
+    }
+
+    void controlsCarryTheirHelpTopics()
+    {
+        TfrmAuditRV* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        const std::pair<const char*, int> controls[] = {
+            {"OvcViewCB", 16019}, {"OvcCBMasks", 16020}, {"OvcCBTemplates", 16021}, {"OvcDataRVAudit", 16023}};
+        for (const auto& [name, topic] : controls) {
+            auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(control != nullptr, name);
+            QCOMPARE(control->property("helpTopic").toInt(), topic);
+            QVERIFY(fHelpTopicExists(topic));
+            QCOMPARE(control->whatsThis(), fWhatsThisText(topic));
+            QVERIFY(!control->whatsThis().isEmpty());
+        }
+    }
+
+    // Every format, written by the window and by the command-line tool for the
+    // same program folder, station, day, template and header choice.
+    void savedFilesMatchTheCommandLineTool()
+    {
+        TfrmAuditRV* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        const QString tmplt = QStringLiteral("Spots by Hour");
+        auto* templates = window->findChild<QComboBox*>(QStringLiteral("OvcCBTemplates"));
+        templates->setCurrentIndex(templates->findText(tmplt));
+        emit templates->activated(templates->currentIndex());
+        QCOMPARE(window->Model().ActiveView().Name, std::string(kViewHourGroup));
+
+        struct Case {
+            const char* Format;
+            int Index;
+            bool Header;
+        };
+        const Case cases[] = {
+            {"padded", 0, true}, {"tabbed", 1, false}, {"csv", 2, true}, {"cbsi", 3, false}, {"selector", 4, true}};
+        for (const Case& c : cases) {
+            const QString mine = path(QStringLiteral("window-%1.out").arg(QLatin1String(c.Format)));
+            const QString cli = path(QStringLiteral("cli-%1.out").arg(QLatin1String(c.Format)));
+            TReportSaveCall call;
+            call.FileName = mine;
+            call.Code = fReportFormat(c.Index).Code;
+            call.IncludeHeader = c.Header;
+            window->WriteReportFile(call);
+
+            QStringList args{QStringLiteral("report"),   QStringLiteral("--home"),     m_home->path(),
+                             QStringLiteral("--station"), QString::fromLatin1(kGUID), QStringLiteral("--date"),
+                             QStringLiteral("2024-01-17"), QStringLiteral("--template"), tmplt,
+                             QStringLiteral("--format"),  QLatin1String(c.Format),    QStringLiteral("-o"),
+                             cli};
+            if (c.Header)
+                args << QStringLiteral("--header");
+            QProcess process;
+            process.start(QStringLiteral(TALLYVOX_CLI_PATH), args);
+            QVERIFY(process.waitForFinished(60000));
+            QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                     process.readAllStandardError().constData());
+
+            const QByteArray bytes = ReadAll(mine);
+            QVERIFY2(!bytes.isEmpty(), c.Format);
+            QVERIFY2(bytes == ReadAll(cli), c.Format);
+        }
     }
 };
 

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/report/TxnSelect.h"
+#include "app/shell/HelpViewer.h"
 #include "app/shell/OpenLogDlg.h"
 #include "app/shell/StatusBar.h"
 #include "app/shell/SwSts.h"
@@ -49,6 +50,12 @@ constexpr const char* kLblTemplates = "Selected Report Template";
 constexpr const char* kHintDataView = "Selected Data View";
 constexpr const char* kHintCartFilters = "Selected User-Defined Cart Mask";
 constexpr const char* kHintTemplates = "Selected Template";
+
+// "What's This?" topics of the window's controls.
+constexpr int kHelpDataView = 16019;
+constexpr int kHelpCartFilters = 16020;
+constexpr int kHelpTemplates = 16021;
+constexpr int kHelpReportList = 16023;
 
 constexpr const char* kMsgNoStations = "No stations are configured.";
 constexpr const char* kMsgNoStations2 = "Select Edit | Preferences to configure stations.";
@@ -157,7 +164,8 @@ void TfrmAuditRV::BuildLayout()
     auto* top = new QWidget(this);
     top->setObjectName(QStringLiteral("pnlTop"));
     auto* row = new QHBoxLayout(top);
-    const auto addList = [&](QComboBox*& box, const char* name, const char* label, const char* hint, bool editable) {
+    const auto addList = [&](QComboBox*& box, const char* name, const char* label, const char* hint, int topic,
+                             bool editable) {
         auto* column = new QVBoxLayout;
         auto* caption = new QLabel(Latin(label), top);
         box = new QComboBox(top);
@@ -165,14 +173,15 @@ void TfrmAuditRV::BuildLayout()
         box->setToolTip(Latin(hint));
         box->setEditable(editable);
         box->setMinimumContentsLength(24);
+        SetHelpTopic(box, topic);
         caption->setBuddy(box);
         column->addWidget(caption);
         column->addWidget(box);
         row->addLayout(column);
     };
-    addList(m_viewCombo, "OvcViewCB", kLblDataView, kHintDataView, false);
-    addList(m_masksCombo, "OvcCBMasks", kLblCartFilters, kHintCartFilters, false);
-    addList(m_templatesCombo, "OvcCBTemplates", kLblTemplates, kHintTemplates, false);
+    addList(m_viewCombo, "OvcViewCB", kLblDataView, kHintDataView, kHelpDataView, false);
+    addList(m_masksCombo, "OvcCBMasks", kLblCartFilters, kHintCartFilters, kHelpCartFilters, false);
+    addList(m_templatesCombo, "OvcCBTemplates", kLblTemplates, kHintTemplates, kHelpTemplates, false);
     row->addStretch(1);
     m_product = new QLabel(Latin(tvx::kProductName), top);
     m_product->setObjectName(QStringLiteral("lblProduct"));
@@ -183,6 +192,7 @@ void TfrmAuditRV::BuildLayout()
     m_view->setObjectName(QStringLiteral("OvcDataRVAudit"));
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setReport(&m_model);
+    SetHelpTopic(m_view, kHelpReportList);
     outer->addWidget(m_view, 1);
 
     connect(m_viewCombo, &QComboBox::activated, this, [this](int) { ChooseDataView(m_viewCombo->currentText()); });
