@@ -101,7 +101,7 @@ bool ActionSaveLogOrAdt(QWidget* parent, TReportKind kind, const TReportFileInfo
     }
 
     const QString fileName = TFileDialogs::getSaveFileName(parent, setup.Title, StartName(setup), setup.Filter,
-                                                           setup.DefaultExt);
+                                                           setup.DefaultExt, setup.FilterIndex);
     if (fileName.isEmpty())
         return false;
     QCoreApplication::processEvents();

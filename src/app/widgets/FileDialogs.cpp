@@ -52,13 +52,17 @@ QString TFileDialogs::getOpenFileName(QWidget* parent, const QString& caption, c
 }
 
 QString TFileDialogs::getSaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
-                                      const QString& filter, const QString& defaultSuffix)
+                                      const QString& filter, const QString& defaultSuffix, int filterIndex)
 {
     QString name;
     if (takeQueued(name))
         return name;
-    QFileDialog dialog(parent, caption, fileName, QtFilter(filter));
+    const QString filters = QtFilter(filter);
+    QFileDialog dialog(parent, caption, fileName, filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QStringList entries = filters.split(QStringLiteral(";;"));
+    if (filterIndex >= 1 && filterIndex <= entries.size())
+        dialog.selectNameFilter(entries[filterIndex - 1]);
     dialog.setDefaultSuffix(defaultSuffix);
     dialog.selectFile(fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

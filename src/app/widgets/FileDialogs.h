@@ -15,8 +15,9 @@ public:
     static void clearFileNames();
 
     static QString getOpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
+    // filterIndex, when 1 or more, preselects that entry of the filter (1-based).
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
-                                   const QString& filter, const QString& defaultSuffix = {});
+                                   const QString& filter, const QString& defaultSuffix = {}, int filterIndex = 0);
     static QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder);
 
 private:
