@@ -390,7 +390,12 @@ void TMainStatusBar::LoadProgress(int percent)
 {
     if (!m_progress)
         return;
-    m_progress->setValue(std::clamp(percent, 0, 100));
+    // The load reports every 20th record; the bar is drawn only when its
+    // percentage moves, at most a hundred times per load.
+    const int value = std::clamp(percent, 0, 100);
+    if (value == m_progress->value())
+        return;
+    m_progress->setValue(value);
     m_progress->repaint();
 }
 
