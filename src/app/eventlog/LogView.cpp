@@ -1,4 +1,5 @@
 #include "app/eventlog/LogView.h"
+#include "app/widgets/WaitCursor.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -66,11 +67,6 @@ constexpr int kTextSizeStep = 2;
 constexpr int kTextSizes[] = {8, 10, 12};
 
 QString L1(const char* text) { return QString::fromLatin1(text); }
-
-struct TBusyCursor {
-    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 // The named fixed-pitch face, or the system's fixed-pitch face where it is missing.
 QFont FixedPitchFont(const QString& family, int pointSize)
@@ -235,7 +231,7 @@ TfrmLogView::TfrmLogView(QWidget* parent) : QDialog(parent)
 
 bool TfrmLogView::loadFile(const QString& fileName, bool goToEnd)
 {
-    TBusyCursor busy;
+    TWaitCursor busy;
     QString text;
     if (!ReadTextFile(fileName, text))
         return false;
@@ -259,7 +255,7 @@ void TfrmLogView::refreshFromDisk()
         return;
     const int position = m_view->textCursor().position();
     const int scroll = m_view->verticalScrollBar()->value();
-    TBusyCursor busy;
+    TWaitCursor busy;
     QString text;
     if (!ReadTextFile(m_fileName, text)) {
         fMessageBox(L1(kUnableToLoad) + m_fileName, TMsgDlgType::Warning, mbOK, this);

@@ -3,6 +3,7 @@
 // The commands and menus are in AdtRVCommands.cpp.
 
 #include "app/report/AdtRV.h"
+#include "app/widgets/WaitCursor.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -83,15 +84,6 @@ constexpr const char* kLogTemplatesRefreshed = ": Template combo box refreshed."
 constexpr const char* kLogTemplateSelection = " Template selection : ";
 constexpr const char* kLoadMaskCombo = "pLoadMaskCombo";
 constexpr const char* kLogMasksLoaded = ": Cart mask combo box loaded. [";
-
-// Hourglass for the life of a step, restored on every path.
-class TWaitCursor final {
-public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 QString Latin(const char* text)
 {

@@ -15,6 +15,7 @@
 #include <QWhatsThis>
 
 #include "app/eventlog/LogView.h"
+#include "app/widgets/WaitCursor.h"
 #include "app/report/AdtRV.h"
 #include "app/report/JmpToTime.h"
 #include "app/report/TmpltMaint.h"
@@ -43,14 +44,6 @@ QString Latin(const char* text)
 {
     return QString::fromLatin1(text);
 }
-
-class TWaitCursor final {
-public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 QAction* AddItem(QMenu* menu, const char* name, const char* text)
 {

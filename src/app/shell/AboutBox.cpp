@@ -1,4 +1,5 @@
 #include "app/shell/AboutBox.h"
+#include "app/widgets/WaitCursor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,15 +37,6 @@ const char* const kMsgPagesPrinted = "%1 pages printed";
 // Margins in inches and the line pitch of the printed info.
 constexpr float kLeftMargin = 0.75f, kRightMargin = 0.5f, kTopMargin = 0.75f, kBottomMargin = 0.5f;
 constexpr float kLinesPerInch = 6.0f;
-
-// Hourglass cursor for the lifetime of the object.
-class BusyCursor final {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
 
 } // namespace
 
@@ -184,7 +176,7 @@ bool TfrmAboutDX::saveInfoToFile()
         return false;
     bool written = false;
     {
-        BusyCursor busy;
+        TWaitCursor busy;
         const QStringList lines = fInfoFileLines(m_productName, m_versionText, infoTree(),
                                                  fInfoTimeStamp(QDateTime::currentDateTime()));
         QString error;
@@ -212,7 +204,7 @@ void TfrmAboutDX::printInfoWithDialog()
     int pages = 0;
     QString error;
     {
-        BusyCursor busy;
+        TWaitCursor busy;
         pages = printInfo(&printer, &error);
     }
     if (!error.isEmpty()) {
@@ -229,7 +221,7 @@ void ShowAboutBox(QWidget* parent, const std::optional<TApplicationFacts>& appli
     QWhatsThis::leaveWhatsThisMode();
     TfrmAboutDX* box = nullptr;
     {
-        BusyCursor busy;
+        TWaitCursor busy;
         box = new TfrmAboutDX(parent);
         if (application)
             box->addNode(fApplicationNode(*application));

@@ -1,4 +1,5 @@
 #include "app/shell/OpenLogDlg.h"
+#include "app/widgets/WaitCursor.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -59,14 +60,6 @@ const char* const kInfoNo = "---";
 const QEvent::Type kDeferredScanEvent = static_cast<QEvent::Type>(QEvent::User + 0x0A);
 
 constexpr int kCellInset = 2;
-
-class TWaitCursor final {
-public:
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
