@@ -287,6 +287,72 @@ private slots:
         QCOMPARE(bar().imageIndex(), -1);
     }
 
+    // The station is removed in the preferences while its day is open: the
+    // window keeps its rows, tells nobody, and a refresh leaves them too.
+    void deletedStationKeepsTheData()
+    {
+        TfrmAuditRV* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        const std::size_t records = window->Model().RecordCount();
+        const QString first = realTimeAt(*window, 0);
+        QVERIFY(m_main->Stations().Delete(0));
+        m_boxes.clear();
+        window->pUpdateConfiguration();
+        window->findChild<QAction*>(QStringLiteral("mnuRefreshData"))->trigger();
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(window->Model().RecordCount(), records);
+        QCOMPARE(realTimeAt(*window, 0), first);
+        QCOMPARE(window->StationName(), QString::fromLatin1(kStation));
+        QCOMPARE(window->ReportFileInfo().FileCode, std::string("S7"));
+    }
+
+    void dumpWritesTheRawRecords()
+    {
+        TfrmAuditRV* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        QAction* dump = window->findChild<QAction*>(QStringLiteral("mnuDumpRawData"));
+        QVERIFY(dump != nullptr);
+        m_boxes.clear();
+        TMessageService::setNextAnswer(mbNo);
+        dump->trigger();
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("Do you want to view the dumped data?")});
+        const QString written = path(QStringLiteral("011724s7.DMP"));
+        const QString expected = path(QStringLiteral("expected.DMP"));
+        TAuditRecordArray records;
+        std::string message;
+        TvxCCCAudit audit;
+        QVERIFY(audit.LoadAuditFile(records, m_auditFile.toStdString(), message));
+        QVERIFY(audit.DumpAuditRecords(records, expected.toStdString()));
+        QVERIFY(!ReadAll(written).isEmpty());
+        QCOMPARE(ReadAll(written), ReadAll(expected));
+    }
+
+    // The window state is kept for the next window only while display
+    // settings are saved and windows are not tabbed.
+    void closingMaximisedStoresTheFormState()
+    {
+        TfrmAuditRV* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        QVERIFY(!m_main->TabbedMDI());
+        window->parentWidget()->showMaximized();
+        QVERIFY(window->parentWidget()->close());
+        QCOMPARE(TvxIniFile(SettingsPath()).ReadInteger("MDIChild", "FormState", -1), 2);
+
+        window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        window->parentWidget()->showNormal();
+        QVERIFY(window->parentWidget()->close());
+        QCOMPARE(TvxIniFile(SettingsPath()).ReadInteger("MDIChild", "FormState", -1), 0);
+
+        // Tabbed windows are always maximised; that state is not kept.
+        window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        m_main->SetTabbedMDI(true);
+        window->parentWidget()->showMaximized();
+        QVERIFY(window->parentWidget()->close());
+        QCOMPARE(TvxIniFile(SettingsPath()).ReadInteger("MDIChild", "FormState", -1), 0);
+    }
+
     void templatesCartFiltersAndSort()
     {
         TfrmAuditRV* window = openDay(m_day);
