@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -189,6 +190,29 @@ private slots:
         TfrmAuditRV* second = openDay(m_day);
         QVERIFY(second != window);
         QVERIFY(second->objectName() != window->objectName());
+    }
+
+    // The active report's menus stand in the main menu bar, with the main
+    // window's Windows menu before Help; closing the report restores the
+    // main menus.
+    void reportMenusMergeIntoTheMainBar()
+    {
+        auto titles = [this] {
+            QStringList list;
+            for (QAction* action : m_main->menuBar()->actions())
+                list << action->text();
+            return list;
+        };
+        const QStringList own = titles();
+        TfrmAuditRV* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        QCOMPARE(titles(), (QStringList{QStringLiteral("&File"), QStringLiteral("Edit"), QStringLiteral("&View"),
+                                        m_main->findChild<QMenu*>(QStringLiteral("mnuWindows"))->title(),
+                                        QStringLiteral("Help")}));
+        QVERIFY(m_main->menuBar()->actions().first()->menu()->parent() != m_main.get());
+        QVERIFY(!window->findChild<QMenuBar*>()->isVisible());
+        QVERIFY(window->parentWidget()->close());
+        QTRY_COMPARE(titles(), own);
     }
 
     void missingDayKeepsRowsAndTells()

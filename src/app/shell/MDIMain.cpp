@@ -167,6 +167,7 @@ TfrmMDIMain::TfrmMDIMain(std::unique_ptr<tvx::TvxCCCAudit> audit, const QStringL
     LoadStations();
 
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this] {
+        MergeChildMenus();
         UpdateToolbarForActiveChild();
         UpdateCaption();
     });
@@ -555,6 +556,10 @@ QMdiSubWindow* TfrmMDIMain::AddReportWindow(QWidget* report)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(report, &QWidget::windowTitleChanged, this, &TfrmMDIMain::UpdateCaption);
 
+    // The report's own menus are shown in the main menu bar while it is active.
+    if (QMenuBar* own = report->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+        own->hide();
+
     const QString prefix = QString::fromLatin1(singleDay ? kPrefixSingleDay : kPrefixMultiDay);
     report->setWindowTitle(prefix);
     iface->SetCaptionPrefix(prefix);
@@ -620,6 +625,31 @@ void TfrmMDIMain::PlaceSwitcherPanel(int monitor)
     if (left + width >= area.left() + area.width())
         left = area.left() + area.width() - width;
     m_switcherPlacement.Pos = QPoint(left, top);
+}
+
+// The active report window's menus take the place of the main window's own
+// File, Edit, View and Help menus; the Windows menu stays, before the report's
+// last (Help) menu. With no report window active the main menus come back.
+void TfrmMDIMain::MergeChildMenus()
+{
+    QMenuBar* bar = menuBar();
+    QWidget* report = ActiveReportWindow();
+    QMenuBar* own = report ? report->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    QList<QAction*> wanted;
+    if (own) {
+        own->hide();
+        wanted = own->actions();
+        wanted.insert(wanted.isEmpty() ? 0 : wanted.size() - 1, m_mnuWindows->menuAction());
+    } else {
+        for (QMenu* menu : {m_mnuFile, m_mnuEdit, m_mnuView, m_mnuWindows, m_mnuHelp})
+            wanted << menu->menuAction();
+    }
+    if (bar->actions() == wanted)
+        return;
+    const QList<QAction*> shown = bar->actions();
+    for (QAction* action : shown)
+        bar->removeAction(action);
+    bar->addActions(wanted);
 }
 
 void TfrmMDIMain::UpdateToolbarForActiveChild()

@@ -170,6 +170,7 @@ private:
     void ArrangeMinimized();
     void TileWindows(Qt::Orientation orientation);
     void UpdateCaption();
+    void MergeChildMenus();
     TfrmdxBusy& Busy();
     void CloseBusy();
 
