@@ -839,7 +839,15 @@ private slots:
         QCOMPARE(visibleCaptions(dialog->MiscGrid()),
                  (QStringList{"Security Preferences", "Enable Configuration Security", "Application Event Logging",
                               "Maximum Log Size (KB)", "Event Log Detail Level"}));
-        QCOMPARE(dialog->StationsPage()->Grid()->columnWidth(0), TPropertyGrid::kCaptionWidth);
+        // Captions are never cut: the column is 200 pixels or as wide as the widest caption needs.
+        for (TPropertyGrid* grid : {dialog->StationsPage()->Grid(), dialog->MiscGrid()}) {
+            QVERIFY(grid->columnWidth(0) >= TPropertyGrid::kCaptionWidth);
+            for (QTreeWidgetItemIterator it(grid); *it; ++it)
+                if ((*it)->parent())
+                    QVERIFY2(grid->fontMetrics().horizontalAdvance((*it)->text(0)) + 2 * grid->indentation() <
+                                 grid->columnWidth(0),
+                             qPrintable((*it)->text(0)));
+        }
         QStringList menu;
         for (QAction* a : dialog->StationsPage()->ContextMenu()->actions())
             if (!a->isSeparator())

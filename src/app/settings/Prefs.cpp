@@ -198,9 +198,15 @@ QWidget* TfrmPrefs_v2::BuildMiscPage()
     // Page Up and Page Down step ten times the single step: 1000.
     m_logMaxSize->setRange(kLogMaxSizeMin, kLogMaxSizeMax);
     m_logMaxSize->setSingleStep(kLogMaxSizeStep);
-    m_logMaxSize->setFrame(false);
-    m_miscGrid->AddRow(logging, QStringLiteral("rowEventLogMaxSize"), L1(kRowLogMaxSize), m_logMaxSize,
-                       L1(kHintLogMaxSize));
+    auto* sizeBox = new QWidget(m_miscGrid);
+    auto* sizeLayout = new QHBoxLayout(sizeBox);
+    sizeLayout->setContentsMargins(0, 0, 0, 0);
+    m_logMaxSize->setParent(sizeBox);
+    m_logMaxSize->setMinimumWidth(100);
+    sizeLayout->addWidget(m_logMaxSize);
+    sizeLayout->addStretch(1);
+    sizeBox->setFocusProxy(m_logMaxSize);
+    m_miscGrid->AddRow(logging, QStringLiteral("rowEventLogMaxSize"), L1(kRowLogMaxSize), sizeBox, L1(kHintLogMaxSize));
 
     auto* detail = new QWidget(m_miscGrid);
     detail->setObjectName(QStringLiteral("rgEventLogDetail"));

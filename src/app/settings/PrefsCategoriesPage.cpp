@@ -186,19 +186,28 @@ void TCategoryNameDelegate::setModelData(QWidget* editor, QAbstractItemModel* mo
 void TCartMaskCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = option;
-    const int arrow = qMin(option.rect.height(), 16);
-    opt.rect.setRight(opt.rect.right() - arrow - 2);
-    QStyledItemDelegate::paint(painter, opt, index);
-    QStyleOptionViewItem rest = option;
-    rest.rect.setLeft(opt.rect.right() + 1);
-    rest.text.clear();
-    QStyledItemDelegate::paint(painter, rest, index);
-    QStyleOption arrowOpt;
-    arrowOpt.initFrom(option.widget);
-    arrowOpt.rect = QRect(option.rect.right() - arrow, option.rect.top() + (option.rect.height() - arrow) / 2, arrow, arrow);
-    arrowOpt.palette = option.palette;
+    initStyleOption(&opt, index);
+    const QString text = opt.text;
+    opt.text.clear();
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();
-    style->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrowOpt, painter, option.widget);
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, option.widget);
+
+    const int arrow = 14;
+    const bool selected = option.state & QStyle::State_Selected;
+    const QColor ink = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+    QRect textRect = option.rect.adjusted(4, 0, -arrow - 6, 0);
+    painter->save();
+    painter->setPen(ink);
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                      option.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width()));
+    // The drop-down mark.
+    const QPointF c(option.rect.right() - arrow / 2.0 - 3, option.rect.center().y() + 1);
+    const QPolygonF mark{{c.x() - 4, c.y() - 2}, {c.x() + 4, c.y() - 2}, {c.x(), c.y() + 2}};
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ink);
+    painter->drawPolygon(mark);
+    painter->restore();
 }
 
 // ---- page ------------------------------------------------------------------------------

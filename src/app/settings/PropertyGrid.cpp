@@ -63,12 +63,19 @@ QTreeWidgetItem* TPropertyGrid::AddRow(QTreeWidgetItem* category, const QString&
     if (editor) {
         if (!hint.isEmpty())
             editor->setToolTip(hint);
-        editor->setAutoFillBackground(true);
         setItemWidget(item, 1, editor);
         item->setSizeHint(1, QSize(0, qMax(editor->sizeHint().height(), fontMetrics().height() + 8)));
         WatchEditor(editor, item);
     }
     category->setExpanded(true);
+    // The caption column is kCaptionWidth wide, or wider where a caption in
+    // the font in use would be cut.
+    int depth = 0;
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+        ++depth;
+    const int needed = fontMetrics().horizontalAdvance(caption) + indentation() * (depth + 1) + 16;
+    if (needed > columnWidth(0))
+        setColumnWidth(0, needed);
     return item;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A vertical property grid: one row per setting, a caption column 200 pixels
-// wide and the setting's editor beside it, rows grouped under category rows
+// wide (wider when a caption would be cut) and the setting's editor beside it, rows grouped under category rows
 // with dark grey captions. Enter and Tab move to the next row's editor,
 // Shift+Tab to the one before. Rows are found by name.
 //
