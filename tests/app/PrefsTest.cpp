@@ -253,6 +253,43 @@ private slots:
         QCOMPARE(QString::fromStdString(window->Stations().Row(0).Text(scID)), QString("KAAA-FM"));
     }
 
+    void deletingTheDefaultStationIsLogged()
+    {
+        writeFixture();
+        auto window = startMain();
+        OnModal<TfrmPrefs_v2>([](TfrmPrefs_v2* dialog) {
+            TMessageService::setNextAnswer(mbYes); // delete the default station
+            dialog->StationsPage()->Delete();
+            TMessageService::setNextAnswer(mbNo); // do not save
+            button(*dialog, "btnClose")->click();
+        });
+        window->findChild<QAction*>("mnuPreferences")->trigger();
+        QCOMPARE(window->Stations().Count(), 2); // reloaded: nothing was saved
+        window.reset();
+        QStringList lines;
+        for (const QString& line : QString::fromUtf8(readFile(home() + "/Tallyvox_EventLog.txt")).split('\n'))
+            lines << line.mid(24).trimmed();
+        QVERIFY2(lines.contains("[Tallyvox] Preferences: Default Station \"KAAA Rock\" deleted, Default Station "
+                                "properties cleared."),
+                 qPrintable(lines.join('\n')));
+        QVERIFY(!lines.contains("[Tallyvox] Preferences updated."));
+    }
+
+    void aCategoryNameBeingTypedIsSavedByApply()
+    {
+        writeFixture();
+        auto dialog = open();
+        auto* grid = dialog->CategoriesPage()->Grid();
+        const QModelIndex name = grid->model()->index(0, ccName);
+        grid->setCurrentIndex(name);
+        grid->edit(name);
+        grid->findChild<QLineEdit*>("edtCategoryName")->setText("Muzak");
+        QVERIFY(dialog->Apply());
+        TGeneralDataSet read;
+        pLoadCategoryInfo(read, SettingsPath(), kCartMasksSection, false);
+        QCOMPARE(QString::fromStdString(read.Row(0).Text(ccName)), QString("Muzak"));
+    }
+
     void closeWithChangesAsks_data()
     {
         QTest::addColumn<int>("answer");
@@ -328,6 +365,64 @@ private slots:
         QVERIFY(dialog->StationsPage()->Editing());
         QCOMPARE(QString::fromStdString(m_stations.Row(0).Text(scID)), QString("KAAA-FM"));
         QCOMPARE(readFile(settingsFile()), before);
+    }
+
+    void enterAndTabMoveToTheNextRow()
+    {
+        writeFixture();
+        auto dialog = open();
+        QApplication::setActiveWindow(dialog.get());
+        auto* grid = dialog->StationsPage()->Grid();
+        grid->FocusRow("rowStnName");
+        QCOMPARE(grid->CurrentRowName(), QString("rowStnName"));
+        QTest::keyClick(edit(*dialog, "edtStnName"), Qt::Key_Return);
+        QCOMPARE(grid->CurrentRowName(), QString("rowStnID"));
+        QTest::keyClick(edit(*dialog, "edtStnID"), Qt::Key_Tab);
+        QCOMPARE(grid->CurrentRowName(), QString("rowStnNo"));
+        QTest::keyClick(edit(*dialog, "edtStnNo"), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(grid->CurrentRowName(), QString("rowStnID"));
+        // The hidden inventory rows and the read-only zone name are passed over.
+        grid->FocusRow("rowLogPath");
+        QTest::keyClick(edit(*dialog, "edtLogPath"), Qt::Key_Return);
+        QCOMPARE(grid->CurrentRowName(), QString("rowTimeZoneName"));
+        QVERIFY(!dialog->StationsPage()->Editing());
+    }
+
+    void logPathButtonBrowsesForAFolder()
+    {
+        writeFixture();
+        auto dialog = open();
+        const QString other = home() + "/other";
+        QVERIFY(QDir().mkpath(other));
+        TFileDialogs::setNextFileName(other);
+        button(*dialog, "btnLogPath")->click();
+        QCOMPARE(edit(*dialog, "edtLogPath")->text(), QDir::toNativeSeparators(other));
+        QVERIFY(dialog->StationsPage()->Editing());
+        TFileDialogs::setNextFileName(QString()); // cancelled: the path stays
+        button(*dialog, "btnLogPath")->click();
+        QCOMPARE(edit(*dialog, "edtLogPath")->text(), QDir::toNativeSeparators(other));
+    }
+
+    void leavingAStationThatFailsItsChecksStaysOnIt()
+    {
+        writeFixture();
+        auto dialog = open();
+        auto* select = dialog->findChild<QComboBox*>("cbxSelectStation");
+        edit(*dialog, "edtStnID")->clear();
+        TMessageService::setNextAnswer(mbOK);
+        select->setCurrentIndex(1);
+        emit select->activated(1);
+        QCOMPARE(m_boxes, QStringList{"Stations: You must enter Call Letters."});
+        QCOMPARE(select->currentIndex(), 0);
+        QCOMPARE(edit(*dialog, "edtStnName")->text(), QString("KAAA Rock"));
+        QVERIFY(dialog->StationsPage()->Editing());
+        // Cancel drops the edit; the list then moves freely.
+        dialog->StationsPage()->Cancel();
+        QCOMPARE(edit(*dialog, "edtStnID")->text(), QString("KAAA-FM"));
+        select->setCurrentIndex(1);
+        emit select->activated(1);
+        QCOMPARE(edit(*dialog, "edtStnName")->text(), QString("KBBB Jazz"));
+        QVERIFY(!dialog->StationsPage()->Modified());
     }
 
     void invalidLogPathStoredAfterYes()

@@ -335,6 +335,7 @@ void TfrmPrefs_v2::ShowPage(TPage page) { m_pages->setCurrentIndex(page); }
 
 bool TfrmPrefs_v2::RunDialogChecks()
 {
+    m_categoriesPage->PostEdit();
     if (m_stationsPage->Editing() && !m_stationsPage->Post())
         return false;
     const QString defaultGUID = m_stationsPage->DefaultStationGUID();
@@ -441,6 +442,8 @@ bool TfrmPrefs_v2::Apply()
 
 void TfrmPrefs_v2::reject()
 {
+    // A category name being typed counts as a change.
+    m_categoriesPage->PostEdit();
     if (m_changed) {
         switch (fMessageBox(L1(kMsgSaveChanges), TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel, this)) {
         case mbYes:
