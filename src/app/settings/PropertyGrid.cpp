@@ -177,10 +177,12 @@ bool TPropertyGrid::eventFilter(QObject* watched, QEvent* event)
             move = true;
             forward = false;
         }
+        // Past the last row (or before the first) the key does its usual work.
         if (move) {
-            if (QTreeWidgetItem* next = NextEditableRow(row, forward))
+            if (QTreeWidgetItem* next = NextEditableRow(row, forward)) {
                 FocusItem(next);
-            return true;
+                return true;
+            }
         }
     }
     return QTreeWidget::eventFilter(watched, event);
