@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/report/AdtRV.h"
+#include "app/settings/Prefs.h"
 #include "app/shell/MDIMain.h"
 #include "app/shell/SaveCommand.h"
 #include "app/shell/Splash.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
     tvx::app::pRegisterSwitcherPanel(mainWindow);
     tvx::app::pRegisterSaveCommand(mainWindow);
     tvx::app::pRegisterAuditReportWindow(mainWindow);
+    tvx::app::pRegisterPreferencesDialog(mainWindow);
     mainWindow.SetSplash(splash);
     mainWindow.show();
     return app.exec();

@@ -1,0 +1,121 @@
+#include "app/settings/EditCartMask.h"
+
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/widgets/MessageBox.h"
+#include "core/settings/CartMasks.h"
+
+namespace tvx::app {
+
+namespace {
+constexpr const char* kCaption = "Edit Cart Mask";
+constexpr const char* kLabel = "Cart Mask (exactly 4 characters)";
+constexpr const char* kOK = "&OK";
+constexpr const char* kCancel = "&Cancel";
+} // namespace
+
+TfrmEditCartMask::TfrmEditCartMask(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmEditCartMask"));
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setModal(true);
+
+    auto* label = new QLabel(QString::fromLatin1(kLabel), this);
+    label->setObjectName(QStringLiteral("lblCartMask"));
+    m_mask = new QLineEdit(this);
+    m_mask->setObjectName(QStringLiteral("edtCartMask"));
+    m_mask->setMaxLength(kCartMaskLength);
+    QFont mono = m_mask->font();
+    mono.setFamily(QStringLiteral("Monospace"));
+    mono.setStyleHint(QFont::TypeWriter);
+    mono.setBold(true);
+    m_mask->setFont(mono);
+    label->setBuddy(m_mask);
+    connect(m_mask, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper != text) {
+            const int pos = m_mask->cursorPosition();
+            m_mask->setText(upper);
+            m_mask->setCursorPosition(pos);
+        }
+    });
+    m_mask->installEventFilter(this);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QString::fromLatin1(kOK), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    QPushButton* cancel = buttons->addButton(QString::fromLatin1(kCancel), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmEditCartMask::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(m_mask);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(260);
+    m_mask->setFocus();
+}
+
+QString TfrmEditCartMask::Mask() const { return m_mask->text(); }
+
+void TfrmEditCartMask::SetMask(const QString& mask)
+{
+    m_mask->setText(mask.toUpper());
+    m_mask->selectAll();
+}
+
+bool TfrmEditCartMask::eventFilter(QObject* watched, QEvent* event)
+{
+    // Enter in the field moves on to the next control, as Tab does.
+    if (watched == m_mask && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmEditCartMask::accept()
+{
+    const TCartMaskVerdict verdict = fCheckCartMask(m_mask->text().toStdString());
+    const QString message = QString::fromStdString(verdict.Message);
+    switch (verdict.Check) {
+    case TCartMaskCheck::Valid:
+        break;
+    case TCartMaskCheck::WrongLength:
+    case TCartMaskCheck::BadCharacter:
+        fMessageBox(message, TMsgDlgType::Information, mbOK, this);
+        m_mask->setFocus();
+        return;
+    case TCartMaskCheck::AllWildCards:
+        if (fMessageBox(message, TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel, this) != mbYes) {
+            m_mask->setFocus();
+            return;
+        }
+        break;
+    }
+    m_mask->setText(QString::fromStdString(CartMaskToUpper(m_mask->text().toStdString())));
+    QDialog::accept();
+}
+
+bool TfrmEditCartMask::Execute(QWidget* parent, QString& mask)
+{
+    TfrmEditCartMask editor(parent);
+    editor.SetMask(mask);
+    if (editor.exec() != QDialog::Accepted)
+        return false;
+    mask = editor.Mask();
+    return true;
+}
+
+} // namespace tvx::app

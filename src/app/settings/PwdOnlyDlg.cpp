@@ -1,0 +1,80 @@
+#include "app/settings/PwdOnlyDlg.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/widgets/MessageBox.h"
+
+namespace tvx::app {
+
+namespace {
+constexpr const char* kCaption = "Enter/Confirm Password";
+constexpr const char* kPassword = "Password";
+constexpr const char* kConfirm = "Confirm Password";
+constexpr const char* kOK = "&Ok";
+constexpr const char* kCancel = "&Cancel";
+constexpr const char* kMsgNoMatch = "Passwords do not match. Try again.";
+constexpr const char* kMsgBlank = "The password cannot be blank.";
+
+QLineEdit* MaskedField(QWidget* parent, const char* name)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setEchoMode(QLineEdit::Password);
+    field->setMinimumWidth(180);
+    return field;
+}
+
+} // namespace
+
+TfrmPwdOnly::TfrmPwdOnly(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmPwdOnly"));
+    setWindowTitle(QString::fromLatin1(kCaption));
+    setModal(true);
+
+    m_password = MaskedField(this, "edtPassword");
+    m_confirm = MaskedField(this, "edtConfirm");
+    auto* form = new QFormLayout;
+    form->addRow(QString::fromLatin1(kPassword), m_password);
+    form->addRow(QString::fromLatin1(kConfirm), m_confirm);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QString::fromLatin1(kOK), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    QPushButton* cancel = buttons->addButton(QString::fromLatin1(kCancel), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmPwdOnly::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_password->setFocus();
+}
+
+QString TfrmPwdOnly::Password() const { return m_password->text(); }
+
+void TfrmPwdOnly::SetPassword(const QString& text)
+{
+    m_password->setText(text);
+    m_confirm->setText(text);
+}
+
+void TfrmPwdOnly::accept()
+{
+    if (!m_password->text().isEmpty() && m_password->text() == m_confirm->text()) {
+        QDialog::accept();
+        return;
+    }
+    const char* message = m_password->text().isEmpty() ? kMsgBlank : kMsgNoMatch;
+    fMessageBox(QString::fromLatin1(message), TMsgDlgType::Warning, mbOK, this);
+    m_password->setFocus();
+}
+
+} // namespace tvx::app

@@ -1,0 +1,55 @@
+#include "app/settings/RecordNavigator.h"
+
+#include <QHBoxLayout>
+#include <QToolButton>
+
+namespace tvx::app {
+
+namespace {
+
+struct TNavButtonText {
+    const char* name;
+    const char* glyph;
+    const char* hint;
+};
+
+constexpr std::array<TNavButtonText, kNavButtonCount> kButtons{{
+    {"nbFirst", "|\u25C0", "First record"},
+    {"nbPrior", "\u25C0", "Prior record"},
+    {"nbNext", "\u25B6", "Next record"},
+    {"nbLast", "\u25B6|", "Last record"},
+    {"nbInsert", "+", "Insert record"},
+    {"nbDelete", "\u2212", "Delete record"},
+    {"nbEdit", "\u25B2", "Edit record"},
+    {"nbPost", "\u2714", "Post edit"},
+    {"nbCancel", "\u2716", "Cancel edit"},
+    {"nbRefresh", "\u21BB", "Refresh data"},
+}};
+
+} // namespace
+
+TRecordNavigator::TRecordNavigator(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("RecordNavigator"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    for (int i = 0; i < kNavButtonCount; ++i) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(QString::fromLatin1(kButtons[i].name));
+        button->setText(QString::fromUtf8(kButtons[i].glyph));
+        button->setToolTip(QString::fromLatin1(kButtons[i].hint));
+        button->setAutoRaise(false);
+        button->setMinimumSize(26, 24);
+        button->setFocusPolicy(Qt::NoFocus);
+        const auto kind = static_cast<TNavButton>(i);
+        connect(button, &QToolButton::clicked, this, [this, kind] { emit clicked(kind); });
+        layout->addWidget(button);
+        m_buttons[i] = button;
+    }
+}
+
+void TRecordNavigator::SetButtonVisible(TNavButton kind, bool visible) { Button(kind)->setVisible(visible); }
+void TRecordNavigator::SetButtonEnabled(TNavButton kind, bool enabled) { Button(kind)->setEnabled(enabled); }
+
+} // namespace tvx::app

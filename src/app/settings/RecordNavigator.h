@@ -1,0 +1,32 @@
+#pragma once
+// A record navigator: a row of small buttons (first, prior, next, last,
+// insert, delete, edit, store, cancel, refresh) that a page connects to its
+// own commands. Each button's object name is its kind: "nbFirst" ... "nbRefresh".
+
+#include <QWidget>
+#include <array>
+
+class QToolButton;
+
+namespace tvx::app {
+
+enum class TNavButton { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
+inline constexpr int kNavButtonCount = 10;
+
+class TRecordNavigator final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TRecordNavigator(QWidget* parent = nullptr);
+
+    QToolButton* Button(TNavButton kind) const { return m_buttons[static_cast<int>(kind)]; }
+    void SetButtonVisible(TNavButton kind, bool visible);
+    void SetButtonEnabled(TNavButton kind, bool enabled);
+
+signals:
+    void clicked(tvx::app::TNavButton kind);
+
+private:
+    std::array<QToolButton*, kNavButtonCount> m_buttons{};
+};
+
+} // namespace tvx::app
