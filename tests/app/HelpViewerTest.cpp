@@ -3,12 +3,14 @@
 // the topic's page.
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QtTest>
 
 #include <set>
@@ -152,6 +154,27 @@ private slots:
         QVERIFY(viewer->browser()->isBackwardAvailable());
         viewer->browser()->backward();
         QCOMPARE(viewer->browser()->source().fileName(), QStringLiteral("saving.html"));
+    }
+
+    // Help from a modal dialog opens over it, owned by it, so the dialog's
+    // modality does not block the help window.
+    void helpFromAModalDialogBelongsToIt()
+    {
+        QWidget owner;
+        owner.show();
+        ShowHelpTopic(&owner, kHelpContents);
+        QCOMPARE(owner.findChildren<TfrmHelpViewer*>().size(), 1);
+        QDialog dialog(&owner);
+        QWidget* viewerParent = nullptr;
+        QTimer::singleShot(0, [&] {
+            ShowHelpTopic(&dialog, 15006);
+            const auto viewers = dialog.findChildren<TfrmHelpViewer*>();
+            if (viewers.size() == 1 && viewers.constFirst()->isVisible())
+                viewerParent = viewers.constFirst()->parentWidget();
+            dialog.reject();
+        });
+        dialog.exec();
+        QCOMPARE(viewerParent, static_cast<QWidget*>(&dialog));
     }
 
     void setHelpTopicAppliesWhatsThis()

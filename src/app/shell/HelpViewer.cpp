@@ -1,6 +1,7 @@
 #include "app/shell/HelpViewer.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -179,8 +180,13 @@ void TfrmHelpViewer::showTopic(int topic) { m_browser->setSource(fHelpTopicUrl(t
 void ShowHelpTopic(QWidget* parent, int topic)
 {
     static QPointer<TfrmHelpViewer> viewer;
+    // Help asked for from a modal dialog must not open behind it, blocked:
+    // the viewer then belongs to that dialog while it is open.
+    QWidget* modal = QApplication::activeModalWidget();
     if (!viewer)
-        viewer = new TfrmHelpViewer(parent ? parent->window() : nullptr);
+        viewer = new TfrmHelpViewer(modal ? modal : parent ? parent->window() : nullptr);
+    else if (modal && modal != viewer && viewer->parentWidget() != modal)
+        viewer->setParent(modal, viewer->windowFlags());
     viewer->showTopic(topic);
     viewer->show();
     viewer->raise();
