@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "app/multiday/AdtMultiDay.h"
 #include "app/report/AdtRV.h"
 #include "app/shell/MDIMain.h"
 #include "app/shell/SaveCommand.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
     tvx::app::pRegisterSwitcherPanel(mainWindow);
     tvx::app::pRegisterSaveCommand(mainWindow);
     tvx::app::pRegisterAuditReportWindow(mainWindow);
+    tvx::app::pRegisterMultiDayReportWindow(mainWindow);
     mainWindow.SetSplash(splash);
     mainWindow.show();
     return app.exec();
