@@ -549,7 +549,8 @@ private slots:
             ini.WriteString("AuditColumnsMD.rvDayGroup", "Width0", "80");
             ini.WriteString("AuditColumns.rvDefault", "Width0", "80");
         }
-        window->pResetDisplayDefaults();
+        TMessageService::setNextAnswer(mbOK);
+        window->findChild<QAction*>(QStringLiteral("mnuResetDisplayDefaults"))->trigger();
         const TvxIniFile ini(SettingsPath());
         QCOMPARE(ini.ReadString("AuditColumnsMD.rvDayGroup", "Width0", ""), std::string());
 
