@@ -154,10 +154,11 @@ private:
         });
     }
 
+    // A new report through the main window's "New Multi-Day Report" command.
     TfrmAdtMultiDay* newReport(const TSetup& setup)
     {
         script(setup);
-        m_main->NewMultiDayAuditReport();
+        m_main->findChild<QAction*>(QStringLiteral("ActionNewMDAdtRpt"))->trigger();
         const auto windows = m_main->findChildren<TfrmAdtMultiDay*>();
         return windows.isEmpty() ? nullptr : windows.last();
     }
@@ -362,6 +363,7 @@ private slots:
         script(february);
         TMessageService::setNextAnswer(mbOK);
         window->findChild<QAction*>(QStringLiteral("mnuGenerateAnother"))->trigger();
+        QCOMPARE(m_main->ActiveReportWindow(), window);
         QVERIFY(window->Model().Empty());
         QCOMPARE(window->ReportView()->itemModel()->rowCount(), 0);
         QCOMPARE(m_boxes, QStringList{QStringLiteral("No matching audit data was found.")});
@@ -383,7 +385,8 @@ private slots:
             seen.Template = dialog.TemplateName();
             QTimer::singleShot(0, &dialog, &QDialog::reject);
         });
-        QVERIFY(!window->ExecRpt());
+        // The main window's open command runs the setup of the active multi-day window.
+        m_main->findChild<QAction*>(QStringLiteral("ActionOpenLogorAdt"))->trigger();
         QCOMPARE(seen.Station, 0);
         QCOMPARE(seen.First, QDate(2024, 2, 1));
         QCOMPARE(seen.Last, QDate(2024, 2, 20));
