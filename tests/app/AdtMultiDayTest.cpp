@@ -291,7 +291,8 @@ private slots:
         QCOMPARE(model.ActiveView().Name, std::string(kViewDayGroup));
         QCOMPARE(window->ReportView()->itemModel()->groupCount(), 10);
         QCOMPARE(model.DisplayText(0, rfRealTime).size(), std::size_t(8));
-        QVERIFY(window->ReportView()->itemModel()->groupCaption(0).startsWith(QStringLiteral("Date: ")));
+        QVERIFY(window->ReportView()->itemModel()->groupCaption(0).startsWith(QStringLiteral("Date: 03-01-24 (")));
+        QVERIFY(window->ReportView()->isFirstColumnSpanned(9, QModelIndex()));
 
         const TReportFileInfo info = window->ReportFileInfo();
         QCOMPARE(info.FirstDate, EncodeDate(2024, 3, 1));
@@ -662,6 +663,66 @@ private slots:
         }
         const QStringList log = stopAndReadLog();
         QCOMPARE(countContaining(log, QStringLiteral("[pSaveAdt] frmAdtMultiDay No daily audit data for ")), 21);
+    }
+
+    // Pictures of the setup dialog, the progress window and the report grouped
+    // by day, for a look under a real display: runs when TALLYVOX_SHOTS names
+    // a folder (e.g. xvfb-run with QT_QPA_PLATFORM=xcb).
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("TALLYVOX_SHOTS");
+        if (folder.isEmpty())
+            QSKIP("TALLYVOX_SHOTS not set");
+        QDir().mkpath(folder);
+        m_main->resize(1300, 820);
+        TSetup setup = march(QStringLiteral("Spots by Day"));
+        bool dialogSaved = false, progressSaved = false;
+        TfrmAdtMultiDay::SetSetupHook([&](TfrmMDSelectDlg& dialog) {
+            QTimer::singleShot(300, &dialog, [&] {
+                dialog.SetStationIndex(setup.Station);
+                dialog.SetDates(fDateTimeOf(setup.First), fDateTimeOf(setup.Last));
+                dialog.SelectTemplate(setup.Template);
+                QApplication::processEvents();
+                dialogSaved = dialog.grab().save(folder + QStringLiteral("/setup-dialog.png"));
+                dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+            });
+        });
+        TfrmAdtMultiDay::SetProgressHook([&](TfrmRestructureStatus& status) {
+            if (!progressSaved && status.Progress() >= 45) {
+                QTest::qWait(200);
+                progressSaved = status.grab().save(folder + QStringLiteral("/progress.png"));
+                m_main->grab().save(folder + QStringLiteral("/progress-over-window.png"));
+            }
+        });
+        m_main->findChild<QAction*>(QStringLiteral("ActionNewMDAdtRpt"))->trigger();
+        auto* window = m_main->findChild<TfrmAdtMultiDay*>();
+        QVERIFY(window != nullptr);
+        QVERIFY(dialogSaved);
+        QVERIFY(progressSaved);
+        window->parentWidget()->showMaximized();
+        QTest::qWait(300);
+        QVERIFY(m_main->grab().save(folder + QStringLiteral("/report-by-day.png")));
+        window->InitTmplt(QStringLiteral("--- (All Data) ---"));
+        window->ChooseDataView(QStringLiteral("Default"));
+        QTest::qWait(200);
+        QVERIFY(m_main->grab().save(folder + QStringLiteral("/report-default.png")));
+    }
+
+    void progressWindowShortensTheFileName()
+    {
+        TfrmRestructureStatus status;
+        const QFontMetrics metrics(status.font());
+        const QString path = QStringLiteral("/srv/automation/station-seven/audit/031524S7.ADT");
+        QCOMPARE(fShortenPath(path, metrics, 10000), path);
+        const QString shortened = fShortenPath(path, metrics, metrics.horizontalAdvance(QStringLiteral("…/audit/031524S7.ADT")));
+        QCOMPARE(shortened, QStringLiteral("…/audit/031524S7.ADT"));
+        const QString tight = fShortenPath(path, metrics, metrics.horizontalAdvance(QStringLiteral("…4S7.ADT")));
+        QVERIFY(tight.startsWith(QChar(0x2026)) && tight.endsWith(QStringLiteral("S7.ADT")));
+        status.SetUnit(path);
+        QCOMPARE(status.Unit(), path);
+        QCOMPARE(status.findChild<QLabel*>(QStringLiteral("lblUnit"))->toolTip(), path);
+        status.SetProgress(140);
+        QCOMPARE(status.Progress(), 100);
     }
 
     void unsupportedFormatWritesNothing()

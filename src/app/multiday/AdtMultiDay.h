@@ -122,6 +122,8 @@ private:
     void UpdatePopup();
     void Activated();
     void ViewSelected();
+    void FollowItemModel();
+    void SpanGroupRows();
     void LoadViewCombo();
     void SyncViewCombo();
     void SyncCartFilterCombo();
