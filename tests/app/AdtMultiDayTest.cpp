@@ -271,6 +271,8 @@ private slots:
         QCOMPARE(m_units.size(), 10);
         QVERIFY(m_units.first().endsWith(QStringLiteral("030124S7.ADT")));
         QVERIFY(m_listDetached);
+        // The status bar's load display, kept quiet during the walk, is bound again.
+        QVERIFY(bool(m_main->Audit().OnLoadBegin) && bool(m_main->Audit().OnLoadProgress));
         QCOMPARE(window->ReportView()->report(), &window->Model());
 
         // Rows in date order, RealTime with its date in the default view.

@@ -25,6 +25,7 @@
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/ReportView.h"
 #include "app/widgets/WaitCursor.h"
+#include "core/engine/CCCAudit.h"
 #include "core/eventlog/EventLog.h"
 #include "core/report/ReportPrintTexts.h"
 #include "core/settings/CartMasks.h"
@@ -92,6 +93,35 @@ QString FromView(std::string_view text)
 {
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
+
+// Keeps the audit component's load events away from the status bar for the
+// life of a walk: the progress window shows the walk, and a status bar
+// repainted for every percent of 365 files would cost more than the loading.
+class TLoadEventsDetached final {
+public:
+    explicit TLoadEventsDetached(TvxCCCAudit& audit)
+        : m_audit(audit), m_begin(std::move(audit.OnLoadBegin)), m_progress(std::move(audit.OnLoadProgress)),
+          m_end(std::move(audit.OnLoadEnd))
+    {
+        audit.OnLoadBegin = nullptr;
+        audit.OnLoadProgress = nullptr;
+        audit.OnLoadEnd = nullptr;
+    }
+    ~TLoadEventsDetached()
+    {
+        m_audit.OnLoadBegin = std::move(m_begin);
+        m_audit.OnLoadProgress = std::move(m_progress);
+        m_audit.OnLoadEnd = std::move(m_end);
+    }
+    TLoadEventsDetached(const TLoadEventsDetached&) = delete;
+    TLoadEventsDetached& operator=(const TLoadEventsDetached&) = delete;
+
+private:
+    TvxCCCAudit& m_audit;
+    decltype(TvxCCCAudit::OnLoadBegin) m_begin;
+    decltype(TvxCCCAudit::OnLoadProgress) m_progress;
+    decltype(TvxCCCAudit::OnLoadEnd) m_end;
+};
 
 std::function<void(TfrmMDSelectDlg&)>& SetupHook()
 {
@@ -397,6 +427,7 @@ void TfrmAdtMultiDay::Generate(const TGeneralDataRecord& station)
     TMultiDayResult result;
     {
         TWaitCursor wait;
+        const TLoadEventsDetached detached(m_main.Audit());
         QCoreApplication::processEvents();
 
         // The switches take effect with this generation; the old rows go at once,
