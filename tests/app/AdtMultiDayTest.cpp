@@ -6,6 +6,8 @@
 // saved files (whole range and daily) byte-equal to those of tallyvox-cli.
 
 #include <QAction>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -25,9 +27,12 @@
 #include "app/multiday/AdtMultiDay.h"
 #include "app/multiday/MDSelectDlg.h"
 #include "app/multiday/RestructureStatus.h"
+#include "app/shell/AdtFileType.h"
 #include "app/shell/MDIMain.h"
+#include "app/shell/SaveCommand.h"
 #include "app/shell/StatusBar.h"
 #include "app/shell/SwSts.h"
+#include "app/widgets/FileDialogs.h"
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/ReportPrint.h"
 #include "app/widgets/ReportView.h"
@@ -633,21 +638,26 @@ private slots:
         }
         QVERIFY(ReadAll(path(QStringLiteral("window-tabbed.out"))).contains("03-01-24 "));
 
-        // Daily files with suppressed dates, as the save command writes them.
+        // Daily files with suppressed dates, through the main window's save command.
+        pRegisterSaveCommand(*m_main);
         QDir().mkpath(path(QStringLiteral("mine")));
-        const TReportFileInfo info = window->ReportFileInfo();
-        const TReportFormatInfo& padded = fReportFormat(0, true);
-        for (TDateTime day = info.FirstDate; day <= info.SecondDate; day += 1) {
-            TReportSaveCall call;
-            call.FileName = QString::fromStdString(
-                fDailyReportFileName(path(QStringLiteral("mine")).toStdString(), day, info.FileCode, padded.DefaultExt));
-            call.Code = padded.Code;
-            call.IncludeHeader = true;
-            call.Daily = true;
-            call.SuppressDate = true;
-            call.Day = day;
-            window->WriteReportFile(call);
-        }
+        TFileDialogs::setNextFileName(path(QStringLiteral("mine")));
+        bool offered = false;
+        QTimer::singleShot(0, [&offered] {
+            auto* dialog = qobject_cast<TfrmAdtFileType*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            offered = dialog->FormatCount() == 3 && !dialog->findChild<QCheckBox*>(QStringLiteral("chkDailyFiles"))->isHidden();
+            dialog->findChild<QRadioButton*>(QStringLiteral("rbFormat0"))->click();
+            if (!dialog->IncludeHeader())
+                dialog->findChild<QCheckBox*>(QStringLiteral("chkIncludeHeader"))->click();
+            if (!dialog->DailyFiles())
+                dialog->findChild<QCheckBox*>(QStringLiteral("chkDailyFiles"))->click();
+            if (!dialog->SuppressDate())
+                dialog->findChild<QCheckBox*>(QStringLiteral("chkSuppressDate"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        });
+        window->findChild<QAction*>(QStringLiteral("mnuSaveReport"))->trigger();
+        QVERIFY(offered);
         runCli({QStringLiteral("--template"), QStringLiteral("Spots by Day"), QStringLiteral("--format"),
                 QStringLiteral("padded"), QStringLiteral("--header"), QStringLiteral("--daily-dir"),
                 path(QStringLiteral("cli")), QStringLiteral("--suppress-date")});
