@@ -27,7 +27,9 @@
 #include "app/multiday/AdtMultiDay.h"
 #include "app/multiday/MDSelectDlg.h"
 #include "app/multiday/RestructureStatus.h"
+#include "app/report/TmpltMaint.h"
 #include "app/shell/AdtFileType.h"
+#include "app/shell/HelpViewer.h"
 #include "app/shell/MDIMain.h"
 #include "app/shell/SaveCommand.h"
 #include "app/shell/StatusBar.h"
@@ -735,6 +737,37 @@ private slots:
         QCOMPARE(status.findChild<QLabel*>(QStringLiteral("lblUnit"))->toolTip(), path);
         status.SetProgress(140);
         QCOMPARE(status.Progress(), 100);
+    }
+
+    void controlsCarryTheirHelpTopics()
+    {
+        TfrmAdtMultiDay* window = newReport(march());
+        QVERIFY(window != nullptr);
+        const std::pair<const char*, int> controls[] = {
+            {"OvcViewCB", 16019}, {"OvcCBMasks", 16020}, {"OvcCBTemplates", 16021}, {"OvcDataRVAuditMD", 16023}};
+        for (const auto& [name, topic] : controls) {
+            auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(control != nullptr, name);
+            QCOMPARE(control->property("helpTopic").toInt(), topic);
+            QVERIFY(fHelpTopicExists(topic));
+        }
+    }
+
+    void templateMaintenanceFromTheWindow()
+    {
+        TfrmAdtMultiDay* window = newReport(march());
+        QVERIFY(window != nullptr);
+        bool shown = false;
+        QTimer::singleShot(0, [&shown] {
+            auto* dialog = qobject_cast<TfrmTmpltMaint*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            shown = true;
+            dialog->reject();  // nothing changed: closes without asking
+        });
+        window->findChild<QAction*>(QStringLiteral("mnuTemplateMaint"))->trigger();
+        QVERIFY(shown);
+        QCOMPARE(m_main->Templates().Array()->size(), std::size_t(2));
+        QVERIFY(m_boxes.isEmpty());
     }
 
     void unsupportedFormatWritesNothing()
