@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "app/multiday/AdtMultiDay.h"
 #include "app/report/AdtRV.h"
 #include "app/settings/Prefs.h"
 #include "app/shell/MDIMain.h"
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
     tvx::app::pRegisterSwitcherPanel(mainWindow);
     tvx::app::pRegisterSaveCommand(mainWindow);
     tvx::app::pRegisterAuditReportWindow(mainWindow);
+    tvx::app::pRegisterMultiDayReportWindow(mainWindow);
     tvx::app::pRegisterPreferencesDialog(mainWindow);
     mainWindow.SetSplash(splash);
     mainWindow.show();

@@ -320,8 +320,14 @@ void TOvcDataReportView::applyColumns()
     setRootIsDecorated(m_items->grouped());
     const tvx::TReportViewDef& view = m_report->ActiveView();
     for (int c = 0; c < m_items->columnCount(); ++c) {
-        const int width = view.Fields[static_cast<std::size_t>(c)].ScreenWidth;
-        header()->resizeSection(c, width > 0 ? width : header()->defaultSectionSize());
+        const tvx::TReportViewField& field = view.Fields[static_cast<std::size_t>(c)];
+        int width = field.ScreenWidth > 0 ? field.ScreenWidth : header()->defaultSectionSize();
+        // A column with a display pattern is never narrower than its text.
+        if (!field.Format.empty()) {
+            const int text = fontMetrics().horizontalAdvance(QString(qsizetype(field.Format.size()), QLatin1Char('8')));
+            width = std::max(width, text + 12);
+        }
+        header()->resizeSection(c, width);
     }
     const int sortColumn = m_items->columnOfField(m_report->SortField());
     header()->setSortIndicator(sortColumn,

@@ -24,6 +24,10 @@ constexpr const char* kMaskUpdatedText = " Cart mask updated. [ ";
 constexpr const char* kMaskNotLoadedText = ": Cart mask items combo box not loaded.";
 constexpr const char* kDatasetNotAssignedText = " Dataset not assigned. [";
 constexpr const char* kLoadMaskItemsName = "pLoadMaskItems";
+// The multi-day window's cart mask lines.
+constexpr const char* kLoadMaskItSource = "LoadMaskIt";
+constexpr const char* kMaskItemsNotLoadedText = " Cart mask items combo box not loaded.";
+constexpr const char* kDatasetNotAssignedMDText = " Dataset not assigned.";
 
 constexpr std::size_t kMaxDays = std::numeric_limits<uint16_t>::max() + std::size_t{1};
 
@@ -165,13 +169,20 @@ void TReportModel::pLoadMaskItems(const std::string& name)
 {
     m_masks.clear();
     Invalidate();
+    const bool multiDay = m_kind == TReportKind::MultiDay;
     if (name == kAllCartsEntry) {
-        pLogEvent(kLogSource, m_windowName + kAllCartsMaskText + name + " ]", llDebug);
+        if (multiDay)
+            pLogEvent(kLoadMaskItSource, m_windowName + kMaskUpdatedText + name + " ]", llNormal);
+        else
+            pLogEvent(kLogSource, m_windowName + kAllCartsMaskText + name + " ]", llDebug);
         return;
     }
     if (m_categories == nullptr) {
-        pLogEvent(kLogSource,
-                  m_windowName + kMaskNotLoadedText + kDatasetNotAssignedText + kLoadMaskItemsName + "]", llDebug);
+        if (multiDay)
+            pLogEvent(kLoadMaskItSource, m_windowName + kMaskItemsNotLoadedText + kDatasetNotAssignedMDText, llNormal);
+        else
+            pLogEvent(kLogSource,
+                      m_windowName + kMaskNotLoadedText + kDatasetNotAssignedText + kLoadMaskItemsName + "]", llDebug);
         return;
     }
     try {
@@ -179,7 +190,10 @@ void TReportModel::pLoadMaskItems(const std::string& name)
     } catch (const std::exception&) {
         m_masks.clear();
     }
-    pLogEvent(kLogSource, m_windowName + kMaskUpdatedText + name + " ]", llDebug);
+    if (multiDay)
+        pLogEvent(kLoadMaskItSource, m_windowName + kMaskUpdatedText + name + " ]", llNormal);
+    else
+        pLogEvent(kLogSource, m_windowName + kMaskUpdatedText + name + " ]", llDebug);
 }
 
 bool TReportModel::pSetCartFilter(const std::string& name)
@@ -221,7 +235,8 @@ bool TReportModel::pApplyTemplate(const TTemplateRecord* tmplt)
     const std::string view = tmplt != nullptr ? tmplt->DataView.Text() : std::string();
     if (view.empty() || !ActivateView(view)) {
         if (!view.empty())
-            pLogEvent(kInitTmpltSource, m_windowName + kDataViewText + view + kViewMissingText, llDebug);
+            pLogEvent(kInitTmpltSource, m_windowName + kDataViewText + view + kViewMissingText,
+                      m_kind == TReportKind::MultiDay ? llNormal : llDebug);
         ActivateView(kViewDefault);
     }
     if (tmplt != nullptr && m_categories != nullptr && m_categories->Count() > 0 && !tmplt->CartMask.Empty()) {

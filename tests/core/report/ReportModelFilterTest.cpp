@@ -156,15 +156,23 @@ TEST_F(ReportModelLog, ModelWritesItsLogLines)
         MakeTemplateRecord("Old", AllTxnTypes(), AllStatusTypes(), AllChannels(), "rvGone", "");
     model.pApplyTemplate(&tmplt);
 
+    // The multi-day lines are written at the normal level.
+    pSetLogDetailLevel(llNormal);
     TReportModel multiDay(TReportKind::MultiDay);
     multiDay.SetWindowName("AuditMD1");
     multiDay.pLoadRV({Rec(ttAutoOn, kMar15_2024)}, false, Utc());
+    multiDay.pApplyTemplate(&tmplt);
+    multiDay.pLoadMaskItems("Spots");
 
     const std::vector<std::string> lines = StopAndRead();
     EXPECT_TRUE(Has(lines, "[Tallyvox] AuditRV1: Audit data view updated. [ WXYZ 3/5/24 ]"));
     EXPECT_TRUE(Has(lines, "[InitTmplt] AuditRV1 Data View rvGone does not exist, default used."));
     EXPECT_TRUE(Has(lines, "[Tallyvox] AuditRV1: Cart mask updated. [ --- (All Carts) --- ]"));
     EXPECT_TRUE(Has(lines, "[pLoadRV] AuditMD1 Reportview cleared."));
+    // The multi-day window's lines: its own tags, at the normal level.
+    EXPECT_TRUE(Has(lines, "[InitTmplt] AuditMD1 Data View rvGone does not exist, default used."));
+    EXPECT_TRUE(Has(lines, "[LoadMaskIt] AuditMD1 Cart mask updated. [ --- (All Carts) --- ]"));
+    EXPECT_TRUE(Has(lines, "[LoadMaskIt] AuditMD1 Cart mask items combo box not loaded. Dataset not assigned."));
     for (const std::string& line : lines)
         EXPECT_EQ(line.find("AuditMD1: Audit data view updated"), std::string::npos) << line;
 }

@@ -1,0 +1,669 @@
+// The multi-day report window: creation, showing, activation and closing, the
+// setup and the generation, following changed preferences, templates, the
+// two lists, the status and the switcher details. The menus and commands are
+// in AdtMultiDayCommands.cpp.
+
+#include "app/multiday/AdtMultiDay.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/multiday/MDSelectDlg.h"
+#include "app/multiday/RestructureStatus.h"
+#include "app/report/TxnSelect.h"
+#include "app/shell/HelpViewer.h"
+#include "app/shell/StatusBar.h"
+#include "app/shell/SwSts.h"
+#include "app/widgets/MessageBox.h"
+#include "app/widgets/ReportView.h"
+#include "app/widgets/WaitCursor.h"
+#include "core/engine/CCCAudit.h"
+#include "core/eventlog/EventLog.h"
+#include "core/report/ReportPrintTexts.h"
+#include "core/settings/CartMasks.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Stations.h"
+
+namespace tvx::app {
+
+namespace {
+
+constexpr const char* kLogSource = "Tallyvox";
+constexpr const char* kTagCloseForm = "CloseForm";
+constexpr const char* kTagCfgUpd = "RVCfgUpd";
+constexpr const char* kTagLoadMaskCb = "LoadMaskCb";
+
+constexpr const char* kSecMDAudit = "MDAudit";
+constexpr const char* kKeyLastStnGUID = "LastStnGUID";
+constexpr const char* kKeyLastTemplate = "LastTemplate";
+constexpr const char* kSecAuditReport = "AuditReport";
+constexpr const char* kKeyHideXsRecID = "HideXStudioRecID";
+constexpr const char* kKeyShowUnknown = "ShowUnknownTxns";
+constexpr const char* kSecMDIChild = "MDIChild";
+constexpr const char* kKeyFormState = "FormState";
+
+constexpr const char* kLblDataView = "Data View";
+constexpr const char* kLblCartFilters = "Cart Filters";
+constexpr const char* kLblTemplates = "Selected Report Template";
+constexpr const char* kHintDataView = "Selected Data View";
+constexpr const char* kHintCartFilters = "Selected User-Defined Cart Mask";
+constexpr const char* kHintTemplates = "Selected Template";
+
+// "What's This?" topics of the window's controls.
+constexpr int kHelpDataView = 16019;
+constexpr int kHelpCartFilters = 16020;
+constexpr int kHelpTemplates = 16021;
+constexpr int kHelpReportList = 16023;
+
+constexpr const char* kMsgNoStations = "No stations are configured.\r\nSelect Edit | Preferences to configure stations.";
+constexpr const char* kMsgTemplateNotFound = "The selected template: ";
+constexpr const char* kMsgTemplateNotFound2 = " could not be found.";
+constexpr const char* kMsgProcessingFile = "Processing File:";
+constexpr const char* kStatusRecords = "Records: ";
+constexpr const char* kStatusDisplayed = "Displayed: ";
+
+constexpr const char* kLogClosed = " Closed.";
+constexpr const char* kUpdConfig = "pUpdateConfiguration";
+constexpr const char* kLogOriginalStn = " Original stn: ";
+constexpr const char* kLogNoStation = " Unable to locate station: ";
+constexpr const char* kLogStnRenamed = " StnName updated to: ";
+constexpr const char* kLogMasksLoaded = " Cart mask combo box loaded.";
+constexpr const char* kLogMasksNotLoaded = " Cart mask combo box not loaded.";
+constexpr const char* kLogDatasetNotAssigned = " Dataset not assigned.";
+
+QString Latin(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+QString FromStd(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+QString FromView(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+// Keeps the audit component's load events away from the status bar for the
+// life of a walk: the progress window shows the walk, and a status bar
+// repainted for every percent of 365 files would cost more than the loading.
+class TLoadEventsDetached final {
+public:
+    explicit TLoadEventsDetached(TvxCCCAudit& audit)
+        : m_audit(audit), m_begin(std::move(audit.OnLoadBegin)), m_progress(std::move(audit.OnLoadProgress)),
+          m_end(std::move(audit.OnLoadEnd))
+    {
+        audit.OnLoadBegin = nullptr;
+        audit.OnLoadProgress = nullptr;
+        audit.OnLoadEnd = nullptr;
+    }
+    ~TLoadEventsDetached()
+    {
+        m_audit.OnLoadBegin = std::move(m_begin);
+        m_audit.OnLoadProgress = std::move(m_progress);
+        m_audit.OnLoadEnd = std::move(m_end);
+    }
+    TLoadEventsDetached(const TLoadEventsDetached&) = delete;
+    TLoadEventsDetached& operator=(const TLoadEventsDetached&) = delete;
+
+private:
+    TvxCCCAudit& m_audit;
+    decltype(TvxCCCAudit::OnLoadBegin) m_begin;
+    decltype(TvxCCCAudit::OnLoadProgress) m_progress;
+    decltype(TvxCCCAudit::OnLoadEnd) m_end;
+};
+
+std::function<void(TfrmMDSelectDlg&)>& SetupHook()
+{
+    static std::function<void(TfrmMDSelectDlg&)> hook;
+    return hook;
+}
+
+std::function<void(TfrmRestructureStatus&)>& ProgressHook()
+{
+    static std::function<void(TfrmRestructureStatus&)> hook;
+    return hook;
+}
+
+} // namespace
+
+void TfrmAdtMultiDay::SetSetupHook(std::function<void(TfrmMDSelectDlg&)> hook)
+{
+    SetupHook() = std::move(hook);
+}
+
+void TfrmAdtMultiDay::SetProgressHook(std::function<void(TfrmRestructureStatus&)> hook)
+{
+    ProgressHook() = std::move(hook);
+}
+
+// ---- creation, showing, activation, closing ----------------------------------------------
+
+TfrmAdtMultiDay::TfrmAdtMultiDay(TfrmMDIMain& main, QWidget* parent) : QWidget(parent), m_main(main)
+{
+    setObjectName(Latin(kAdtMultiDayName));
+    m_model.SetCategories(&m_main.Categories());
+    m_txnSelect = new TfrmTxnSelect(this);
+    BuildLayout();
+    BuildMenus();
+    BuildPopup();
+    pLoadMaskCombo();
+    LoadViewCombo();
+
+    connect(m_view, &TOvcDataReportView::viewSelected, this, &TfrmAdtMultiDay::ViewSelected);
+    connect(m_view, &TOvcDataReportView::busyChanged, this, [this](bool busy) {
+        // While a generation runs the window keeps its own hourglass.
+        if (m_generating)
+            return;
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+    connect(m_view, &QAbstractItemView::clicked, this, &TfrmAdtMultiDay::RowClicked);
+    connect(m_main.MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub != nullptr && sub->widget() == this)
+            Activated();
+    });
+}
+
+TfrmAdtMultiDay::~TfrmAdtMultiDay()
+{
+    m_view->setReport(nullptr);
+}
+
+void TfrmAdtMultiDay::BuildLayout()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(2);
+
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("pnlTop"));
+    auto* row = new QHBoxLayout(top);
+    const auto addList = [&](QComboBox*& box, QLabel** captionOut, const char* name, const char* label,
+                             const char* hint, int topic) {
+        auto* column = new QVBoxLayout;
+        auto* caption = new QLabel(Latin(label), top);
+        box = new QComboBox(top);
+        box->setObjectName(Latin(name));
+        box->setToolTip(Latin(hint));
+        box->setEditable(false);
+        box->setMinimumContentsLength(24);
+        SetHelpTopic(box, topic);
+        caption->setBuddy(box);
+        column->addWidget(caption);
+        column->addWidget(box);
+        row->addLayout(column);
+        if (captionOut != nullptr)
+            *captionOut = caption;
+    };
+    addList(m_viewCombo, nullptr, "OvcViewCB", kLblDataView, kHintDataView, kHelpDataView);
+    addList(m_masksCombo, nullptr, "OvcCBMasks", kLblCartFilters, kHintCartFilters, kHelpCartFilters);
+    // The template list of the single-day window has no use here: it stays hidden and empty.
+    addList(m_templatesCombo, &m_templatesLabel, "OvcCBTemplates", kLblTemplates, kHintTemplates, kHelpTemplates);
+    m_templatesCombo->hide();
+    m_templatesLabel->hide();
+    m_currentTemplate = new QLabel(top);
+    m_currentTemplate->setObjectName(QStringLiteral("LabelCurrentTemplate"));
+    m_currentTemplate->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    m_currentTemplate->setMinimumHeight(m_viewCombo->sizeHint().height());
+    row->addSpacing(12);
+    row->addWidget(m_currentTemplate, 0, Qt::AlignBottom);
+    row->addStretch(1);
+    m_product = new QLabel(Latin(tvx::kProductName), top);
+    m_product->setObjectName(QStringLiteral("lblProduct"));
+    row->addWidget(m_product, 0, Qt::AlignBottom);
+    outer->addWidget(top);
+
+    m_view = new TOvcDataReportView(this);
+    m_view->setObjectName(QStringLiteral("OvcDataRVAuditMD"));
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setReport(&m_model);
+    FollowItemModel();
+    SetHelpTopic(m_view, kHelpReportList);
+    outer->addWidget(m_view, 1);
+
+    connect(m_viewCombo, &QComboBox::activated, this, [this](int) { ChooseDataView(m_viewCombo->currentText()); });
+    connect(m_masksCombo, &QComboBox::activated, this, [this](int) { ChooseCartFilter(m_masksCombo->currentText()); });
+}
+
+void TfrmAdtMultiDay::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    m_model.SetWindowName(LogName());
+    if (TMainStatusBar* bar = m_main.MainStatusBar())
+        bar->BindLoadEvents(m_main.Audit());
+    m_view->beginUpdate();
+    m_model.SetFilterSets(AllTxnTypes(), AllStatusTypes(), AllChannels());
+    m_model.SetChangedSinceTemplate(false);
+    m_view->endUpdate();
+    const TvxIniFile ini(SettingsPath());
+    m_hideXsRecID = ini.ReadBool(kSecAuditReport, kKeyHideXsRecID, false);
+    m_showUnknown = ini.ReadBool(kSecAuditReport, kKeyShowUnknown, false);
+    m_actHideXs->setChecked(m_hideXsRecID);
+    m_actShowUnknown->setChecked(m_showUnknown);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    m_main.PlaceSwitcherPanel(int(screens.indexOf(screen())));
+}
+
+void TfrmAdtMultiDay::Activated()
+{
+    pUpdateStatus();
+    m_main.UpdateToolbarForActiveChild();
+    m_actSwitcherPanel->setChecked(m_main.SwitcherPanelWanted());
+    if (QWidget* panel = m_main.SwitcherPanel())
+        panel->setVisible(m_main.SwitcherPanelWanted());
+}
+
+void TfrmAdtMultiDay::closeEvent(QCloseEvent* event)
+{
+    if (m_generating) {
+        // The walk finishes first; the progress window keeps the user out meanwhile.
+        event->ignore();
+        return;
+    }
+    disconnect(m_view, &TOvcDataReportView::viewSelected, this, &TfrmAdtMultiDay::ViewSelected);
+    if (TMainStatusBar* bar = m_main.MainStatusBar())
+        bar->SetStatusInfo(skMultiDayReport, -1, {}, {}, {});
+    pLogEvent(kTagCloseForm, LogName() + kLogClosed, llNormal);
+    if (m_main.SaveDisplaySettings() && !m_main.TabbedMDI()) {
+        const QWidget* frame = parentWidget() != nullptr ? parentWidget() : this;
+        const int state = frame->isMinimized() ? 1 : frame->isMaximized() ? 2 : 0;
+        TvxIniFile ini(SettingsPath());
+        ini.WriteInteger(kSecMDIChild, kKeyFormState, state);
+    }
+    event->accept();
+    // The main window refreshes its toolbar once this window has gone.
+    QMetaObject::invokeMethod(&m_main, [main = &m_main] { main->UpdateToolbarForActiveChild(); }, Qt::QueuedConnection);
+}
+
+std::string TfrmAdtMultiDay::LogName() const
+{
+    return objectName().toStdString();
+}
+
+bool TfrmAdtMultiDay::ReportShowsRows() const
+{
+    return !m_generating && !m_model.Empty() && m_model.pCountDisplayed() > 0;
+}
+
+bool TfrmAdtMultiDay::RowsSelected() const
+{
+    return !m_generating && !m_model.Empty() && m_view->selectedCount() > 0;
+}
+
+void TfrmAdtMultiDay::ResetSwitcherPanel()
+{
+    if (TfrmSwSts* panel = fSwitcherPanel(m_main))
+        panel->ResetSwitcherPanel();
+}
+
+void TfrmAdtMultiDay::FollowItemModel()
+{
+    if (TReportItemModel* items = m_view->itemModel())
+        connect(items, &QAbstractItemModel::modelReset, this, &TfrmAdtMultiDay::SpanGroupRows);
+    SpanGroupRows();
+}
+
+void TfrmAdtMultiDay::SpanGroupRows()
+{
+    // A day's heading ("Date: 03/01/2024 (14)") reads across the row, not
+    // squeezed into the narrow date column.
+    TReportItemModel* items = m_view->itemModel();
+    if (items == nullptr || !items->grouped())
+        return;
+    for (int group = 0; group < items->groupCount(); ++group)
+        m_view->setFirstColumnSpanned(group, QModelIndex(), true);
+}
+
+// ---- setup and generation ------------------------------------------------------------------
+
+int TfrmAdtMultiDay::PreselectedStation() const
+{
+    const TGeneralDataSet& stations = m_main.Stations();
+    if (!m_stationGUID.isEmpty())
+        return fFindStationByGUID(stations, m_stationGUID.toStdString());
+    const auto usable = [](const std::string& guid) {
+        return !guid.empty() && CompareTextNoCase(guid, kNullGUID) != 0;
+    };
+    const std::string last = TvxIniFile(SettingsPath()).ReadString(kSecMDAudit, kKeyLastStnGUID, kNullGUID);
+    if (usable(last))
+        return fFindStationByGUID(stations, last);
+    const std::string fallback = m_main.DefaultStationGUID().toStdString();
+    if (usable(fallback))
+        return fFindStationByGUID(stations, fallback);
+    return -1;
+}
+
+bool TfrmAdtMultiDay::ExecRpt()
+{
+    if (m_generating)
+        return false;
+    const std::optional<TTemplateArray>& templates = m_main.Templates().Array();
+    if (!templates || templates->empty()) {
+        fMessageBox(Latin(kMsgNoTemplatesMD), TMsgDlgType::Warning, mbOK, this);
+        return false;
+    }
+    const TGeneralDataSet& stations = m_main.Stations();
+    if (stations.Count() == 0) {
+        fMessageBox(Latin(kMsgNoStations), TMsgDlgType::Information, mbOK, this);
+        return false;
+    }
+
+    TfrmMDSelectDlg dialog(templates, QDate::currentDate(), this);
+    QStringList names;
+    for (int i = 0; i < stations.Count(); ++i)
+        names << FromStd(stations.Row(i).Text(scName));
+    dialog.SetStationNames(names);
+    const int preselected = PreselectedStation();
+    if (preselected >= 0)
+        dialog.SetStationIndex(preselected);
+    else if (!m_stationName.isEmpty())
+        dialog.SelectStationName(m_stationName);
+    if (m_firstDay > 0 || m_lastDay > 0)
+        dialog.SetDates(m_firstDay, m_lastDay);
+    const std::string lastTemplate = TvxIniFile(SettingsPath()).ReadString(kSecMDAudit, kKeyLastTemplate, "");
+    if (!lastTemplate.empty())
+        dialog.SelectTemplate(FromStd(lastTemplate));
+    if (SetupHook())
+        SetupHook()(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+
+    const int stationIndex = dialog.StationIndex();
+    if (stationIndex < 0 || stationIndex >= stations.Count())
+        return false;
+    // A copy: the station list may change while the walk lets events run.
+    const TGeneralDataRecord station = stations.Row(stationIndex);
+    const QString templateName = dialog.TemplateName();
+    const TDateTime first = dialog.FirstDay();
+    const TDateTime last = dialog.LastDay();
+
+    if (!InitTmplt(templateName))
+        return false;
+    m_stationName = dialog.StationName();
+    m_stationGUID = FromStd(station.Text(scGUID));
+    m_templateName = templateName;
+    m_currentTemplate->setText(Latin(kCurrentTemplatePrefix) + templateName);
+    m_firstDay = first;
+    m_lastDay = last;
+    Generate(station);
+    return true;
+}
+
+void TfrmAdtMultiDay::Generate(const TGeneralDataRecord& station)
+{
+    m_generating = true;
+    m_model.SetWindowName(LogName());
+    m_model.SetStationName(m_stationName.toStdString());
+    m_model.SetReportDate(m_firstDay);
+
+    // The list shows an empty stand-in with the same columns while the
+    // report's model is rebuilt, and the report again afterwards.
+    m_standIn.SetActiveView(m_model.ActiveView().Name);
+    m_view->setReport(&m_standIn);
+
+    auto* status = new TfrmRestructureStatus(this);
+    m_status = status;
+    status->SetCaption(Latin(kGeneratingMultiDayReport));
+    status->SetHeader({});
+    status->SetUnit({});
+    status->SetProgress(0);
+    status->show();
+    TMultiDayResult result;
+    {
+        TWaitCursor wait;
+        const TLoadEventsDetached detached(m_main.Audit());
+        QCoreApplication::processEvents();
+
+        // The switches take effect with this generation; the old rows go at once,
+        // as the first loaded day would replace them anyway.
+        m_model.pClear();
+        m_model.SetHideXsRecID(m_hideXsRecID);
+        m_model.SetShowUnknown(m_showUnknown);
+
+        TMultiDayCallbacks callbacks;
+        callbacks.Progress = [status](const std::string& header, const std::string& unit, int percent) {
+            if (!header.empty()) {
+                status->SetHeader(Latin(kMsgProcessingFile));
+                status->SetUnit(FromStd(unit));
+            }
+            status->SetProgress(percent);
+            if (ProgressHook())
+                ProgressHook()(*status);
+            QCoreApplication::processEvents();
+        };
+        callbacks.Warning = [this](const std::string& text) {
+            fMessageBox(FromStd(text), TMsgDlgType::Warning, mbOK, this);
+        };
+        result = pGenerateMultiDay(m_main.Audit(), m_model, station, m_firstDay, m_lastDay, callbacks);
+
+        // The finishing steps, on every path.
+        m_fileInfo.FirstDate = m_firstDay;
+        m_fileInfo.SecondDate = m_lastDay;
+        m_fileInfo.FileCode = result.FileCode;
+        pSaveMDAuditChoice(SettingsPath(), m_stationName.toStdString(), m_stationGUID.toStdString(),
+                           m_templateName.toStdString());
+        m_view->setReport(&m_model);
+        FollowItemModel();
+        m_view->refresh();
+        m_standIn.pClear();
+        SyncViewCombo();
+        const bool blank = m_captionPrefix.isEmpty() || m_captionPrefix.back().isSpace();
+        setWindowTitle(m_captionPrefix + (blank ? QString() : QStringLiteral(" ")) + FromStd(result.ReportText));
+        status->close();
+        status->deleteLater();
+        ResetSwitcherPanel();
+        m_generating = false;
+        pUpdateStatus(Latin(kMsgReportCompleted));
+    }
+    m_main.UpdateToolbarForActiveChild();
+    if (m_model.Empty() || m_model.pCountDisplayed() == 0)
+        fMessageBox(Latin(tvx::kMsgNoMatchingAuditData), TMsgDlgType::Information, mbOK, this);
+}
+
+TReportFileInfo TfrmAdtMultiDay::pGetMDReportFileInfo() const
+{
+    return m_fileInfo;
+}
+
+// ---- templates -----------------------------------------------------------------------------
+
+bool TfrmAdtMultiDay::InitTmplt(const QString& name)
+{
+    if (name.compare(FromView(kAllDataEntry), Qt::CaseInsensitive) == 0) {
+        // All data: the filter opens fully; the active view stays.
+        m_view->beginUpdate();
+        m_model.SetFilterSets(AllTxnTypes(), AllStatusTypes(), AllChannels());
+        m_model.pSetCartFilter(std::string(kAllCartsEntry));
+        m_model.SetChangedSinceTemplate(false);
+        m_view->endUpdate();
+    } else {
+        const std::optional<TTemplateArray>& array = m_main.Templates().Array();
+        const int found = array ? m_main.Audit().FindTmplt(*array, name.toStdString()) : -1;
+        if (found < 0) {
+            fMessageBox(Latin(kMsgTemplateNotFound) + name + Latin(kMsgTemplateNotFound2), TMsgDlgType::Warning, mbOK,
+                        this);
+            return false;
+        }
+        const TTemplateRecord tmplt = (*array)[std::size_t(found)];
+        m_view->beginUpdate();
+        m_model.pApplyTemplate(&tmplt);
+        m_view->endUpdate();
+    }
+    SyncViewCombo();
+    SyncCartFilterCombo();
+    ViewSelected();
+    return true;
+}
+
+// ---- following changed preferences -------------------------------------------------------
+
+void TfrmAdtMultiDay::pUpdateConfiguration()
+{
+    const std::string prefix = LogName() + ":" + kUpdConfig;
+    const std::string who = m_stationName.toStdString() + " [ " + m_stationGUID.toStdString() + " ]";
+    pLogEvent(kLogSource, prefix + kLogOriginalStn + who, llNormal);
+    const int index = fFindStationByGUID(m_main.Stations(), m_stationGUID.toStdString());
+    if (index < 0) {
+        pLogEvent(kTagCfgUpd, LogName() + kLogNoStation + who, llNormal);
+    } else {
+        const QString name = FromStd(m_main.Stations().Row(index).Text(scName));
+        if (name != m_stationName) {
+            m_stationName = name;
+            pLogEvent(kLogSource, prefix + kLogStnRenamed + name.toStdString(), llNormal);
+        }
+    }
+    pLoadMaskCombo();
+}
+
+// ---- status ----------------------------------------------------------------------------------
+
+void TfrmAdtMultiDay::pUpdateStatus(const QString& message)
+{
+    const bool rows = !m_generating && !m_model.Empty();
+    QString records, shown;
+    if (rows) {
+        records = Latin(kStatusRecords) + QString::number(qulonglong(m_model.RowCount()));
+        shown = Latin(kStatusDisplayed) + QString::number(qulonglong(m_model.pCountDisplayed()));
+    }
+    if (TMainStatusBar* bar = m_main.MainStatusBar())
+        bar->SetStatusInfo(skMultiDayReport, rows ? 1 : 0, message, records, shown);
+    m_main.UpdateToolbarForActiveChild();
+}
+
+void TfrmAdtMultiDay::ViewSelected()
+{
+    pUpdateStatus();
+    m_masksCombo->setEnabled(m_model.CartFilterEnabled());
+}
+
+// ---- the two lists ------------------------------------------------------------------------------
+
+void TfrmAdtMultiDay::LoadViewCombo()
+{
+    // One place for the view list: the model's views, built-in and user-defined.
+    m_viewCombo->clear();
+    for (const TReportViewDef& view : m_model.Views())
+        m_viewCombo->addItem(FromStd(view.Title), FromStd(view.Name));
+    SyncViewCombo();
+}
+
+void TfrmAdtMultiDay::SyncViewCombo()
+{
+    m_viewCombo->setCurrentIndex(m_viewCombo->findData(FromStd(m_model.ActiveView().Name)));
+}
+
+void TfrmAdtMultiDay::SyncCartFilterCombo()
+{
+    const QString cart = FromStd(m_model.CartFilterName());
+    m_masksCombo->setCurrentIndex(cart.isEmpty() ? -1 : m_masksCombo->findText(cart));
+    m_masksCombo->setEnabled(m_model.CartFilterEnabled());
+}
+
+void TfrmAdtMultiDay::ChooseDataView(const QString& title)
+{
+    if (m_generating)
+        return;
+    const std::string name = m_model.ViewNameOfTitle(title.toStdString());
+    if (name.empty())
+        return;
+    m_view->setActiveView(name);  // emits viewSelected: status and cart filter list follow
+    SyncViewCombo();
+}
+
+void TfrmAdtMultiDay::pLoadMaskCombo()
+{
+    const QString remembered = m_masksCombo->currentIndex() >= 0 ? m_masksCombo->currentText()
+                                                                 : FromView(kAllCartsEntry);
+    m_masksCombo->clear();
+    const TGeneralDataSet& categories = m_main.Categories();
+    for (int i = 0; i < categories.Count(); ++i)
+        m_masksCombo->addItem(FromStd(categories.Row(i).Text(ccName)));
+    m_masksCombo->insertItem(0, FromView(kAllCartsEntry));
+    m_masksCombo->setCurrentIndex(m_masksCombo->count() < 2 ? 0 : m_masksCombo->findText(remembered));
+    pLogEvent(kTagLoadMaskCb, LogName() + kLogMasksLoaded, llNormal);
+    pLoadMaskItems(m_masksCombo->currentIndex() >= 0 ? m_masksCombo->currentText() : QString());
+}
+
+void TfrmAdtMultiDay::pLoadMaskItems(const QString& name)
+{
+    if (m_generating)
+        return;
+    m_view->beginUpdate();
+    m_model.pLoadMaskItems(name.toStdString());
+    m_view->endUpdate();
+}
+
+void TfrmAdtMultiDay::ChooseCartFilter(const QString& name)
+{
+    if (m_generating)
+        return;
+    const int index = m_masksCombo->findText(name);
+    m_masksCombo->setCurrentIndex(index);
+    // Every view keeps its own sort in the model; the cart filter leaves it as it is.
+    m_view->beginUpdate();
+    m_model.pSetCartFilter(index >= 0 ? name.toStdString() : std::string());
+    m_model.SetChangedSinceTemplate(false);  // this window keeps no changed-since-template mark
+    m_view->endUpdate();
+    pUpdateStatus();
+}
+
+QStringList TfrmAdtMultiDay::CartFilterNames() const
+{
+    QStringList names;
+    for (int i = 0; i < m_masksCombo->count(); ++i)
+        names << m_masksCombo->itemText(i);
+    return names;
+}
+
+// ---- switcher details of a clicked row ---------------------------------------------------------
+
+void TfrmAdtMultiDay::RowClicked(const QModelIndex&)
+{
+    if (m_generating)
+        return;
+    const long position = m_view->currentPosition();
+    if (position < 0)
+        return;
+    const std::vector<uint32_t>& order = m_model.DisplayOrder();
+    if (std::size_t(position) >= order.size())
+        return;
+    const uint32_t row = order[std::size_t(position)];
+    const auto state = fSwitcherRowFromMessage(FromStd(m_model.FieldText(row, rfAction)),
+                                               FromStd(m_model.FieldText(row, rfAgency)));
+    if (!state)
+        return;
+    if (TfrmSwSts* panel = fSwitcherPanel(m_main))
+        panel->ShowSwitcherRow(state->RowIndex, state->Bits);
+}
+
+void pRegisterMultiDayReportWindow(TfrmMDIMain& main)
+{
+    main.SetReportWindowFactory(TReportKind::MultiDay, [](TfrmMDIMain& m) -> QWidget* {
+        auto* window = new TfrmAdtMultiDay(m);
+        // The first window keeps the plain name; the main window numbers the others.
+        for (QWidget* other : m.ReportWindows())
+            if (other->objectName() == QLatin1String(kAdtMultiDayName)) {
+                window->setObjectName(QString());
+                break;
+            }
+        return window;
+    });
+}
+
+} // namespace tvx::app
