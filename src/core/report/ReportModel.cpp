@@ -402,6 +402,11 @@ void TReportModel::Reorder() const
         FailOrder();
         return;
     }
+    if (!m_extraFilter.empty() && !m_order.empty() &&
+        !Engine().Filter(ExprRows(), m_extraFilter, m_order, m_exprError)) {
+        FailOrder();
+        return;
+    }
     const TReportRowAccess access = Access();
     std::vector<TExprValue> values;
     if (IsCalcField(view.SortField)) {
@@ -678,7 +683,19 @@ bool TReportModel::SetCalcFields(std::vector<TCalcField> fields, std::string& me
             v.FilterExpression.clear();
         }
     }
+    std::string problem;
+    if (!m_extraFilter.empty() && !engine.CheckFilter(m_extraFilter, problem))
+        m_extraFilter.clear();
     m_calcFields = std::move(fields);
+    Invalidate();
+    return true;
+}
+
+bool TReportModel::SetExtraFilter(std::string expression, std::string& message)
+{
+    if (!expression.empty() && !CheckFilterExpression(expression, message))
+        return false;
+    m_extraFilter = std::move(expression);
     Invalidate();
     return true;
 }

@@ -137,6 +137,11 @@ public:
     // calculated field's expression (report fields only).
     bool CheckFilterExpression(std::string_view expression, std::string& message) const;
     bool CheckCalcExpression(std::string_view expression, std::string& message) const;
+    // A filter expression on top of the active view's row filter (a row is
+    // shown when both pass), e.g. the command-line tool's --where; empty for
+    // none. False with a message (nothing changes) when it does not check.
+    bool SetExtraFilter(std::string expression, std::string& message);
+    const std::string& ExtraFilter() const { return m_extraFilter; }
     // The error of the last filter or calculation that failed while the rows
     // were ordered (no rows are shown then); empty when none.
     const std::string& ExpressionError() const { return m_exprError; }
@@ -230,6 +235,7 @@ private:
     long m_current = -1;
 
     std::vector<TCalcField> m_calcFields;
+    std::string m_extraFilter;
     // The SQLite engine, made when an expression is first needed.
     mutable std::unique_ptr<TViewExprEngine> m_engine;
     mutable std::string m_exprError;

@@ -270,16 +270,21 @@ bool SaveViewStore(const std::string& path, const TViewStore& store, TReportKind
     return true;
 }
 
-int pLoadUserViews(TReportModel& model, const std::string& path)
+int pLoadUserViews(TReportModel& model, const std::string& path, std::vector<std::string>* problems,
+                   bool moveDamagedAside)
 {
     const auto log = [&](const std::string& text) {
-        pLogEvent(kLogSource, model.WindowName() + ": View store " + path + ": " + text, llNormal);
+        const std::string line = "View store " + path + ": " + text;
+        pLogEvent(kLogSource, model.WindowName() + ": " + line, llNormal);
+        if (problems != nullptr)
+            problems->push_back(line);
     };
     TViewStore store;
     std::string message;
     if (!LoadViewStore(path, model.Kind(), store, message)) {
-        std::error_code ec;
-        std::filesystem::rename(path, path + kDamagedStoreSuffix, ec);
+        std::error_code ec = std::make_error_code(std::errc::operation_not_permitted);
+        if (moveDamagedAside)
+            std::filesystem::rename(path, path + kDamagedStoreSuffix, ec);
         log("damaged, ignored (" + message + ")" +
             (ec ? std::string() : std::string("; kept as ") + path + kDamagedStoreSuffix));
         return 0;

@@ -52,9 +52,12 @@ bool SaveViewStore(const std::string& path, const TViewStore& store, TReportKind
 
 // Loads the store file into a model: its calculated fields, then its views
 // (after the built-in ones). Never fails: a damaged store is logged, moved
-// aside (path + ".damaged") and ignored; calculated fields or views that do
-// not check are logged and left out. Returns the number of views added.
-int pLoadUserViews(TReportModel& model, const std::string& path);
+// aside (path + ".damaged", unless moveDamagedAside is off) and ignored;
+// calculated fields or views that do not check are logged and left out.
+// problems, when given, receives the logged texts too. Returns the number of
+// views added.
+int pLoadUserViews(TReportModel& model, const std::string& path, std::vector<std::string>* problems = nullptr,
+                   bool moveDamagedAside = true);
 // Saves the model's calculated fields and user-defined views to the store
 // file; false with a message when the file cannot be written.
 bool pSaveUserViews(const TReportModel& model, const std::string& path, std::string& message);
