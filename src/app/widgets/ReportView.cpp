@@ -89,9 +89,9 @@ QString TReportItemModel::groupCaption(int group) const
         return {};
     const tvx::TReportGroup& g = m_groups[static_cast<std::size_t>(group)];
     const tvx::TReportField field = *m_report.ActiveView().GroupField;
-    const std::string_view caption = tvx::ReportFieldInfo(field, m_report.Kind()).Caption;
+    const std::string_view caption = m_report.FieldInfo(field).Caption;
     QString text = QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())) + QStringLiteral(": ")
-                   + GroupKeyText(field, g.Key);
+                   + (g.Text.empty() ? GroupKeyText(field, g.Key) : RowText(g.Text));
     if (m_showCounts)
         text += QStringLiteral(" (%1)").arg(g.Count);
     return text;
@@ -225,7 +225,7 @@ QVariant TReportItemModel::data(const QModelIndex& index, int role) const
             return QString();
         return RowText(m_report.FieldText(row, vf.Field));
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(AlignmentOf(tvx::ReportFieldInfo(vf.Field, m_report.Kind()).Align));
+        return QVariant::fromValue(AlignmentOf(m_report.FieldInfo(vf.Field).Align));
     case rrSortKey:
         return sortKey(row, vf.Field);
     case rrDisplayPosition:
@@ -241,7 +241,7 @@ QVariant TReportItemModel::headerData(int section, Qt::Orientation orientation, 
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
-    const tvx::TReportFieldInfo& info = tvx::ReportFieldInfo(fieldOfColumn(section), m_report.Kind());
+    const tvx::TReportFieldInfo info = m_report.FieldInfo(fieldOfColumn(section));
     switch (role) {
     case Qt::DisplayRole:
         return QString::fromLatin1(info.Caption.data(), static_cast<qsizetype>(info.Caption.size()));
