@@ -320,9 +320,16 @@ void TOvcDataReportView::applyColumns()
     setRootIsDecorated(m_items->grouped());
     const tvx::TReportViewDef& view = m_report->ActiveView();
     for (int c = 0; c < m_items->columnCount(); ++c) {
-        const int width = view.Fields[static_cast<std::size_t>(c)].ScreenWidth;
-        header()->resizeSection(c, width > 0 ? width : header()->defaultSectionSize());
+        const tvx::TReportViewField& f = view.Fields[static_cast<std::size_t>(c)];
+        int width = f.ScreenWidth > 0 ? f.ScreenWidth : header()->defaultSectionSize();
+        // Under a group the first column is indented; a data field there keeps its width.
+        if (c == 0 && m_items->grouped() && !f.GroupBy)
+            width += indentation();
+        header()->resizeSection(c, width);
     }
+    // Group headings run across the row (a user-defined view may start with a narrow field).
+    for (int g = 0; g < m_items->groupCount(); ++g)
+        setFirstColumnSpanned(g, QModelIndex(), true);
     const int sortColumn = m_items->columnOfField(m_report->SortField());
     header()->setSortIndicator(sortColumn,
                                m_report->SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);

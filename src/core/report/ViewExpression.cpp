@@ -25,6 +25,7 @@ constexpr const char* kMsgNotOne =
 constexpr const char* kMsgQuery = "An expression cannot contain a query (SELECT).";
 constexpr const char* kMsgNotAllowed = "An expression can only read the report fields and call functions; not allowed: ";
 constexpr const char* kMsgError = "Error in the expression: ";
+constexpr const char* kMsgIncomplete = "the expression is incomplete.";
 constexpr const char* kMsgNoEngine = "The expression engine (SQLite) could not be started.";
 
 // Functions an expression may not call even where SQLite offers them.
@@ -135,8 +136,11 @@ struct TViewExprEngine::Impl {
     std::size_t RowCount() const { return Rows.Rows ? Rows.Rows->size() : 0; }
 
     bool Open();
-    sqlite3_stmt* Prepare(const std::string& sql, const std::string& baselineSql, std::string& message);
-    sqlite3_stmt* Cached(const std::string& sql, const std::string& baselineSql, std::string& message);
+    sqlite3_stmt* Prepare(const std::string& sql, const std::string& baselineSql, std::string& message,
+                          std::string_view expression);
+    sqlite3_stmt* Cached(const std::string& sql, const std::string& baselineSql, std::string& message,
+                         std::string_view expression);
+    std::string ErrorText(const std::string& sql, std::string_view expression) const;
     std::string FilterSql(std::string_view expression) const;
 };
 
@@ -475,7 +479,29 @@ bool Impl::Open()
     return true;
 }
 
-sqlite3_stmt* Impl::Prepare(const std::string& sql, const std::string& baselineSql, std::string& message)
+std::string Impl::ErrorText(const std::string& sql, std::string_view expression) const
+{
+    std::string text = std::string(kMsgError) + sqlite3_errmsg(Db);
+    // Where the error is, counted in the expression: past its end it is
+    // missing something, and the statement around it means nothing to users.
+    const int offset = sqlite3_error_offset(Db);
+    // The calculations open with the expression, the filters end with it.
+    constexpr std::string_view kCalcOpening = "SELECT (\n";
+    const std::size_t start = sql.starts_with(kCalcOpening)                     ? kCalcOpening.size()
+                              : sql.size() >= expression.size() + 2 ? sql.size() - expression.size() - 2
+                                                                    : std::string::npos;
+    if (offset < 0 || start == std::string::npos)
+        return text;
+    const auto at = static_cast<std::size_t>(offset);
+    if (at >= start + expression.size())
+        return std::string(kMsgError) + kMsgIncomplete;
+    if (at >= start)
+        text += " (at character " + std::to_string(at - start + 1) + ")";
+    return text;
+}
+
+sqlite3_stmt* Impl::Prepare(const std::string& sql, const std::string& baselineSql, std::string& message,
+                            std::string_view expression)
 {
     if (Db == nullptr) {
         message = kMsgNoEngine;
@@ -498,7 +524,7 @@ sqlite3_stmt* Impl::Prepare(const std::string& sql, const std::string& baselineS
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(Db, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail);
     if (rc != SQLITE_OK) {
-        message = !Denied.empty() ? std::string(kMsgNotAllowed) + Denied : std::string(kMsgError) + sqlite3_errmsg(Db);
+        message = !Denied.empty() ? std::string(kMsgNotAllowed) + Denied : ErrorText(sql, expression);
         sqlite3_finalize(stmt);
         return nullptr;
     }
@@ -516,12 +542,13 @@ sqlite3_stmt* Impl::Prepare(const std::string& sql, const std::string& baselineS
     return stmt;
 }
 
-sqlite3_stmt* Impl::Cached(const std::string& sql, const std::string& baselineSql, std::string& message)
+sqlite3_stmt* Impl::Cached(const std::string& sql, const std::string& baselineSql, std::string& message,
+                           std::string_view expression)
 {
     const auto found = Statements.find(sql);
     if (found != Statements.end())
         return found->second;
-    sqlite3_stmt* stmt = Prepare(sql, baselineSql, message);
+    sqlite3_stmt* stmt = Prepare(sql, baselineSql, message, expression);
     if (stmt == nullptr)
         return nullptr;
     if (Statements.size() >= kMaxCachedStatements) {
@@ -599,7 +626,7 @@ bool TViewExprEngine::CheckFilter(std::string_view expression, std::string& mess
 {
     if (!CheckText(expression, message))
         return false;
-    sqlite3_stmt* stmt = m_impl->Prepare(m_impl->FilterSql(expression), m_impl->FilterSql("1"), message);
+    sqlite3_stmt* stmt = m_impl->Prepare(m_impl->FilterSql(expression), m_impl->FilterSql("1"), message, expression);
     sqlite3_finalize(stmt);
     return stmt != nullptr;
 }
@@ -608,7 +635,7 @@ bool TViewExprEngine::CheckCalc(std::string_view expression, std::string& messag
 {
     if (!CheckText(expression, message))
         return false;
-    sqlite3_stmt* stmt = m_impl->Prepare(CalcSql(expression), CalcSql("1"), message);
+    sqlite3_stmt* stmt = m_impl->Prepare(CalcSql(expression), CalcSql("1"), message, expression);
     sqlite3_finalize(stmt);
     return stmt != nullptr;
 }
@@ -618,7 +645,7 @@ bool TViewExprEngine::Filter(const TExprRows& rows, std::string_view expression,
 {
     if (!CheckText(expression, message))
         return false;
-    sqlite3_stmt* stmt = m_impl->Cached(m_impl->FilterSql(expression), m_impl->FilterSql("1"), message);
+    sqlite3_stmt* stmt = m_impl->Cached(m_impl->FilterSql(expression), m_impl->FilterSql("1"), message, expression);
     if (stmt == nullptr)
         return false;
     std::vector<uint32_t> kept;
@@ -645,7 +672,7 @@ bool TViewExprEngine::Evaluate(const TExprRows& rows, std::string_view expressio
     if (!CheckText(expression, message))
         return false;
     const std::string sql = CalcSql(expression);
-    sqlite3_stmt* stmt = m_impl->Cached(sql, CalcSql("1"), message);
+    sqlite3_stmt* stmt = m_impl->Cached(sql, CalcSql("1"), message, expression);
     if (stmt == nullptr)
         return false;
     values.resize(order.size());
@@ -669,7 +696,7 @@ TExprValue TViewExprEngine::EvaluateRow(const TExprRows& rows, std::string_view 
     std::string message;
     if (!CheckText(expression, message))
         return value;
-    sqlite3_stmt* stmt = m_impl->Cached(CalcRowSql(expression), CalcRowSql("1"), message);
+    sqlite3_stmt* stmt = m_impl->Cached(CalcRowSql(expression), CalcRowSql("1"), message, expression);
     if (stmt == nullptr)
         return value;
     const TRowsScope scope(*m_impl, rows, nullptr);
@@ -690,10 +717,7 @@ std::string TExprValue::DisplayText() const
     case TExprType::Real: {
         char buffer[40];
         std::snprintf(buffer, sizeof buffer, "%.10g", Real);
-        std::string text(buffer);
-        if (text.find_first_of(".eEni") == std::string::npos)
-            text += ".0";
-        return text;
+        return buffer;
     }
     case TExprType::Text:
         return Text;

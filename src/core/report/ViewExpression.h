@@ -28,7 +28,8 @@ struct TExprValue {
     double Real = 0;
     std::string Text;
 
-    // As the report shows it: empty for NULL, numbers in decimal.
+    // As the report shows it: empty for NULL, numbers in decimal (reals with
+    // up to ten significant digits, 95.0 as 95).
     std::string DisplayText() const;
     bool operator==(const TExprValue&) const = default;
 };

@@ -58,7 +58,8 @@ TEST(UserViewExpressions, BadExpressionsAreRefusedWithAMessage)
     const Case cases[] = {
         {"", "The expression is empty."},
         {"   ", "The expression is empty."},
-        {"Status = ", "Error in the expression: "},
+        {"Status = ", "Error in the expression: the expression is incomplete."},
+        {"CartNo = 'a' AND AND 1", "Error in the expression: near \"AND\": syntax error (at character 18)"},
         {"Stauts = 'ok'", "Error in the expression: no such column: Stauts"},
         {"1; DROP TABLE x", "The expression must be a single expression"},
         {"1) FROM ReportRows UNION SELECT (2", "The expression must be a single expression"},
@@ -167,7 +168,7 @@ TEST(UserViewExpressions, ACalculatedFieldSortsGroupsAndShows)
 
     // Groups in text order, the sort on Late (descending) inside each.
     EXPECT_EQ(Shown(model, rfCartNo), (Texts{"3001", "1002", "2001", "1001", "1003", ""}));
-    EXPECT_EQ(Shown(model, late), (Texts{"60.0", "30.0", "10.0", "0.0", "", ""}));
+    EXPECT_EQ(Shown(model, late), (Texts{"60", "30", "10", "0", "", ""}));
     const std::vector<TReportGroup>& groups = model.Groups();
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0].Text, "late");
