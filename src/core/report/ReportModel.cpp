@@ -294,6 +294,14 @@ std::vector<TReportViewDef> TReportModel::UserViews() const
     return views;
 }
 
+bool TReportModel::IsRemovedViewName(std::string_view name) const
+{
+    for (const std::string& n : m_removedViews)
+        if (n == name)
+            return true;
+    return false;
+}
+
 bool TReportModel::AddView(TReportViewDef view)
 {
     if (view.Name.empty())
@@ -317,6 +325,7 @@ bool TReportModel::RemoveView(std::string_view name)
         if (m_views[i].Name != name)
             continue;
         const std::string activeName = ActiveView().Name;
+        m_removedViews.push_back(m_views[i].Name);
         m_views.erase(m_views.begin() + static_cast<std::ptrdiff_t>(i));
         if (!ActivateView(activeName))
             ActivateView(kViewDefault);
@@ -644,10 +653,13 @@ bool TReportModel::SetCalcFields(std::vector<TCalcField> fields, std::string& me
     }
     // The new id of each old calculated field, by name; none when it is gone.
     std::vector<std::optional<TReportField>> moved(m_calcFields.size());
-    for (std::size_t i = 0; i < m_calcFields.size(); ++i)
+    for (std::size_t i = 0; i < m_calcFields.size(); ++i) {
         for (std::size_t j = 0; j < fields.size(); ++j)
             if (CompareTextNoCase(m_calcFields[i].Name, fields[j].Name) == 0)
                 moved[i] = CalcFieldId(j);
+        if (!moved[i])
+            m_removedCalcFields.push_back(m_calcFields[i].Name);
+    }
     const auto follow = [&](TReportField f) -> std::optional<TReportField> {
         if (!IsCalcField(f))
             return f;

@@ -102,6 +102,12 @@ public:
     const TReportViewDef* FindView(std::string_view name) const;
     // The user-defined views, in list order.
     std::vector<TReportViewDef> UserViews() const;
+    // Names of the user-defined views removed and of the calculated fields
+    // dropped since the model was made (a store saved later leaves them out
+    // while keeping what other windows added meanwhile).
+    const std::vector<std::string>& RemovedViewNames() const { return m_removedViews; }
+    const std::vector<std::string>& RemovedCalcFieldNames() const { return m_removedCalcFields; }
+    bool IsRemovedViewName(std::string_view name) const;
     // A view can be shown: a name of at most 30 characters, a title, fields
     // of this report kind or calculated fields, a group field among them, a
     // sort field of the report, and a filter expression that checks.
@@ -236,6 +242,8 @@ private:
 
     std::vector<TCalcField> m_calcFields;
     std::string m_extraFilter;
+    std::vector<std::string> m_removedViews;
+    std::vector<std::string> m_removedCalcFields;
     // The SQLite engine, made when an expression is first needed.
     mutable std::unique_ptr<TViewExprEngine> m_engine;
     mutable std::string m_exprError;

@@ -1,5 +1,6 @@
 #include "core/report/UserViews.h"
 
+#include <atomic>
 #include <utility>
 
 namespace tvx {
@@ -23,9 +24,12 @@ bool fActiveViewIsUserView(const TReportModel& model)
 
 std::string NewViewName(const TReportModel& model)
 {
-    for (int n = 1;; ++n) {
-        std::string name = kUserViewPrefix + std::to_string(n);
-        if (model.FindView(name) == nullptr)
+    // Numbered across the process, so two windows never make the same name
+    // for different views of the one store.
+    static std::atomic<int> last{0};
+    for (;;) {
+        std::string name = kUserViewPrefix + std::to_string(++last);
+        if (model.FindView(name) == nullptr && !model.IsRemovedViewName(name))
             return name;
     }
 }

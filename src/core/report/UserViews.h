@@ -31,7 +31,8 @@ std::string fLayoutItemCaption(const char* item, const std::string& title);
 // view is not a built-in one.
 bool fActiveViewIsUserView(const TReportModel& model);
 
-// A name no view of the model has: "rvUser1", "rvUser2", ...
+// A name no view of the model has and no other call in this process gave:
+// "rvUser1", "rvUser2", ...
 std::string NewViewName(const TReportModel& model);
 // A new user-defined view with a fresh name and the given title: the twelve
 // shown fields as the default view shows them, sorted on RealTime.

@@ -332,11 +332,63 @@ int pLoadUserViews(TReportModel& model, const std::string& path, std::vector<std
     return added;
 }
 
+namespace {
+
+bool Contains(const std::vector<std::string>& names, const std::string& name)
+{
+    for (const std::string& n : names)
+        if (CompareTextNoCase(n, name) == 0)
+            return true;
+    return false;
+}
+
+int CalcIndexOf(const std::vector<TCalcField>& fields, const std::string& name)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (CompareTextNoCase(fields[i].Name, name) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Adds to store what the file on disk holds beyond the model: calculated
+// fields and views saved by another window since this one loaded the file.
+void KeepOthers(const TReportModel& model, const TViewStore& onDisk, TViewStore& store)
+{
+    for (const TCalcField& f : onDisk.CalcFields)
+        if (CalcIndexOf(store.CalcFields, f.Name) < 0 && !Contains(model.RemovedCalcFieldNames(), f.Name))
+            store.CalcFields.push_back(f);
+    const auto follow = [&](TReportField& field) {
+        if (!IsCalcField(field))
+            return true;
+        const auto i = static_cast<std::size_t>(field - rfCalcFirst);
+        const int to = i < onDisk.CalcFields.size() ? CalcIndexOf(store.CalcFields, onDisk.CalcFields[i].Name) : -1;
+        if (to < 0)
+            return false;
+        field = CalcFieldId(static_cast<std::size_t>(to));
+        return true;
+    };
+    for (TReportViewDef view : onDisk.Views) {
+        if (model.FindView(view.Name) != nullptr || Contains(model.RemovedViewNames(), view.Name))
+            continue;
+        bool ok = follow(view.SortField) && (!view.GroupField || follow(*view.GroupField));
+        for (TReportViewField& f : view.Fields)
+            ok = ok && follow(f.Field);
+        if (ok)
+            store.Views.push_back(std::move(view));
+    }
+}
+
+} // namespace
+
 bool pSaveUserViews(const TReportModel& model, const std::string& path, std::string& message)
 {
     TViewStore store;
     store.CalcFields = model.CalcFields();
     store.Views = model.UserViews();
+    TViewStore onDisk;
+    std::string problem;
+    if (LoadViewStore(path, model.Kind(), onDisk, problem))
+        KeepOthers(model, onDisk, store);
     return SaveViewStore(path, store, model.Kind(), message);
 }
 

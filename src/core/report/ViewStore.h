@@ -59,7 +59,9 @@ bool SaveViewStore(const std::string& path, const TViewStore& store, TReportKind
 int pLoadUserViews(TReportModel& model, const std::string& path, std::vector<std::string>* problems = nullptr,
                    bool moveDamagedAside = true);
 // Saves the model's calculated fields and user-defined views to the store
-// file; false with a message when the file cannot be written.
+// file; false with a message when the file cannot be written. What the file
+// holds that the model never had (another window saved it meanwhile) is
+// kept, except what the model removed.
 bool pSaveUserViews(const TReportModel& model, const std::string& path, std::string& message);
 
 } // namespace tvx

@@ -224,15 +224,17 @@ TEST(UserViewCommands, NewAndDuplicatedViewsAndTheirTexts)
 {
     TReportModel model;
     const TReportViewDef first = NewUserView(model, "Mine");
-    EXPECT_EQ(first.Name, "rvUser1");
+    EXPECT_EQ(first.Name.rfind("rvUser", 0), 0u);
     EXPECT_EQ(first.Fields.size(), 12u);
     std::string message;
     ASSERT_TRUE(model.AddView(first, message)) << message;
     const TReportViewDef copy = DuplicateView(model, first);
-    EXPECT_EQ(copy.Name, "rvUser2");
+    EXPECT_EQ(copy.Name.rfind("rvUser", 0), 0u);
+    EXPECT_NE(copy.Name, first.Name);
+    EXPECT_NE(NewViewName(TReportModel()), copy.Name); // unique across models too
     EXPECT_EQ(copy.Title, "Copy of Mine");
     EXPECT_FALSE(fActiveViewIsUserView(model));
-    model.SetActiveView("rvUser1");
+    model.SetActiveView(first.Name);
     EXPECT_TRUE(fActiveViewIsUserView(model));
     EXPECT_EQ(fLayoutItemCaption(kMnuEditLayout, "Mine"), "Edit Current Layout (Mine)");
     EXPECT_EQ(fViewCreatedLogLine("frmAuditRV", "rvUser1"),

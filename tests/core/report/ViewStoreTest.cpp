@@ -118,7 +118,7 @@ TEST_F(ViewStoreTest, ViewsAndCalculatedFieldsComeBackFromTheFile)
 
     // The view works after the trip: filtered, grouped and sorted on Late.
     again.pFillReportView(Records(), Utc());
-    ASSERT_TRUE(again.SetActiveView("rvUser1"));
+    ASSERT_TRUE(again.SetActiveView(again.ViewNameOfTitle("Late <first> & \"quoted\"")));
     EXPECT_EQ(Shown(again, rfCartNo), (Texts{"1002", "2001"}));
     EXPECT_EQ(again.Groups().size(), 2u);
     const std::vector<std::string> log = StopAndReadLog();
@@ -192,14 +192,50 @@ TEST_F(ViewStoreTest, ATemplateNamingAUserViewSelectsIt)
     TReportModel model;
     pLoadUserViews(model, path);
     model.pFillReportView(Records(), Utc());
+    const std::string name = model.ViewNameOfTitle("Logged");
+    ASSERT_FALSE(name.empty());
     const TTemplateRecord logged =
-        MakeTemplateRecord("Logged", AllTxnTypes(), AllStatusTypes(), AllChannels(), "rvUser2");
+        MakeTemplateRecord("Logged", AllTxnTypes(), AllStatusTypes(), AllChannels(), name);
     ASSERT_TRUE(model.pApplyTemplate(&logged));
     EXPECT_EQ(model.ActiveView().Title, "Logged");
     EXPECT_FALSE(model.ChangedSinceTemplate());
     const TTemplateRecord gone = MakeTemplateRecord("Gone", AllTxnTypes(), AllStatusTypes(), AllChannels(), "rvUser9");
     model.pApplyTemplate(&gone);
     EXPECT_EQ(model.ActiveView().Name, kViewDefault);
+}
+
+TEST_F(ViewStoreTest, TwoWindowsSavingInTurnKeepEachOthersViews)
+{
+    const std::string path = m_dir.File("vxAuditViews.xml");
+    {
+        TReportModel first;
+        AddUserViews(first);
+        std::string message;
+        ASSERT_TRUE(pSaveUserViews(first, path, message));
+    }
+    TReportModel a, b;
+    pLoadUserViews(a, path);
+    pLoadUserViews(b, path);
+    std::string message;
+    // A adds a view and a calculated field and closes first.
+    ASSERT_TRUE(a.SetCalcFields({a.CalcFields()[0], {"Hour2", "", "HourField * 2"}}, message)) << message;
+    TReportViewDef mine = NewUserView(a, "A's view");
+    mine.SortField = CalcFieldId(1);
+    ASSERT_TRUE(a.AddView(mine, message)) << message;
+    ASSERT_TRUE(pSaveUserViews(a, path, message));
+    // B deletes "Logged", adds its own view and closes later.
+    ASSERT_TRUE(b.RemoveView(b.ViewNameOfTitle("Logged")));
+    ASSERT_TRUE(b.AddView(NewUserView(b, "B's view"), message)) << message;
+    ASSERT_TRUE(pSaveUserViews(b, path, message));
+
+    TReportModel reopened;
+    EXPECT_EQ(pLoadUserViews(reopened, path), 3);
+    EXPECT_FALSE(reopened.ViewNameOfTitle("A's view").empty());
+    EXPECT_FALSE(reopened.ViewNameOfTitle("B's view").empty());
+    EXPECT_TRUE(reopened.ViewNameOfTitle("Logged").empty());
+    ASSERT_EQ(reopened.CalcFields().size(), 2u);
+    const TReportViewDef* fromA = reopened.FindView(reopened.ViewNameOfTitle("A's view"));
+    EXPECT_EQ(reopened.FieldInfo(fromA->SortField).Name, "Hour2");
 }
 
 } // namespace
