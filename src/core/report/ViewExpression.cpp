@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <new>
@@ -18,6 +19,10 @@ constexpr int kMaxValueLength = 1000000;   // longest text or blob a function ma
 constexpr int kMaxSqlLength = 100000;
 constexpr std::size_t kMaxNameLength = 30;
 constexpr std::size_t kMaxCachedStatements = 32;
+// A statement that runs longer than this is stopped (checked every so many
+// virtual machine steps), so no expression can hang the program.
+constexpr std::chrono::seconds kMaxRunTime{30};
+constexpr int kProgressSteps = 100000;
 
 constexpr const char* kMsgEmpty = "The expression is empty.";
 constexpr const char* kMsgNotOne =
@@ -26,6 +31,7 @@ constexpr const char* kMsgQuery = "An expression cannot contain a query (SELECT)
 constexpr const char* kMsgNotAllowed = "An expression can only read the report fields and call functions; not allowed: ";
 constexpr const char* kMsgError = "Error in the expression: ";
 constexpr const char* kMsgIncomplete = "the expression is incomplete.";
+constexpr const char* kMsgTooLong = "The expression took longer than 30 seconds and was stopped.";
 constexpr const char* kMsgNoEngine = "The expression engine (SQLite) could not be started.";
 
 // Functions an expression may not call even where SQLite offers them.
@@ -125,6 +131,7 @@ struct TViewExprEngine::Impl {
     std::string Denied;
     std::vector<TCalcField> CalcFields;
     std::map<std::string, sqlite3_stmt*> Statements;
+    std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::time_point::max();
 
     ~Impl()
     {
@@ -141,6 +148,7 @@ struct TViewExprEngine::Impl {
     sqlite3_stmt* Cached(const std::string& sql, const std::string& baselineSql, std::string& message,
                          std::string_view expression);
     std::string ErrorText(const std::string& sql, std::string_view expression) const;
+    std::string RunError() const;
     std::string FilterSql(std::string_view expression) const;
 };
 
@@ -427,11 +435,13 @@ public:
     {
         m_engine.Rows = rows;
         m_engine.Order = order;
+        m_engine.Deadline = std::chrono::steady_clock::now() + kMaxRunTime;
     }
     ~TRowsScope()
     {
         m_engine.Rows = {};
         m_engine.Order = nullptr;
+        m_engine.Deadline = std::chrono::steady_clock::time_point::max();
     }
     TRowsScope(const TRowsScope&) = delete;
     TRowsScope& operator=(const TRowsScope&) = delete;
@@ -476,7 +486,18 @@ bool Impl::Open()
         return false;
     sqlite3_finalize(warm);
     sqlite3_set_authorizer(Db, Authorize, this);
+    sqlite3_progress_handler(
+        Db, kProgressSteps,
+        [](void* data) { return std::chrono::steady_clock::now() > static_cast<Impl*>(data)->Deadline ? 1 : 0; },
+        this);
     return true;
+}
+
+std::string Impl::RunError() const
+{
+    if (sqlite3_errcode(Db) == SQLITE_INTERRUPT)
+        return kMsgTooLong;
+    return std::string(kMsgError) + sqlite3_errmsg(Db);
 }
 
 std::string Impl::ErrorText(const std::string& sql, std::string_view expression) const
@@ -657,7 +678,7 @@ bool TViewExprEngine::Filter(const TExprRows& rows, std::string_view expression,
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
             kept.push_back(static_cast<uint32_t>(sqlite3_column_int64(stmt, 0)));
         if (rc != SQLITE_DONE) {
-            message = std::string(kMsgError) + sqlite3_errmsg(m_impl->Db);
+            message = m_impl->RunError();
             return false;
         }
     }
@@ -683,7 +704,7 @@ bool TViewExprEngine::Evaluate(const TExprRows& rows, std::string_view expressio
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW && i < values.size())
         AssignValue(stmt, values[i++]);
     if ((rc != SQLITE_DONE && rc != SQLITE_ROW) || i != values.size()) {
-        message = std::string(kMsgError) + sqlite3_errmsg(m_impl->Db);
+        message = m_impl->RunError();
         values.clear();
         return false;
     }

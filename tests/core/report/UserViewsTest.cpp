@@ -126,6 +126,20 @@ TEST(UserViewExpressions, FiltersSelectTheRowsTheyDescribe)
     }
 }
 
+TEST(UserViewExpressions, AnExpressionFailingWhileRunningShowsNoRowsAndSaysWhy)
+{
+    TReportModel model = Fixture();
+    std::string message;
+    TReportViewDef view = ViewWith(model, "length(zeroblob(2000000)) > 0");
+    ASSERT_TRUE(model.AddView(view, message)) << message;
+    ASSERT_TRUE(model.SetActiveView(view.Name));
+    EXPECT_EQ(model.pCountDisplayed(), 0u);
+    EXPECT_EQ(model.ExpressionError(), "Error in the expression: string or blob too big");
+    ASSERT_TRUE(model.SetActiveView(kViewDefault));
+    EXPECT_EQ(model.pCountDisplayed(), 6u);
+    EXPECT_TRUE(model.ExpressionError().empty());
+}
+
 TEST(UserViewExpressions, AFilterExpressionTakesThePlaceOfTheCartFilter)
 {
     TReportModel model = Fixture();
