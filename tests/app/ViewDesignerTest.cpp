@@ -160,6 +160,7 @@ private slots:
         QCOMPARE(items->groupCaption(1), QStringLiteral("Status: ok (2)"));
         const QModelIndex firstOk = items->index(0, 1, items->groupIndex(1));
         QCOMPARE(items->data(firstOk).toString(), QStringLiteral("95"));
+        QCOMPARE(items->data(firstOk, rrSortKey).toDouble(), 95.0); // a number, not a text
         QCOMPARE(QString::fromStdString(model.SortCaption()), QStringLiteral("Late (s) (Descending)"));
         Shot(&list, "report-in-user-view.png");
     }

@@ -185,8 +185,22 @@ QVariant TReportItemModel::sortKey(uint32_t row, tvx::TReportField field) const
     case tvx::rfDateField:
         return tvx::RowDate(r);
     default:
-        return RowText(m_report.FieldText(row, field));
+        break;
     }
+    if (tvx::IsCalcField(field)) {
+        const tvx::TExprValue value = m_report.CalcValue(row, field);
+        switch (value.Type) {
+        case tvx::TExprType::Integer:
+            return QVariant::fromValue<qlonglong>(value.Integer);
+        case tvx::TExprType::Real:
+            return value.Real;
+        case tvx::TExprType::Text:
+            return RowText(value.Text);
+        case tvx::TExprType::Null:
+            return {};
+        }
+    }
+    return RowText(m_report.FieldText(row, field));
 }
 
 QVariant TReportItemModel::data(const QModelIndex& index, int role) const

@@ -714,10 +714,15 @@ bool TReportModel::SetExtraFilter(std::string expression, std::string& message)
 
 std::string TReportModel::CalcText(uint32_t row, TReportField field) const
 {
+    return CalcValue(row, field).DisplayText();
+}
+
+TExprValue TReportModel::CalcValue(uint32_t row, TReportField field) const
+{
     const auto i = static_cast<std::size_t>(field - rfCalcFirst);
-    if (i >= m_calcFields.size())
+    if (!IsCalcField(field) || i >= m_calcFields.size() || row >= m_rows.size())
         return {};
-    return Engine().EvaluateRow(ExprRows(), m_calcFields[i].Expression, row).DisplayText();
+    return Engine().EvaluateRow(ExprRows(), m_calcFields[i].Expression, row);
 }
 
 bool TReportModel::EvaluateCalc(TReportField field, std::vector<TExprValue>& values) const

@@ -187,6 +187,8 @@ public:
 
     // A field's text as the active view shows it.
     std::string FieldText(uint32_t row, TReportField field) const;
+    // A calculated field's value for a row (NULL for any other field).
+    TExprValue CalcValue(uint32_t row, TReportField field) const;
     // The same at a display position; empty past the end.
     std::string DisplayText(std::size_t position, TReportField field) const;
     // The twelve written columns; RealTime and LogTime read "hh:mm:ss".
