@@ -14,10 +14,9 @@ namespace tvx {
 namespace {
 
 constexpr const char* kTableName = "ReportRows";
-constexpr const char* kRowIdAlias = "_tvx_row";
+constexpr std::string_view kRowIdAlias = kExprRowIdAlias;
 constexpr int kMaxValueLength = 1000000;   // longest text or blob a function may make
 constexpr int kMaxSqlLength = 100000;
-constexpr std::size_t kMaxNameLength = 30;
 constexpr std::size_t kMaxCachedStatements = 32;
 // A statement that runs longer than this is stopped (checked every so many
 // virtual machine steps), so no expression can hang the program.
@@ -28,7 +27,8 @@ constexpr const char* kMsgEmpty = "The expression is empty.";
 constexpr const char* kMsgNotOne =
     "The expression must be a single expression: no semicolon, no unbalanced parentheses, no further text.";
 constexpr const char* kMsgQuery = "An expression cannot contain a query (SELECT).";
-constexpr const char* kMsgNotAllowed = "An expression can only read the report fields and call functions; not allowed: ";
+constexpr const char* kMsgNotAllowed =
+    "An expression can only read the report fields and call functions; not allowed: ";
 constexpr const char* kMsgError = "Error in the expression: ";
 constexpr const char* kMsgIncomplete = "the expression is incomplete.";
 constexpr const char* kMsgTooLong = "The expression took longer than 30 seconds and was stopped.";
@@ -37,22 +37,6 @@ constexpr const char* kMsgNoEngine = "The expression engine (SQLite) could not b
 // Functions an expression may not call even where SQLite offers them.
 constexpr const char* kDeniedFunctions[] = {"load_extension", "fts3_tokenizer", "readfile", "writefile", "edit",
                                             "sqlite_compileoption_get", "sqlite_compileoption_used"};
-
-unsigned char Fold(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Fold(a[i]) != Fold(b[i]))
-            return false;
-    return true;
-}
 
 // The expression is one expression as far as the statement around it goes:
 // parentheses balanced outside quotes and comments, and no semicolon. An
@@ -726,94 +710,6 @@ TExprValue TViewExprEngine::EvaluateRow(const TExprRows& rows, std::string_view 
     if (sqlite3_step(stmt) == SQLITE_ROW)
         AssignValue(stmt, value);
     return value;
-}
-
-// --- Values, columns and names -------------------------------------------------------
-
-std::string TExprValue::DisplayText() const
-{
-    switch (Type) {
-    case TExprType::Integer:
-        return std::to_string(Integer);
-    case TExprType::Real: {
-        char buffer[40];
-        std::snprintf(buffer, sizeof buffer, "%.10g", Real);
-        return buffer;
-    }
-    case TExprType::Text:
-        return Text;
-    case TExprType::Null:
-        break;
-    }
-    return {};
-}
-
-int CompareExprValues(const TExprValue& a, const TExprValue& b)
-{
-    const auto rank = [](TExprType t) { return t == TExprType::Null ? 0 : t == TExprType::Text ? 2 : 1; };
-    const int ra = rank(a.Type);
-    const int rb = rank(b.Type);
-    if (ra != rb)
-        return ra < rb ? -1 : 1;
-    if (ra == 0)
-        return 0;
-    if (ra == 1) {
-        if (a.Type == TExprType::Integer && b.Type == TExprType::Integer)
-            return a.Integer < b.Integer ? -1 : a.Integer > b.Integer ? 1 : 0;
-        const double x = a.Type == TExprType::Integer ? static_cast<double>(a.Integer) : a.Real;
-        const double y = b.Type == TExprType::Integer ? static_cast<double>(b.Integer) : b.Real;
-        return x < y ? -1 : x > y ? 1 : 0;
-    }
-    const std::size_t n = std::min(a.Text.size(), b.Text.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char ca = Fold(a.Text[i]);
-        const unsigned char cb = Fold(b.Text[i]);
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    if (a.Text.size() != b.Text.size())
-        return a.Text.size() < b.Text.size() ? -1 : 1;
-    return a.Text < b.Text ? -1 : a.Text > b.Text ? 1 : 0;
-}
-
-const std::vector<TExprColumn>& ExprColumns()
-{
-    static const std::vector<TExprColumn> columns = {
-        {rfRealTime, "REAL"},   {rfLogTime, "REAL"}, {rfAction, "TEXT"},   {rfFunction, "TEXT"},
-        {rfSeq, "INTEGER"},     {rfCartNo, "TEXT"},  {rfDesc, "TEXT"},     {rfLength, "TEXT"},
-        {rfAgency, "TEXT"},     {rfCustNo, "TEXT"},  {rfChannel, "INTEGER"}, {rfStatus, "TEXT"},
-        {rfHourField, "INTEGER"}, {rfDateField, "REAL"},
-    };
-    return columns;
-}
-
-bool IsValidCalcFieldName(std::string_view name, std::string& message)
-{
-    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (name.empty() || name.size() > kMaxNameLength || !letter(name[0]) ||
-        !std::all_of(name.begin(), name.end(), [&](char c) { return letter(c) || digit(c); })) {
-        message = "A calculated field's name must start with a letter and hold only letters, digits and _ "
-                  "(at most 30 characters).";
-        return false;
-    }
-    if (sqlite3_keyword_check(name.data(), static_cast<int>(name.size())) != 0) {
-        message = "\"" + std::string(name) + "\" is a word of the expression language and cannot name a field.";
-        return false;
-    }
-    for (const TExprColumn& c : ExprColumns()) {
-        if (EqualNoCase(name, ReportFieldInfo(c.Field, TReportKind::MultiDay).Name)) {
-            message = "\"" + std::string(name) + "\" is the name of a report field.";
-            return false;
-        }
-    }
-    for (const char* reserved : {"rowid", "oid", "_rowid_", kRowIdAlias}) {
-        if (EqualNoCase(name, reserved)) {
-            message = "\"" + std::string(name) + "\" is reserved.";
-            return false;
-        }
-    }
-    return true;
 }
 
 } // namespace tvx

@@ -95,6 +95,9 @@ struct TExprColumn {
 };
 const std::vector<TExprColumn>& ExprColumns();
 
+// The name the filter statements give the row number; no field may take it.
+inline constexpr std::string_view kExprRowIdAlias = "_tvx_row";
+
 // True when name can name a calculated field: a letter or underscore, then
 // letters, digits or underscores, at most 30 characters, not an SQL keyword
 // and not the name of a report field (compared without regard to case).
