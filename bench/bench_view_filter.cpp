@@ -43,6 +43,7 @@ tvx::TReportModel& Year()
 {
     static tvx::TReportModel model = [] {
         tvx::TReportModel m(tvx::TReportKind::MultiDay);
+        m.SetShowUnknown(true); // as many of the 3.65 million records as rows as possible
         const tvx::TAuditRecordArray day = GenerateDay(kDayRecords, 7);
         for (int d = 0; d < kDays; ++d) {
             tvx::TAuditRecordArray records = day;
