@@ -14,6 +14,7 @@
 #include "core/report/ReportFileNaming.h"
 #include "core/report/ReportFileSave.h"
 #include "core/report/ReportModel.h"
+#include "core/report/ViewStore.h"
 #include "core/settings/CartMasks.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Stations.h"
@@ -27,6 +28,7 @@ namespace {
 const char* const kReportHelp =
     "Usage: tallyvox-cli report --station NAME|GUID --date DAY [--to DAY]\n"
     "                           [--template NAME] [--cart-filter NAME] [--view NAME]\n"
+    "                           [--where EXPR]\n"
     "                           [--format padded|tabbed|csv|cbsi|selector] [--header]\n"
     "                           [-o|--output FILE | --daily-dir DIR [--suppress-date]]\n"
     "                           [--show-unknown] [--hide-recid] [--home DIR]\n"
@@ -37,10 +39,17 @@ const char* const kReportHelp =
     "else $TALLYVOX_HOME, else the folder of this program). Without --output the file\n"
     "gets its usual name (e.g. 031524S7.RPT) in the current folder; -o - writes to\n"
     "standard output. --daily-dir writes one file per day of a range.\n"
+    "--view takes the name or title of a built-in view or of a user-defined view of\n"
+    "the program's view store (vxAuditViews.xml for a day, vxAuditMDViews.xml with\n"
+    "--to); the rows are those the view shows, in its order. --where keeps only the\n"
+    "rows for which the expression is true, on top of the view's own filter, e.g.\n"
+    "  --where \"Status <> 'ok' AND CartNo GLOB '1*'\"\n"
+    "It may name the report fields and the store's calculated fields (see the help\n"
+    "page User-defined data views).\n"
     "Exit status: 0 written, 1 something is missing or no data, 2 usage error.\n";
 
 struct Options {
-    std::string Station, Date, To, Template{kAllDataEntry}, CartFilter, View, Format{"padded"};
+    std::string Station, Date, To, Template{kAllDataEntry}, CartFilter, View, Where, Format{"padded"};
     std::string Output, DailyDir, Home;
     bool Header = false, SuppressDate = false, ShowUnknown = false, HideRecID = false;
 };
@@ -132,6 +141,7 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& pr
         else if (a == "--template") ok = value(o.Template);
         else if (a == "--cart-filter") ok = value(o.CartFilter);
         else if (a == "--view") ok = value(o.View);
+        else if (a == "--where") ok = value(o.Where);
         else if (a == "--format") ok = value(o.Format);
         else if (a == "-o" || a == "--output") ok = value(o.Output);
         else if (a == "--daily-dir") ok = value(o.DailyDir);
@@ -223,11 +233,30 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     model.SetCategories(&categories);
     model.SetShowUnknown(o.ShowUnknown);
     model.SetHideXsRecID(o.HideRecID);
+    // The user-defined views first, so that a template or --view can name one.
+    const std::string viewStore = ViewStorePath(ProgramFolder(), model.Kind());
+    std::vector<std::string> storeProblems;
+    pLoadUserViews(model, viewStore, &storeProblems, false);
+    for (const std::string& problem : storeProblems)
+        err << "tallyvox-cli: " << problem << "\n";
     model.pApplyTemplate(tmplt ? &*tmplt : nullptr);
     if (!o.CartFilter.empty())
         model.pSetCartFilter(o.CartFilter);
-    if (!o.View.empty() && !model.SetActiveView(o.View))
-        return Fail(err, "view " + o.View + " not found");
+    if (!o.View.empty()) {
+        std::string name = model.FindView(o.View) ? o.View : model.ViewNameOfTitle(o.View);
+        for (const TReportViewDef& v : model.Views())
+            if (name.empty() && CompareTextNoCase(v.Title, o.View) == 0)
+                name = v.Name;
+        if (name.empty() || !model.SetActiveView(name))
+            return Fail(err, "view " + o.View + " not found (built-in views, or " + viewStore + ")");
+    }
+    if (!o.Where.empty()) {
+        std::string message;
+        if (!model.SetExtraFilter(o.Where, message)) {
+            err << "tallyvox-cli: --where: " << message << "\n";
+            return kExitUsage;
+        }
+    }
 
     const std::string fileCode = fStationFileCode(station.Text(scNo));
     if (multiDay) {
@@ -255,8 +284,11 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return Fail(err, message);
         model.pFillReportView(std::move(records), state);
     }
-    if (model.pCountDisplayed() == 0)
+    if (model.pCountDisplayed() == 0) {
+        if (!model.ExpressionError().empty())
+            return Fail(err, model.ExpressionError());
         return Fail(err, kMsgNoMatchingAuditData);
+    }
 
     TReportViewRowSource source(model);
     std::string message;

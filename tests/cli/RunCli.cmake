@@ -146,3 +146,89 @@ if(EXISTS "${WORK}/x.RPT")
 endif()
 run(2 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-02 --to 2019-11-03 --format cbsi)
 run(2 report --station "${KTVX}")
+
+# user-defined views from the view stores, and one-off filter expressions
+function(count_lines text var)
+  string(REGEX MATCHALL "\n" ends "${text}")
+  list(LENGTH ends n)
+  set(${var} ${n} PARENT_SCOPE)
+endfunction()
+file(WRITE "${WORK}/demo/vxAuditViews.xml" [=[<?xml version="1.0" encoding="UTF-8"?>
+<TallyvoxDataViews version="1">
+  <CalculatedField name="Late" caption="Late (s)" expression="round((RealTime - LogTime) * 86400)"/>
+  <View name="rvUser1" title="Late Spots" filterExpression="Action = 'PlayCart' AND Late &gt;= 60"
+        sortField="Late" sortDescending="true">
+    <Field name="RealTime"/><Field name="CartNo"/><Field name="Late"/>
+  </View>
+</TallyvoxDataViews>
+]=])
+run(0 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --view rvUser1 --format tabbed -o -)
+set(by_name "${OUT}")
+count_lines("${OUT}" rows)
+string(REGEX MATCHALL "\tPlayCart\t" plays "${OUT}")
+list(LENGTH plays play_rows)
+if(rows LESS 3 OR NOT rows EQUAL play_rows)
+  message(FATAL_ERROR "--view rvUser1: ${rows} rows, ${play_rows} of them PlayCart:\n${OUT}")
+endif()
+# sorted on Late, descending: each row at least a minute late, none later than the one before
+function(seconds hms var)
+  string(REGEX MATCH "^([0-9][0-9]):([0-9][0-9]):([0-9][0-9])$" m "${hms}")
+  math(EXPR s "${CMAKE_MATCH_1} * 3600 + ${CMAKE_MATCH_2} * 60 + ${CMAKE_MATCH_3}")
+  set(${var} ${s} PARENT_SCOPE)
+endfunction()
+string(REGEX MATCHALL "[0-9:]+\t[0-9:]+\tPlayCart" pairs "${OUT}")
+set(previous 999999)
+foreach(p IN LISTS pairs)
+  string(REPLACE "\t" ";" parts "${p}")
+  list(GET parts 0 real)
+  list(GET parts 1 logged)
+  seconds(${real} r)
+  seconds(${logged} l)
+  math(EXPR late "${r} - ${l}")
+  if(late LESS 60 OR late GREATER previous)
+    message(FATAL_ERROR "--view rvUser1: row ${p} out of order or not late:\n${OUT}")
+  endif()
+  set(previous ${late})
+endforeach()
+run(0 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --view "late spots" --format tabbed -o -)
+if(NOT OUT STREQUAL by_name)
+  message(FATAL_ERROR "--view by title differs from --view by name")
+endif()
+run(0 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --format tabbed -o -
+    --where "Status <> 'ok' AND CartNo GLOB '[0-9]*'")
+count_lines("${OUT}" rows)
+if(NOT rows EQUAL 4 OR OUT MATCHES "\tok\r?\n")
+  message(FATAL_ERROR "--where: expected the 4 rows not ok with a numeric cart, got:\n${OUT}")
+endif()
+run(0 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --where "Late >= 60 AND Channel = 5" -o -)
+expect_match("${OUT}" "PlayCart" "--where on a calculated field")
+run(2 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --where "Stauts = 1" -o -)
+expect_match("${ERR}" "^tallyvox-cli: --where: Error in the expression: no such column: Stauts \\(at character 1\\)\n$" "bad --where")
+run(2 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --where "1) FROM ReportRows UNION SELECT (2" -o -)
+expect_match("${ERR}" "must be a single expression" "a second query")
+run(1 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --where "0" -o -)
+expect_match("${ERR}" "No matching audit data was found." "nothing passes --where")
+# a range reads the multi-day store
+run(1 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-02 --to 2019-11-03 --view rvUser1 -o -)
+expect_match("${ERR}" "view rvUser1 not found .*vxAuditMDViews.xml" "no multi-day view")
+file(WRITE "${WORK}/demo/vxAuditMDViews.xml" [=[<TallyvoxDataViews version="1">
+  <View name="rvUser1" title="Channel 5 by day" filterExpression="Channel = 5" groupField="DateField">
+    <Field name="DateField"/><Field name="RealTime" format="hh:nn:ss"/><Field name="CartNo"/>
+  </View>
+</TallyvoxDataViews>
+]=])
+run(0 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-02 --to 2019-11-03 --view rvUser1
+    --format tabbed -o -)
+string(REGEX MATCHALL "\t5\t[^\n]*\n" fives "${OUT}")
+list(LENGTH fives five_rows)
+count_lines("${OUT}" rows)
+if(rows LESS 2 OR NOT rows EQUAL five_rows)
+  message(FATAL_ERROR "multi-day view on channel 5: ${rows} rows, ${five_rows} on channel 5:\n${OUT}")
+endif()
+# a damaged store: a warning, the built-in views still work, the file stays
+file(WRITE "${WORK}/demo/vxAuditViews.xml" "<TallyvoxDataViews version=\"1\"><View")
+run(0 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --view "Logged Items Only" -o -)
+expect_match("${ERR}" "^tallyvox-cli: View store .*vxAuditViews.xml: damaged, ignored \\(not readable XML" "damaged store")
+if(NOT EXISTS "${WORK}/demo/vxAuditViews.xml")
+  message(FATAL_ERROR "the command-line tool moved the damaged store")
+endif()

@@ -230,7 +230,6 @@ void TfrmAdtMultiDay::BuildLayout()
     m_view->setObjectName(QStringLiteral("OvcDataRVAuditMD"));
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setReport(&m_model);
-    FollowItemModel();
     SetHelpTopic(m_view, kHelpReportList);
     outer->addWidget(m_view, 1);
 
@@ -310,24 +309,6 @@ void TfrmAdtMultiDay::ResetSwitcherPanel()
 {
     if (TfrmSwSts* panel = fSwitcherPanel(m_main))
         panel->ResetSwitcherPanel();
-}
-
-void TfrmAdtMultiDay::FollowItemModel()
-{
-    if (TReportItemModel* items = m_view->itemModel())
-        connect(items, &QAbstractItemModel::modelReset, this, &TfrmAdtMultiDay::SpanGroupRows);
-    SpanGroupRows();
-}
-
-void TfrmAdtMultiDay::SpanGroupRows()
-{
-    // A day's heading ("Date: 03/01/2024 (14)") reads across the row, not
-    // squeezed into the narrow date column.
-    TReportItemModel* items = m_view->itemModel();
-    if (items == nullptr || !items->grouped())
-        return;
-    for (int group = 0; group < items->groupCount(); ++group)
-        m_view->setFirstColumnSpanned(group, QModelIndex(), true);
 }
 
 // ---- setup and generation ------------------------------------------------------------------
@@ -459,8 +440,7 @@ void TfrmAdtMultiDay::Generate(const TGeneralDataRecord& station)
         pSaveMDAuditChoice(SettingsPath(), m_stationName.toStdString(), m_stationGUID.toStdString(),
                            m_templateName.toStdString());
         m_view->setReport(&m_model);
-        FollowItemModel();
-        m_view->refresh();
+            m_view->refresh();
         m_standIn.pClear();
         SyncViewCombo();
         const bool blank = m_captionPrefix.isEmpty() || m_captionPrefix.back().isSpace();

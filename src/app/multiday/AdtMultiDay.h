@@ -122,8 +122,6 @@ private:
     void UpdatePopup();
     void Activated();
     void ViewSelected();
-    void FollowItemModel();
-    void SpanGroupRows();
     void LoadViewCombo();
     void SyncViewCombo();
     void SyncCartFilterCombo();

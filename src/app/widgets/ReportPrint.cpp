@@ -159,7 +159,7 @@ int vxPrintReportView(const tvx::TReportModel& report, QPrinter& printer, const 
         const int width = PrintWidthOf(f);
         if (width <= 0)
             continue;
-        const tvx::TReportFieldInfo& info = tvx::ReportFieldInfo(f.Field, report.Kind());
+        const tvx::TReportFieldInfo info = report.FieldInfo(f.Field);
         columns.push_back({f.Field, x, toX(width),
                            info.Align == tvx::TFieldAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft,
                            Latin1(info.Caption)});
@@ -214,11 +214,12 @@ int vxPrintReportView(const tvx::TReportModel& report, QPrinter& printer, const 
                     break;
                 const tvx::TReportGroup& g = groups[line.Group];
                 const tvx::TReportField field = *view.GroupField;
-                QString key = field == tvx::rfDateField
+                QString key = !g.Text.empty() ? QString::fromLatin1(g.Text.data(), static_cast<qsizetype>(g.Text.size()))
+                              : field == tvx::rfDateField
                                   ? QString::fromStdString(tvx::FormatRowTime(static_cast<tvx::TDateTime>(g.Key),
                                                                               tvx::TTimePattern::Date))
                                   : QString::number(g.Key);
-                QString text = Latin1(tvx::ReportFieldInfo(field, report.Kind()).Caption) + QStringLiteral(": ") + key;
+                QString text = Latin1(report.FieldInfo(field).Caption) + QStringLiteral(": ") + key;
                 if (view.ShowGroupCounts)
                     text += QStringLiteral(" (%1)").arg(printedInGroup[line.Group]);
                 painter.setFont(bold);

@@ -89,9 +89,9 @@ QString TReportItemModel::groupCaption(int group) const
         return {};
     const tvx::TReportGroup& g = m_groups[static_cast<std::size_t>(group)];
     const tvx::TReportField field = *m_report.ActiveView().GroupField;
-    const std::string_view caption = tvx::ReportFieldInfo(field, m_report.Kind()).Caption;
+    const std::string_view caption = m_report.FieldInfo(field).Caption;
     QString text = QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())) + QStringLiteral(": ")
-                   + GroupKeyText(field, g.Key);
+                   + (g.Text.empty() ? GroupKeyText(field, g.Key) : RowText(g.Text));
     if (m_showCounts)
         text += QStringLiteral(" (%1)").arg(g.Count);
     return text;
@@ -185,8 +185,22 @@ QVariant TReportItemModel::sortKey(uint32_t row, tvx::TReportField field) const
     case tvx::rfDateField:
         return tvx::RowDate(r);
     default:
-        return RowText(m_report.FieldText(row, field));
+        break;
     }
+    if (tvx::IsCalcField(field)) {
+        const tvx::TExprValue value = m_report.CalcValue(row, field);
+        switch (value.Type) {
+        case tvx::TExprType::Integer:
+            return QVariant::fromValue<qlonglong>(value.Integer);
+        case tvx::TExprType::Real:
+            return value.Real;
+        case tvx::TExprType::Text:
+            return RowText(value.Text);
+        case tvx::TExprType::Null:
+            return {};
+        }
+    }
+    return RowText(m_report.FieldText(row, field));
 }
 
 QVariant TReportItemModel::data(const QModelIndex& index, int role) const
@@ -225,7 +239,7 @@ QVariant TReportItemModel::data(const QModelIndex& index, int role) const
             return QString();
         return RowText(m_report.FieldText(row, vf.Field));
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(AlignmentOf(tvx::ReportFieldInfo(vf.Field, m_report.Kind()).Align));
+        return QVariant::fromValue(AlignmentOf(m_report.FieldInfo(vf.Field).Align));
     case rrSortKey:
         return sortKey(row, vf.Field);
     case rrDisplayPosition:
@@ -241,7 +255,7 @@ QVariant TReportItemModel::headerData(int section, Qt::Orientation orientation, 
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
-    const tvx::TReportFieldInfo& info = tvx::ReportFieldInfo(fieldOfColumn(section), m_report.Kind());
+    const tvx::TReportFieldInfo info = m_report.FieldInfo(fieldOfColumn(section));
     switch (role) {
     case Qt::DisplayRole:
         return QString::fromLatin1(info.Caption.data(), static_cast<qsizetype>(info.Caption.size()));
@@ -288,7 +302,19 @@ void TOvcDataReportView::setReport(tvx::TReportModel* report)
     m_items = report != nullptr ? new TReportItemModel(*report, this) : nullptr;
     setModel(m_items);
     delete old;
+    if (m_items != nullptr)
+        connect(m_items, &QAbstractItemModel::modelReset, this, &TOvcDataReportView::spanGroupRows);
     applyColumns();
+}
+
+// Group headings ("Hour: 7 (123)", "Date: 03/01/2024 (14)") run across the row
+// rather than being squeezed into the first column, which may be narrow.
+void TOvcDataReportView::spanGroupRows()
+{
+    if (m_items == nullptr || !m_items->grouped())
+        return;
+    for (int g = 0; g < m_items->groupCount(); ++g)
+        setFirstColumnSpanned(g, QModelIndex(), true);
 }
 
 void TOvcDataReportView::beginUpdate()
@@ -327,8 +353,12 @@ void TOvcDataReportView::applyColumns()
             const int text = fontMetrics().horizontalAdvance(QString(qsizetype(field.Format.size()), QLatin1Char('8')));
             width = std::max(width, text + 12);
         }
+        // Under a group the first column is indented; a data field there keeps its width.
+        if (c == 0 && m_items->grouped() && !field.GroupBy)
+            width += indentation();
         header()->resizeSection(c, width);
     }
+    spanGroupRows();
     const int sortColumn = m_items->columnOfField(m_report->SortField());
     header()->setSortIndicator(sortColumn,
                                m_report->SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);

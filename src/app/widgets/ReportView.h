@@ -24,8 +24,9 @@ namespace tvx::app {
 // Extra item data roles of the report model.
 enum TReportItemRole : int {
     // The raw sort key of a cell: milliseconds of the moment for RealTime, the
-    // date-time for LogTime and DateField, the number for HourField, the text
-    // for the other fields; the group key for a group row.
+    // date-time for LogTime and DateField, the number for HourField, the value
+    // for a calculated field, the text for the other fields; the group key for
+    // a group row.
     rrSortKey = Qt::UserRole + 1,
     // The display position of a data row (qlonglong); -1 for a group row.
     rrDisplayPosition,
@@ -160,6 +161,7 @@ signals:
 private:
     void onHeaderClicked(int section);
     void applyColumns();
+    void spanGroupRows();
 
     tvx::TReportModel* m_report = nullptr;
     TReportItemModel* m_items = nullptr;

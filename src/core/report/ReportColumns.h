@@ -16,7 +16,15 @@ enum TReportField : int {
     rfCustNo, rfChannel, rfStatus,
     rfHourField = 12, // grouping only
     rfDateField = 13, // multi-day reports: the date of RealTime, for grouping by day
+    // Calculated fields of user-defined views: rfCalcFirst + the field's index
+    // in the report model's calculated field list.
+    rfCalcFirst = 100,
 };
+inline constexpr bool IsCalcField(TReportField field) { return field >= rfCalcFirst; }
+inline constexpr TReportField CalcFieldId(std::size_t index)
+{
+    return static_cast<TReportField>(rfCalcFirst + static_cast<int>(index));
+}
 inline constexpr int kReportColumnCount = 12;
 using TColumnTexts = std::array<std::string, kReportColumnCount>;
 

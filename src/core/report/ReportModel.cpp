@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/eventlog/EventLog.h"
+#include "core/report/ReportPrintTexts.h"
 #include "core/settings/CartMasks.h"
 
 namespace tvx {
@@ -28,12 +29,18 @@ constexpr const char* kLoadMaskItemsName = "pLoadMaskItems";
 constexpr const char* kLoadMaskItSource = "LoadMaskIt";
 constexpr const char* kMaskItemsNotLoadedText = " Cart mask items combo box not loaded.";
 constexpr const char* kDatasetNotAssignedMDText = " Dataset not assigned.";
+constexpr const char* kExprFailedText = ": Expression failed in view ";
+constexpr int kCalcScreenWidth = 80;
+constexpr int kCalcPrintWidth = 1200;
 
 constexpr std::size_t kMaxDays = std::numeric_limits<uint16_t>::max() + std::size_t{1};
 
 } // namespace
 
 TReportModel::TReportModel(TReportKind kind) : m_kind(kind), m_views(BuiltInViews(kind)) {}
+TReportModel::~TReportModel() = default;
+TReportModel::TReportModel(TReportModel&&) noexcept = default;
+TReportModel& TReportModel::operator=(TReportModel&&) noexcept = default;
 
 TReportRowAccess TReportModel::Access() const
 {
@@ -251,6 +258,65 @@ bool TReportModel::pApplyTemplate(const TTemplateRecord* tmplt)
 
 // --- Views ----------------------------------------------------------------------------------
 
+bool TReportModel::AddView(TReportViewDef view, std::string& message)
+{
+    if (FindView(view.Name) != nullptr) {
+        message = "A view named " + view.Name + " exists already.";
+        return false;
+    }
+    if (!CheckView(view, message))
+        return false;
+    if (!AddView(std::move(view))) {
+        message = "Out of memory.";
+        return false;
+    }
+    return true;
+}
+
+bool TReportModel::ReplaceView(TReportViewDef view, std::string& message)
+{
+    if (IsBuiltInView(view.Name, m_kind)) {
+        message = "A built-in view cannot be changed.";
+        return false;
+    }
+    if (!CheckView(view, message))
+        return false;
+    for (TReportViewDef& v : m_views) {
+        if (v.Name == view.Name) {
+            v = std::move(view);
+            Invalidate();
+            return true;
+        }
+    }
+    message = "No view is named " + view.Name + ".";
+    return false;
+}
+
+const TReportViewDef* TReportModel::FindView(std::string_view name) const
+{
+    for (const TReportViewDef& v : m_views)
+        if (v.Name == name)
+            return &v;
+    return nullptr;
+}
+
+std::vector<TReportViewDef> TReportModel::UserViews() const
+{
+    std::vector<TReportViewDef> views;
+    for (const TReportViewDef& v : m_views)
+        if (!IsBuiltInView(v.Name, m_kind))
+            views.push_back(v);
+    return views;
+}
+
+bool TReportModel::IsRemovedViewName(std::string_view name) const
+{
+    for (const std::string& n : m_removedViews)
+        if (n == name)
+            return true;
+    return false;
+}
+
 bool TReportModel::AddView(TReportViewDef view)
 {
     if (view.Name.empty())
@@ -274,6 +340,7 @@ bool TReportModel::RemoveView(std::string_view name)
         if (m_views[i].Name != name)
             continue;
         const std::string activeName = ActiveView().Name;
+        m_removedViews.push_back(m_views[i].Name);
         m_views.erase(m_views.begin() + static_cast<std::ptrdiff_t>(i));
         if (!ActivateView(activeName))
             ActivateView(kViewDefault);
@@ -314,7 +381,7 @@ std::string TReportModel::ViewNameOfTitle(std::string_view title) const
 
 bool TReportModel::SetSort(TReportField field, bool descending)
 {
-    if (field < rfRealTime || field > rfDateField)
+    if (!IsKnownField(field))
         return false;
     m_views[m_active].SortField = field;
     m_views[m_active].SortDescending = descending;
@@ -345,15 +412,52 @@ void TReportModel::Reorder() const
 {
     m_order.clear();
     m_groups.clear();
+    m_exprError.clear();
     const TReportViewDef& view = ActiveView();
     m_order.reserve(m_rows.size());
+    // A view's filter expression takes the place of its filter number and the
+    // cart filter.
+    const bool byExpression = !view.FilterExpression.empty();
     for (uint32_t r = 0; r < m_rows.size(); ++r)
-        if (RowPassesFilter(r, view.FilterNumber))
+        if (byExpression || RowPassesFilter(r, view.FilterNumber))
             m_order.push_back(r);
+    if (byExpression && !m_order.empty() &&
+        !Engine().Filter(ExprRows(), view.FilterExpression, m_order, m_exprError)) {
+        FailOrder();
+        return;
+    }
+    if (!m_extraFilter.empty() && !m_order.empty() &&
+        !Engine().Filter(ExprRows(), m_extraFilter, m_order, m_exprError)) {
+        FailOrder();
+        return;
+    }
     const TReportRowAccess access = Access();
-    SortRowIndex(m_order, access, view.SortField, view.SortDescending);
-    if (view.GroupField)
+    std::vector<TExprValue> values;
+    if (IsCalcField(view.SortField)) {
+        if (!EvaluateCalc(view.SortField, values)) {
+            FailOrder();
+            return;
+        }
+        SortRowIndexByValues(m_order, std::move(values), view.SortDescending);
+    } else {
+        SortRowIndex(m_order, access, view.SortField, view.SortDescending);
+    }
+    if (view.GroupField && IsCalcField(*view.GroupField)) {
+        if (!EvaluateCalc(*view.GroupField, values)) {
+            FailOrder();
+            return;
+        }
+        GroupRowIndexByValues(m_order, std::move(values), m_groups);
+    } else if (view.GroupField) {
         GroupRowIndex(m_order, access, *view.GroupField, m_groups);
+    }
+}
+
+void TReportModel::FailOrder() const
+{
+    m_order.clear();
+    m_groups.clear();
+    pLogEvent(kLogSource, m_windowName + kExprFailedText + ActiveView().Name + ": " + m_exprError, llNormal);
 }
 
 bool TReportModel::RowPassesFilter(uint32_t row, int filterNumber) const
@@ -378,6 +482,8 @@ std::string TReportModel::FieldText(uint32_t row, TReportField field) const
 {
     if (row >= m_rows.size())
         return {};
+    if (IsCalcField(field))
+        return CalcText(row, field);
     std::string scratch;
     const std::string_view text = RowFieldView(m_rows[row], RowRecord(row), field, m_filter.HideXsRecID,
                                                RealTimePatternOf(ActiveView(), m_kind), scratch);
@@ -431,6 +537,222 @@ void TReportModel::SetCurrentPosition(long position)
 {
     EnsureOrder();
     m_current = position >= 0 && static_cast<std::size_t>(position) < m_order.size() ? position : -1;
+}
+
+// --- Fields, calculated fields and expressions ---------------------------------------------------------
+
+TViewExprEngine& TReportModel::Engine() const
+{
+    if (!m_engine) {
+        m_engine = std::make_unique<TViewExprEngine>();
+        m_engine->SetCalcFields(m_calcFields);
+    }
+    return *m_engine;
+}
+
+TExprRows TReportModel::ExprRows() const
+{
+    return TExprRows{&m_rows, &m_days, m_filter.HideXsRecID};
+}
+
+bool TReportModel::IsKnownField(TReportField field) const
+{
+    if (IsCalcField(field))
+        return static_cast<std::size_t>(field - rfCalcFirst) < m_calcFields.size();
+    return field >= rfRealTime && static_cast<std::size_t>(field) < ReportFieldInfos(m_kind).size();
+}
+
+TReportFieldInfo TReportModel::FieldInfo(TReportField field) const
+{
+    if (!IsCalcField(field) || !IsKnownField(field))
+        return ReportFieldInfo(field, m_kind);
+    const TCalcField& calc = m_calcFields[static_cast<std::size_t>(field - rfCalcFirst)];
+    return TReportFieldInfo{field,
+                            calc.Name,
+                            calc.Caption.empty() ? std::string_view(calc.Name) : std::string_view(calc.Caption),
+                            TFieldType::Text,
+                            {},
+                            kCalcScreenWidth,
+                            kCalcPrintWidth,
+                            TFieldAlign::Left,
+                            calc.Expression};
+}
+
+std::optional<TReportField> TReportModel::FieldByName(std::string_view name) const
+{
+    for (const TReportFieldInfo& info : ReportFieldInfos(m_kind))
+        if (CompareTextNoCase(info.Name, name) == 0)
+            return info.Field;
+    for (std::size_t i = 0; i < m_calcFields.size(); ++i)
+        if (CompareTextNoCase(m_calcFields[i].Name, name) == 0)
+            return CalcFieldId(i);
+    return std::nullopt;
+}
+
+std::vector<TReportField> TReportModel::AvailableFields() const
+{
+    std::vector<TReportField> fields;
+    for (const TReportFieldInfo& info : ReportFieldInfos(m_kind))
+        fields.push_back(info.Field);
+    for (std::size_t i = 0; i < m_calcFields.size(); ++i)
+        fields.push_back(CalcFieldId(i));
+    return fields;
+}
+
+bool TReportModel::CheckFilterExpression(std::string_view expression, std::string& message) const
+{
+    return Engine().CheckFilter(expression, message);
+}
+
+bool TReportModel::CheckCalcExpression(std::string_view expression, std::string& message) const
+{
+    return Engine().CheckCalc(expression, message);
+}
+
+bool TReportModel::CheckView(const TReportViewDef& view, std::string& message) const
+{
+    if (view.Name.empty() || view.Name.size() > kTemplateDataViewMax) {
+        message = "A view's name must have 1 to " + std::to_string(kTemplateDataViewMax) + " characters.";
+        return false;
+    }
+    if (view.Title.empty()) {
+        message = "A view needs a title.";
+        return false;
+    }
+    if (view.Fields.empty()) {
+        message = "A view needs at least one field.";
+        return false;
+    }
+    for (const TReportViewField& f : view.Fields) {
+        if (!IsKnownField(f.Field)) {
+            message = "The view shows a field this report does not have.";
+            return false;
+        }
+    }
+    if (view.GroupField && !IsKnownField(*view.GroupField)) {
+        message = "The view is grouped on a field this report does not have.";
+        return false;
+    }
+    if (!IsKnownField(view.SortField)) {
+        message = "The view is sorted on a field this report does not have.";
+        return false;
+    }
+    if (view.FilterNumber != kFilterAllRows && view.FilterNumber != kFilterLoggedRows) {
+        message = "Unknown row filter number.";
+        return false;
+    }
+    if (!view.FilterExpression.empty() && !CheckFilterExpression(view.FilterExpression, message))
+        return false;
+    return true;
+}
+
+bool TReportModel::SetCalcFields(std::vector<TCalcField> fields, std::string& message)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        TCalcField& f = fields[i];
+        if (!IsValidCalcFieldName(f.Name, message))
+            return false;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (CompareTextNoCase(fields[j].Name, f.Name) == 0) {
+                message = "Two calculated fields are named " + f.Name + ".";
+                return false;
+            }
+        }
+        if (f.Caption.empty())
+            f.Caption = f.Name;
+        std::string problem;
+        if (!CheckCalcExpression(f.Expression, problem)) {
+            message = f.Name + ": " + problem;
+            return false;
+        }
+    }
+    // The new id of each old calculated field, by name; none when it is gone.
+    std::vector<std::optional<TReportField>> moved(m_calcFields.size());
+    for (std::size_t i = 0; i < m_calcFields.size(); ++i) {
+        for (std::size_t j = 0; j < fields.size(); ++j)
+            if (CompareTextNoCase(m_calcFields[i].Name, fields[j].Name) == 0)
+                moved[i] = CalcFieldId(j);
+        if (!moved[i])
+            m_removedCalcFields.push_back(m_calcFields[i].Name);
+    }
+    const auto follow = [&](TReportField f) -> std::optional<TReportField> {
+        if (!IsCalcField(f))
+            return f;
+        const auto i = static_cast<std::size_t>(f - rfCalcFirst);
+        return i < moved.size() ? moved[i] : std::nullopt;
+    };
+    // Views whose filter names a field that is gone no longer filter.
+    TViewExprEngine& engine = Engine();
+    engine.SetCalcFields(fields);
+    for (TReportViewDef& v : m_views) {
+        std::vector<TReportViewField> kept;
+        for (TReportViewField vf : v.Fields) {
+            if (const auto to = follow(vf.Field)) {
+                vf.Field = *to;
+                kept.push_back(vf);
+            }
+        }
+        v.Fields = std::move(kept);
+        if (v.GroupField) {
+            v.GroupField = follow(*v.GroupField);
+            if (!v.GroupField)
+                v.ShowGroupCounts = false;
+        }
+        if (const auto sort = follow(v.SortField)) {
+            v.SortField = *sort;
+        } else {
+            v.SortField = rfRealTime;
+            v.SortDescending = false;
+        }
+        std::string problem;
+        if (!v.FilterExpression.empty() && !engine.CheckFilter(v.FilterExpression, problem)) {
+            pLogEvent(kLogSource, m_windowName + kExprFailedText + v.Name + ": " + problem, llNormal);
+            v.FilterExpression.clear();
+        }
+    }
+    std::string problem;
+    if (!m_extraFilter.empty() && !engine.CheckFilter(m_extraFilter, problem))
+        m_extraFilter.clear();
+    m_calcFields = std::move(fields);
+    Invalidate();
+    return true;
+}
+
+bool TReportModel::SetExtraFilter(std::string expression, std::string& message)
+{
+    if (!expression.empty() && !CheckFilterExpression(expression, message))
+        return false;
+    m_extraFilter = std::move(expression);
+    Invalidate();
+    return true;
+}
+
+std::string TReportModel::CalcText(uint32_t row, TReportField field) const
+{
+    return CalcValue(row, field).DisplayText();
+}
+
+TExprValue TReportModel::CalcValue(uint32_t row, TReportField field) const
+{
+    const auto i = static_cast<std::size_t>(field - rfCalcFirst);
+    if (!IsCalcField(field) || i >= m_calcFields.size() || row >= m_rows.size())
+        return {};
+    return Engine().EvaluateRow(ExprRows(), m_calcFields[i].Expression, row);
+}
+
+bool TReportModel::EvaluateCalc(TReportField field, std::vector<TExprValue>& values) const
+{
+    const auto i = static_cast<std::size_t>(field - rfCalcFirst);
+    if (i >= m_calcFields.size()) {
+        m_exprError = "Unknown calculated field.";
+        return false;
+    }
+    return Engine().Evaluate(ExprRows(), m_calcFields[i].Expression, m_order, values, m_exprError);
+}
+
+std::string TReportModel::SortCaption() const
+{
+    return fSortCaption(std::string(FieldInfo(SortField()).Caption), SortDescending());
 }
 
 // --- Row sources ------------------------------------------------------------------------------------------

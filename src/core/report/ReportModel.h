@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "core/report/ReportOrder.h"
 #include "core/report/ReportRows.h"
 #include "core/report/ReportViews.h"
+#include "core/report/ViewExpression.h"
 #include "core/settings/GeneralDataSet.h"
 
 namespace tvx {
@@ -27,6 +30,9 @@ inline constexpr std::string_view kAllDataEntry = "--- (All Data) ---";
 class TReportModel final {
 public:
     explicit TReportModel(TReportKind kind = TReportKind::SingleDay);
+    ~TReportModel();
+    TReportModel(TReportModel&&) noexcept;
+    TReportModel& operator=(TReportModel&&) noexcept;
 
     TReportKind Kind() const { return m_kind; }
 
@@ -86,6 +92,26 @@ public:
     const std::vector<TReportViewDef>& Views() const { return m_views; }
     // Adds a user-defined view; false when the name is taken or empty.
     bool AddView(TReportViewDef view);
+    // The same with a message: also false when the view does not check
+    // (CheckView). Nothing is added then.
+    bool AddView(TReportViewDef view, std::string& message);
+    // Replaces the user-defined view of the same name (the view editor's
+    // result); false with a message when it does not check or is built in.
+    bool ReplaceView(TReportViewDef view, std::string& message);
+    // The view of a name; null when none.
+    const TReportViewDef* FindView(std::string_view name) const;
+    // The user-defined views, in list order.
+    std::vector<TReportViewDef> UserViews() const;
+    // Names of the user-defined views removed and of the calculated fields
+    // dropped since the model was made (a store saved later leaves them out
+    // while keeping what other windows added meanwhile).
+    const std::vector<std::string>& RemovedViewNames() const { return m_removedViews; }
+    const std::vector<std::string>& RemovedCalcFieldNames() const { return m_removedCalcFields; }
+    bool IsRemovedViewName(std::string_view name) const;
+    // A view can be shown: a name of at most 30 characters, a title, fields
+    // of this report kind or calculated fields, a group field among them, a
+    // sort field of the report, and a filter expression that checks.
+    bool CheckView(const TReportViewDef& view, std::string& message) const;
     // Removes a user-defined view; built-in views stay. The default view
     // becomes active when the active one goes.
     bool RemoveView(std::string_view name);
@@ -96,13 +122,43 @@ public:
     // The view name for a title; empty when none.
     std::string ViewNameOfTitle(std::string_view title) const;
 
+    // --- Fields, calculated fields and expressions ------------------------------
+
+    // The calculated fields, each known to the views as CalcFieldId(index).
+    const std::vector<TCalcField>& CalcFields() const { return m_calcFields; }
+    // Replaces the calculated fields after checking every one (a valid unique
+    // name, a caption, an expression that checks). The views follow by name:
+    // a field that is gone leaves every view that showed it, sorted or grouped
+    // on it. False with a message (nothing changes) when one does not check.
+    bool SetCalcFields(std::vector<TCalcField> fields, std::string& message);
+    // A field's definition; a calculated field's name, caption and expression
+    // (as the hint) point into this model and last until the fields change.
+    TReportFieldInfo FieldInfo(TReportField field) const;
+    // The field of a name (report fields of this kind, then calculated
+    // fields), without regard to case.
+    std::optional<TReportField> FieldByName(std::string_view name) const;
+    // Every field a view of this kind can show, calculated fields last.
+    std::vector<TReportField> AvailableFields() const;
+    // Checks a filter expression (report and calculated fields) or a
+    // calculated field's expression (report fields only).
+    bool CheckFilterExpression(std::string_view expression, std::string& message) const;
+    bool CheckCalcExpression(std::string_view expression, std::string& message) const;
+    // A filter expression on top of the active view's row filter (a row is
+    // shown when both pass), e.g. the command-line tool's --where; empty for
+    // none. False with a message (nothing changes) when it does not check.
+    bool SetExtraFilter(std::string expression, std::string& message);
+    const std::string& ExtraFilter() const { return m_extraFilter; }
+    // The error of the last filter or calculation that failed while the rows
+    // were ordered (no rows are shown then); empty when none.
+    const std::string& ExpressionError() const { return m_exprError; }
+
     // --- Sorting --------------------------------------------------------------
 
     // Sorts the active view on field; every view keeps its own sort.
     bool SetSort(TReportField field, bool descending);
     TReportField SortField() const { return ActiveView().SortField; }
     bool SortDescending() const { return ActiveView().SortDescending; }
-    std::string SortCaption() const { return tvx::SortCaption(ActiveView(), m_kind); }
+    std::string SortCaption() const;
 
     // --- Counts ---------------------------------------------------------------
 
@@ -131,6 +187,8 @@ public:
 
     // A field's text as the active view shows it.
     std::string FieldText(uint32_t row, TReportField field) const;
+    // A calculated field's value for a row (NULL for any other field).
+    TExprValue CalcValue(uint32_t row, TReportField field) const;
     // The same at a display position; empty past the end.
     std::string DisplayText(std::size_t position, TReportField field) const;
     // The twelve written columns; RealTime and LogTime read "hh:mm:ss".
@@ -154,6 +212,12 @@ private:
     void Reorder() const;
     bool RebuildIfLoaded();
     bool CategoryExists(std::string_view name) const;
+    bool IsKnownField(TReportField field) const;
+    void FailOrder() const;
+    TViewExprEngine& Engine() const;
+    TExprRows ExprRows() const;
+    std::string CalcText(uint32_t row, TReportField field) const;
+    bool EvaluateCalc(TReportField field, std::vector<TExprValue>& values) const;
 
     TReportKind m_kind;
     std::string m_windowName;
@@ -177,6 +241,14 @@ private:
     mutable std::vector<TReportGroup> m_groups;
     mutable bool m_orderValid = true;
     long m_current = -1;
+
+    std::vector<TCalcField> m_calcFields;
+    std::string m_extraFilter;
+    std::vector<std::string> m_removedViews;
+    std::vector<std::string> m_removedCalcFields;
+    // The SQLite engine, made when an expression is first needed.
+    mutable std::unique_ptr<TViewExprEngine> m_engine;
+    mutable std::string m_exprError;
 };
 
 // The rows of the active view in display order, for the report writers.

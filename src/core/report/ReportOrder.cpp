@@ -93,9 +93,10 @@ bool TextKeyLess(const TextKey& a, const TextKey& b)
     return CompareText(a.Text, b.Text) < 0;
 }
 
-// Text keys, made once per sort: views into the records and the code tables
-// where the text is stored there, else into one arena of computed texts.
-void SortOnText(std::vector<uint32_t>& order, const TReportRowAccess& access, TReportField field, bool descending)
+// The texts of field for the rows of order: views into the records and the
+// code tables where the text is stored there, else into arena.
+std::vector<std::string_view> FieldTexts(const std::vector<uint32_t>& order, const TReportRowAccess& access,
+                                         TReportField field, std::string& arena)
 {
     struct Pending {
         const char* Data; // null: the text is in the arena at Offset
@@ -104,7 +105,7 @@ void SortOnText(std::vector<uint32_t>& order, const TReportRowAccess& access, TR
     };
     std::vector<Pending> pending;
     pending.reserve(order.size());
-    std::string arena;
+    arena.clear();
     std::string scratch;
     for (uint32_t r : order) {
         const TReportRow& row = access.Rows[r];
@@ -117,14 +118,31 @@ void SortOnText(std::vector<uint32_t>& order, const TReportRowAccess& access, TR
             pending.push_back({text.data(), 0, text.size()});
         }
     }
+    std::vector<std::string_view> texts;
+    texts.reserve(order.size());
+    for (const Pending& p : pending)
+        texts.emplace_back(p.Data ? p.Data : arena.data() + p.Offset, p.Size);
+    return texts;
+}
+
+// Text keys, made once per sort.
+void SortOnText(std::vector<uint32_t>& order, const TReportRowAccess& access, TReportField field, bool descending)
+{
+    std::string arena;
+    const std::vector<std::string_view> texts = FieldTexts(order, access, field, arena);
     std::vector<std::pair<TextKey, uint32_t>> keyed;
     keyed.reserve(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const Pending& p = pending[i];
-        const std::string_view text(p.Data ? p.Data : arena.data() + p.Offset, p.Size);
-        keyed.emplace_back(TextKey{FoldedPrefix(text), text}, order[i]);
-    }
+    for (std::size_t i = 0; i < order.size(); ++i)
+        keyed.emplace_back(TextKey{FoldedPrefix(texts[i]), texts[i]}, order[i]);
     StableSortByKey(order, keyed, descending, TextKeyLess);
+}
+
+std::string GroupText(const TReportRowAccess& access, uint32_t r, TReportField field)
+{
+    std::string scratch;
+    const TReportRow& row = access.Rows[r];
+    const TTimePattern pattern = field == rfRealTime ? access.RealTimePattern : TTimePattern::Time;
+    return std::string(RowFieldView(row, access.Record(row), field, access.HideXsRecID, pattern, scratch));
 }
 
 } // namespace
@@ -156,15 +174,82 @@ void GroupRowIndex(std::vector<uint32_t>& order, const TReportRowAccess& access,
                    std::vector<TReportGroup>& groups)
 {
     groups.clear();
-    std::vector<std::pair<int64_t, uint32_t>> keyed;
+    if (IsNumericKey(groupField)) {
+        std::vector<std::pair<int64_t, uint32_t>> keyed;
+        keyed.reserve(order.size());
+        for (uint32_t r : order)
+            keyed.emplace_back(NumericKey(access.Rows[r], access, groupField), r);
+        StableSortByKey(order, keyed, false, [](int64_t a, int64_t b) { return a < b; });
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            if (groups.empty() || groups.back().Key != keyed[i].first)
+                groups.push_back({keyed[i].first, i, 0, GroupText(access, keyed[i].second, groupField)});
+            ++groups.back().Count;
+        }
+        return;
+    }
+    // Text fields: groups of equal text, ordered without regard to case.
+    std::string arena;
+    const std::vector<std::string_view> texts = FieldTexts(order, access, groupField, arena);
+    std::vector<std::pair<TextKey, uint32_t>> keyed;
     keyed.reserve(order.size());
-    for (uint32_t r : order)
-        keyed.emplace_back(RowGroupKey(access.Rows[r], groupField), r);
-    StableSortByKey(order, keyed, false, [](int64_t a, int64_t b) { return a < b; });
+    for (std::size_t i = 0; i < order.size(); ++i)
+        keyed.emplace_back(TextKey{FoldedPrefix(texts[i]), texts[i]}, order[i]);
+    StableSortByKey(order, keyed, false, [](const TextKey& a, const TextKey& b) {
+        if (TextKeyLess(a, b))
+            return true;
+        if (TextKeyLess(b, a))
+            return false;
+        return a.Text < b.Text;
+    });
     for (std::size_t i = 0; i < keyed.size(); ++i) {
-        if (groups.empty() || groups.back().Key != keyed[i].first)
-            groups.push_back({keyed[i].first, i, 0});
+        if (groups.empty() || groups.back().Text != keyed[i].first.Text)
+            groups.push_back({static_cast<int64_t>(groups.size()), i, 0, std::string(keyed[i].first.Text)});
         ++groups.back().Count;
+    }
+}
+
+namespace {
+
+// The positions 0 to n - 1 of values, sorted stably.
+std::vector<std::size_t> SortedPositions(const std::vector<TExprValue>& values, bool descending)
+{
+    std::vector<std::size_t> positions(values.size());
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        positions[i] = i;
+    std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
+        return descending ? CompareExprValues(values[b], values[a]) < 0 : CompareExprValues(values[a], values[b]) < 0;
+    });
+    return positions;
+}
+
+} // namespace
+
+void SortRowIndexByValues(std::vector<uint32_t>& order, std::vector<TExprValue> values, bool descending)
+{
+    if (values.size() != order.size())
+        return;
+    const std::vector<std::size_t> positions = SortedPositions(values, descending);
+    const std::vector<uint32_t> before = order;
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        order[i] = before[positions[i]];
+}
+
+void GroupRowIndexByValues(std::vector<uint32_t>& order, std::vector<TExprValue> values,
+                           std::vector<TReportGroup>& groups)
+{
+    groups.clear();
+    if (values.size() != order.size())
+        return;
+    const std::vector<std::size_t> positions = SortedPositions(values, false);
+    const std::vector<uint32_t> before = order;
+    const TExprValue* previous = nullptr;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        order[i] = before[positions[i]];
+        const TExprValue& value = values[positions[i]];
+        if (previous == nullptr || CompareExprValues(*previous, value) != 0)
+            groups.push_back({static_cast<int64_t>(groups.size()), i, 0, value.DisplayText()});
+        ++groups.back().Count;
+        previous = &value;
     }
 }
 

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/report/ReportRows.h"
+#include "core/report/ViewExpression.h"
 
 namespace tvx {
 
@@ -20,11 +22,14 @@ struct TReportRowAccess {
     const TAuditRecord& Record(const TReportRow& row) const { return Days[row.Day].Records[row.Record]; }
 };
 
-// A run of rows with one group key (an hour 0 to 23, or a date as whole days).
+// A run of rows with one group key: an hour 0 to 23, a date as whole days, a
+// moment in milliseconds (RealTime, LogTime), or the group's number for the
+// text fields and calculated fields, whose key is their Text.
 struct TReportGroup {
     int64_t Key = 0;
     std::size_t First = 0;  // display position of the group's first row
     std::size_t Count = 0;
+    std::string Text;       // the group's value as the report shows it
 };
 
 // Sorts order stably on field: RealTime and LogTime on the moment, HourField
@@ -34,13 +39,20 @@ struct TReportGroup {
 void SortRowIndex(std::vector<uint32_t>& order, const TReportRowAccess& access, TReportField field,
                   bool descending);
 
-// Orders the already sorted index by the group key of groupField (HourField or
-// DateField), keys ascending, keeping the sort order inside each group, and
-// lists the groups.
+// Orders the already sorted index by the group key of groupField, keys
+// ascending (texts without regard to case), keeping the sort order inside each
+// group, and lists the groups. HourField and DateField group by their number,
+// RealTime and LogTime by their moment, the text fields by their exact text.
 void GroupRowIndex(std::vector<uint32_t>& order, const TReportRowAccess& access, TReportField groupField,
                    std::vector<TReportGroup>& groups);
 
-// The group key of a row.
+// The group key of a row for HourField and DateField.
 int64_t RowGroupKey(const TReportRow& row, TReportField groupField);
+
+// Sorting and grouping on values computed per row (calculated fields):
+// values[i] belongs to order[i]. Both orders are stable.
+void SortRowIndexByValues(std::vector<uint32_t>& order, std::vector<TExprValue> values, bool descending);
+void GroupRowIndexByValues(std::vector<uint32_t>& order, std::vector<TExprValue> values,
+                           std::vector<TReportGroup>& groups);
 
 } // namespace tvx

@@ -240,6 +240,8 @@ std::string_view RowFieldView(const TReportRow& row, const TAuditRecord& record,
         scratch.clear();
         AppendRowTime(scratch, RowDate(row), TTimePattern::Date);
         return scratch;
+    case rfCalcFirst: // calculated fields are the report model's
+        break;
     }
     return {};
 }
