@@ -47,6 +47,9 @@
 #include "core/settings/CartMasks.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Stations.h"
+#include "core/report/ReportColumns.h"
+#include "core/report/ViewStore.h"
+#include "DataViewsScript.h"
 
 using namespace tvx;
 using namespace tvx::app;
@@ -540,7 +543,9 @@ private slots:
         window->ReportView()->selectPositions({0, 2});
         QVERIFY(enabled("mnuEdit", "mnuCopyRecords"));
         QVERIFY(enabled("pu", "puPrintSelected"));
-        QVERIFY(!enabled("mnuDataViews", "mnuCreateLayout"));
+        QVERIFY(enabled("mnuDataViews", "mnuCreateLayout"));
+        QVERIFY(!enabled("mnuDataViews", "mnuEditLayout"));   // a built-in view is active
+        QVERIFY(!enabled("mnuDataViews", "mnuDeleteLayout"));
         pSetExtendedEventLogging(false);
         QVERIFY(!enabled("mnuHelp", "mnuViewEventLog"));
         window->ChooseDataView(QStringLiteral("Group By Day"));
@@ -768,6 +773,43 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(m_main->Templates().Array()->size(), std::size_t(2));
         QVERIFY(m_boxes.isEmpty());
+    }
+
+    // A layout made in a multi-day window filters by its expression, stays
+    // through the next generation, and is kept in the multi-day store.
+    void userViewInTheMultiDayStore()
+    {
+        TfrmAdtMultiDay* window = newReport(march());
+        QVERIFY(window != nullptr);
+        dataviews_script::AnswerInput(QStringLiteral("MD problems"));
+        dataviews_script::AnswerDesigner({}, QStringLiteral("Status <> 'ok'"), true);
+        window->findChild<QAction*>(QStringLiteral("mnuCreateLayout"))->trigger();
+        const std::string name = window->Model().ActiveView().Name;
+        QCOMPARE(QString::fromStdString(window->Model().ActiveView().Title), QStringLiteral("MD problems"));
+        const auto checkProblemsOnly = [window] {
+            const std::size_t shown = window->Model().pCountDisplayed();
+            QVERIFY(shown > 0);
+            QVERIFY(shown < window->Model().RecordCount());
+            for (std::size_t i = 0; i < shown; ++i)
+                QVERIFY(window->Model().DisplayText(i, rfStatus) != "ok");
+        };
+        checkProblemsOnly();
+
+        script(march());
+        window->findChild<QAction*>(QStringLiteral("mnuGenerateAnother"))->trigger();
+        QCOMPARE(window->Model().ActiveView().Name, name);
+        checkProblemsOnly();
+
+        QVERIFY(window->parentWidget()->close());
+        const QString home = QString::fromStdString(ProgramFolder());
+        QFile store(home + QLatin1Char('/') + QString::fromLatin1(kViewStoreFileMD));
+        QVERIFY(store.open(QIODevice::ReadOnly));
+        QVERIFY(store.readAll().contains("MD problems"));
+        QVERIFY(!QFile::exists(home + QLatin1Char('/') + QString::fromLatin1(kViewStoreFile)));
+        const QStringList log = stopAndReadLog();
+        QCOMPARE(countContaining(log, QStringLiteral(": New View %1 created. Changes will be saved on close.")
+                                          .arg(QString::fromStdString(name))),
+                 1);
     }
 
     void unsupportedFormatWritesNothing()

@@ -4,6 +4,7 @@
 // in AdtMultiDayCommands.cpp.
 
 #include "app/multiday/AdtMultiDay.h"
+#include "app/report/DataViewsMenu.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -158,6 +159,7 @@ TfrmAdtMultiDay::TfrmAdtMultiDay(TfrmMDIMain& main, QWidget* parent) : QWidget(p
     BuildMenus();
     BuildPopup();
     pLoadMaskCombo();
+    m_dataViews->LoadStore();
     LoadViewCombo();
 
     connect(m_view, &TOvcDataReportView::viewSelected, this, &TfrmAdtMultiDay::ViewSelected);
@@ -279,6 +281,7 @@ void TfrmAdtMultiDay::closeEvent(QCloseEvent* event)
     if (TMainStatusBar* bar = m_main.MainStatusBar())
         bar->SetStatusInfo(skMultiDayReport, -1, {}, {}, {});
     pLogEvent(kTagCloseForm, LogName() + kLogClosed, llNormal);
+    m_dataViews->SaveStore();
     if (m_main.SaveDisplaySettings() && !m_main.TabbedMDI()) {
         const QWidget* frame = parentWidget() != nullptr ? parentWidget() : this;
         const int state = frame->isMinimized() ? 1 : frame->isMaximized() ? 2 : 0;
@@ -395,6 +398,11 @@ void TfrmAdtMultiDay::Generate(const TGeneralDataRecord& station)
 
     // The list shows an empty stand-in with the same columns while the
     // report's model is rebuilt, and the report again afterwards.
+    m_standIn = TReportModel(tvx::TReportKind::MultiDay);
+    std::string ignored;
+    m_standIn.SetCalcFields(m_model.CalcFields(), ignored);
+    for (const TReportViewDef& view : m_model.UserViews())
+        m_standIn.AddView(view);
     m_standIn.SetActiveView(m_model.ActiveView().Name);
     m_view->setReport(&m_standIn);
 

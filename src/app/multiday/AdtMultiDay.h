@@ -33,6 +33,8 @@ class QMenuBar;
 
 namespace tvx::app {
 
+class TDataViewsMenu;
+
 class TOvcDataReportView;
 class TfrmMDSelectDlg;
 class TfrmRestructureStatus;
@@ -118,7 +120,6 @@ private:
     void UpdateEditMenu();
     void UpdateViewMenu();
     void UpdateHelpMenu();
-    void UpdateDataViewsMenu();
     void UpdatePopup();
     void Activated();
     void ViewSelected();
@@ -182,11 +183,7 @@ private:
     QAction* m_actTabbed = nullptr;
     QAction* m_actExtended = nullptr;
     QAction* m_actViewEventLog = nullptr;
-    QAction* m_actCreateLayout = nullptr;
-    QAction* m_actEditLayout = nullptr;
-    QAction* m_actDuplicateLayout = nullptr;
-    QAction* m_actDeleteLayout = nullptr;
-    QAction* m_actCalcFields = nullptr;
+    TDataViewsMenu* m_dataViews = nullptr;
     QAction* m_popCollapse = nullptr;
     QAction* m_popExpand = nullptr;
     QAction* m_popCopy = nullptr;

@@ -13,6 +13,7 @@
 #include <QWhatsThis>
 
 #include "app/multiday/AdtMultiDay.h"
+#include "app/report/DataViewsMenu.h"
 #include "app/report/TmpltMaint.h"
 #include "app/shell/StatusBar.h"
 #include "app/widgets/MessageBox.h"
@@ -107,12 +108,11 @@ void TfrmAdtMultiDay::BuildMenus()
     connect(maint, &QAction::triggered, this, &TfrmAdtMultiDay::pDoTemplateMaint);
     m_mnuDataViews = m_mnuEdit->addMenu(Latin(kDataViewsSubmenu));
     m_mnuDataViews->setObjectName(QStringLiteral("mnuDataViews"));
-    m_actCreateLayout = AddItem(m_mnuDataViews, "mnuCreateLayout", "Create New Layout");
-    m_actEditLayout = AddItem(m_mnuDataViews, "mnuEditLayout", "Edit Current Layout");
-    m_actDuplicateLayout = AddItem(m_mnuDataViews, "mnuDuplicateLayout", "Duplicate, Then Edit Current Layout");
-    m_actDeleteLayout = AddItem(m_mnuDataViews, "mnuDeleteLayout", "Delete Current Layout");
-    m_actCalcFields = AddItem(m_mnuDataViews, "mnuCalcFields", "Edit Calculated Fields");
-    connect(m_mnuDataViews, &QMenu::aboutToShow, this, &TfrmAdtMultiDay::UpdateDataViewsMenu);
+    m_dataViews = new TDataViewsMenu(m_mnuDataViews, m_model, *m_view, this, [this] {
+        LoadViewCombo();
+        m_masksCombo->setEnabled(m_model.CartFilterEnabled());
+        pUpdateStatus();
+    });
     m_actCopy = AddItem(m_mnuEdit, "mnuCopyRecords", "Copy Selected Records to Clipboard");
     m_actCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     m_actCopy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -217,17 +217,6 @@ void TfrmAdtMultiDay::UpdateHelpMenu()
 {
     m_actExtended->setChecked(fExtendedEventLogging());
     m_actViewEventLog->setEnabled(fExtendedEventLogging());
-}
-
-void TfrmAdtMultiDay::UpdateDataViewsMenu()
-{
-    // The layout commands wait for a view designer; the titles still name the active view.
-    const QString title = QString::fromStdString(m_model.ActiveView().Title);
-    m_actEditLayout->setText(QStringLiteral("Edit Current Layout (") + title + QLatin1Char(')'));
-    m_actDeleteLayout->setText(QStringLiteral("Delete Current Layout (") + title + QLatin1Char(')'));
-    m_actDuplicateLayout->setText(QStringLiteral("Duplicate, Then Edit Current Layout (") + title + QLatin1Char(')'));
-    for (QAction* action : {m_actCreateLayout, m_actEditLayout, m_actDuplicateLayout, m_actDeleteLayout, m_actCalcFields})
-        action->setEnabled(false);
 }
 
 void TfrmAdtMultiDay::UpdatePopup()

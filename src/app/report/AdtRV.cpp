@@ -3,6 +3,7 @@
 // The commands and menus are in AdtRVCommands.cpp.
 
 #include "app/report/AdtRV.h"
+#include "app/report/DataViewsMenu.h"
 #include "app/widgets/WaitCursor.h"
 
 #include <QCloseEvent>
@@ -125,6 +126,7 @@ TfrmAuditRV::TfrmAuditRV(TfrmMDIMain& main, QWidget* parent) : QWidget(parent), 
     BuildPopup();
     pLoadMaskCombo();
     pLoadTemplateCombo();
+    m_dataViews->LoadStore();
     LoadViewCombo();
     m_actDump->setVisible(fExtendedEventLogging());
 
@@ -234,6 +236,7 @@ void TfrmAuditRV::closeEvent(QCloseEvent* event)
     TvxIniFile ini(SettingsPath());
     ini.WriteBool(kSecAuditReport, kKeyHideXsRecID, m_hideXsRecID);
     ini.WriteBool(kSecAuditReport, kKeyShowUnknown, m_showUnknown);
+    m_dataViews->SaveStore();
     if (m_main.SaveDisplaySettings() && !m_main.TabbedMDI()) {
         const QWidget* frame = parentWidget() != nullptr ? parentWidget() : this;
         const int state = frame->isMinimized() ? 1 : frame->isMaximized() ? 2 : 0;

@@ -17,6 +17,7 @@
 #include "app/eventlog/LogView.h"
 #include "app/widgets/WaitCursor.h"
 #include "app/report/AdtRV.h"
+#include "app/report/DataViewsMenu.h"
 #include "app/report/JmpToTime.h"
 #include "app/report/TmpltMaint.h"
 #include "app/report/TxnSelect.h"
@@ -116,12 +117,12 @@ void TfrmAuditRV::BuildMenus()
     connect(saveTmplt, &QAction::triggered, this, &TfrmAuditRV::pSaveSettingsToTemplate);
     m_mnuDataViews = m_mnuEdit->addMenu(Latin(kDataViewsSubmenu));
     m_mnuDataViews->setObjectName(QStringLiteral("mnuDataViews"));
-    m_actCreateLayout = AddItem(m_mnuDataViews, "mnuCreateLayout", "Create New Layout");
-    m_actEditLayout = AddItem(m_mnuDataViews, "mnuEditLayout", "Edit Current Layout");
-    m_actDuplicateLayout = AddItem(m_mnuDataViews, "mnuDuplicateLayout", "Duplicate, Then Edit Current Layout");
-    m_actDeleteLayout = AddItem(m_mnuDataViews, "mnuDeleteLayout", "Delete Current Layout");
-    m_actCalcFields = AddItem(m_mnuDataViews, "mnuCalcFields", "Edit Calculated Fields");
-    connect(m_mnuDataViews, &QMenu::aboutToShow, this, &TfrmAuditRV::UpdateDataViewsMenu);
+    m_dataViews = new TDataViewsMenu(m_mnuDataViews, m_model, *m_view, this, [this] {
+        LoadViewCombo();
+        m_model.SetChangedSinceTemplate(true);
+        m_masksCombo->setEnabled(m_model.CartFilterEnabled());
+        pUpdateStatus();
+    });
     m_actJump = AddItem(m_mnuEdit, "mnuJumpToTime", "Jump to a Time");
     m_actJump->setShortcut(QKeySequence(Qt::Key_F2));
     m_actJump->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -241,17 +242,6 @@ void TfrmAuditRV::UpdateHelpMenu()
 {
     m_actExtended->setChecked(fExtendedEventLogging());
     m_actDump->setEnabled(m_recordsLoaded && !m_records.empty());
-}
-
-void TfrmAuditRV::UpdateDataViewsMenu()
-{
-    // The layout commands wait for a view designer; the titles still name the active view.
-    const QString title = QString::fromStdString(m_model.ActiveView().Title);
-    m_actEditLayout->setText(QStringLiteral("Edit Current Layout (") + title + QLatin1Char(')'));
-    m_actDeleteLayout->setText(QStringLiteral("Delete Current Layout (") + title + QLatin1Char(')'));
-    m_actDuplicateLayout->setText(QStringLiteral("Duplicate, Then Edit Current Layout (") + title + QLatin1Char(')'));
-    for (QAction* action : {m_actCreateLayout, m_actEditLayout, m_actDuplicateLayout, m_actDeleteLayout, m_actCalcFields})
-        action->setEnabled(false);
 }
 
 void TfrmAuditRV::UpdatePopup()

@@ -4,7 +4,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +19,7 @@
 
 #include "app/report/TxnSelect.h"
 #include "app/shell/HelpViewer.h"
+#include "app/widgets/InputQuery.h"
 #include "app/widgets/MessageBox.h"
 #include "core/engine/TemplateFile.h"
 #include "core/engine/Templates.h"
@@ -130,20 +130,6 @@ TMsgDlgBtn Warn(const QString& text, QWidget* parent)
 bool AskYesNo(const QString& text, QWidget* parent)
 {
     return fMessageBox(text, TMsgDlgType::Confirmation, mbYes | mbNo, parent) == mbYes;
-}
-
-// Asks for a text; false on Cancel.
-bool InputQuery(QWidget* parent, const char* caption, const char* prompt, QString& value)
-{
-    QInputDialog box(parent);
-    box.setObjectName(QStringLiteral("InputBox"));
-    box.setWindowTitle(Text(caption));
-    box.setLabelText(Text(prompt));
-    box.setTextValue(value);
-    if (box.exec() != QDialog::Accepted)
-        return false;
-    value = box.textValue();
-    return true;
 }
 
 // Keeps a widget from redrawing while the database changes beneath it.
@@ -380,7 +366,7 @@ void TfrmTmpltMaint::NewTemplate()
         return;
     }
     QString name;
-    if (!InputQuery(this, kNewCaption, kNewNamePrompt, name))
+    if (!InputQuery(this, Text(kNewCaption), Text(kNewNamePrompt), name))
         return;
     if (!ValidTemplateName(*m_db, name.toStdString(), CoreMessageCallback(this)))
         return;
@@ -448,7 +434,7 @@ void TfrmTmpltMaint::CopyToNew()
         return;
     }
     QString name;
-    if (!InputQuery(this, kCopyCaption, kNewNamePrompt, name))
+    if (!InputQuery(this, Text(kCopyCaption), Text(kNewNamePrompt), name))
         return;
     if (!ValidTemplateName(*m_db, name.toStdString(), CoreMessageCallback(this)))
         return;
@@ -599,7 +585,7 @@ bool pSaveSettingsToTemplate(QWidget* parent, TTemplateDatabase& db, const TRepo
                              const std::function<void()>& broadcastTemplateChange, QString* newName)
 {
     QString name;
-    if (!InputQuery(parent, kSaveAsCaption, kSaveAsPrompt, name))
+    if (!InputQuery(parent, Text(kSaveAsCaption), Text(kSaveAsPrompt), name))
         return false;
     const TUserMessageFn ask = CoreMessageCallback(parent);
     if (!ValidTemplateName(db, name.toStdString(), ask))
