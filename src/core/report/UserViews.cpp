@@ -39,6 +39,8 @@ TReportViewDef NewUserView(const TReportModel& model, std::string title)
     TReportViewDef view = BuiltInViews(model.Kind()).front();
     view.Name = NewViewName(model);
     view.Title = std::move(title);
+    // Group headings of a new layout show their counts, as the built-in ones do.
+    view.ShowGroupCounts = true;
     return view;
 }
 
