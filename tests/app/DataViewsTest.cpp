@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include "app/report/AdtRV.h"
 #include "app/shell/MDIMain.h"
 #include "app/widgets/MessageBox.h"
+#include "app/widgets/ReportPrint.h"
 #include "app/widgets/ViewDesigner.h"
 #include "DataViewsScript.h"
 #include "core/engine/AuditFileWriter.h"
@@ -217,6 +219,38 @@ private slots:
         QCOMPARE(window->Model().ActiveView().Name, name);
         QCOMPARE(Child<QComboBox>(window, "OvcViewCB")->currentText(), QStringLiteral("Problem rows"));
         checkOnlyProblems(*window);
+    }
+
+    // Printing a user-defined view asks for the report's title, which then
+    // heads the pages.
+    void printingAUserViewAsksForItsTitle()
+    {
+        TfrmAuditRV* window = openDay();
+        QVERIFY(window != nullptr);
+        AnswerInput(QStringLiteral("Printed layout"));
+        AnswerDesigner({}, {}, true);
+        item(*window, "mnuCreateLayout")->trigger();
+
+        const QString pdf = m_home->filePath(QStringLiteral("layout.pdf"));
+        QString caption;
+        WhenModal<QInputDialog>([&caption, pdf](QInputDialog* box) {
+            caption = box->windowTitle();
+            box->setTextValue(QStringLiteral("Overnight problems"));
+            box->accept();
+            WhenModal<TReportPrintDialog>([pdf](TReportPrintDialog* dialog) {
+                auto* printer = Child<QComboBox>(dialog, "cbPrinter");
+                printer->setCurrentIndex(printer->count() - 1);
+                Child<QLineEdit>(dialog, "edFileName")->setText(pdf);
+                Child<QPushButton>(dialog, "btnPrint")->click();
+            });
+        });
+        QVERIFY(window->PrintReport());
+        QCOMPARE(caption, QStringLiteral("Report Title"));
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(process.waitForFinished(30000));
+        const QString text = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("Overnight problems")), qPrintable(text.left(400)));
     }
 
     void deleteAsksAndNoKeepsTheView()
