@@ -6,30 +6,19 @@
 #include "app/multiday/AdtMultiDay.h"
 #include "app/report/DataViewsMenu.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QScreen>
-#include <QVBoxLayout>
 
 #include "app/multiday/MDSelectDlg.h"
 #include "app/multiday/RestructureStatus.h"
-#include "app/report/TxnSelect.h"
-#include "app/shell/HelpViewer.h"
-#include "app/shell/StatusBar.h"
-#include "app/shell/SwSts.h"
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/ReportView.h"
 #include "app/widgets/WaitCursor.h"
 #include "core/engine/CCCAudit.h"
 #include "core/eventlog/EventLog.h"
 #include "core/report/ReportPrintTexts.h"
-#include "core/settings/CartMasks.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Stations.h"
 
@@ -45,24 +34,6 @@ constexpr const char* kTagLoadMaskCb = "LoadMaskCb";
 constexpr const char* kSecMDAudit = "MDAudit";
 constexpr const char* kKeyLastStnGUID = "LastStnGUID";
 constexpr const char* kKeyLastTemplate = "LastTemplate";
-constexpr const char* kSecAuditReport = "AuditReport";
-constexpr const char* kKeyHideXsRecID = "HideXStudioRecID";
-constexpr const char* kKeyShowUnknown = "ShowUnknownTxns";
-constexpr const char* kSecMDIChild = "MDIChild";
-constexpr const char* kKeyFormState = "FormState";
-
-constexpr const char* kLblDataView = "Data View";
-constexpr const char* kLblCartFilters = "Cart Filters";
-constexpr const char* kLblTemplates = "Selected Report Template";
-constexpr const char* kHintDataView = "Selected Data View";
-constexpr const char* kHintCartFilters = "Selected User-Defined Cart Mask";
-constexpr const char* kHintTemplates = "Selected Template";
-
-// "What's This?" topics of the window's controls.
-constexpr int kHelpDataView = 16019;
-constexpr int kHelpCartFilters = 16020;
-constexpr int kHelpTemplates = 16021;
-constexpr int kHelpReportList = 16023;
 
 constexpr const char* kMsgNoStations = "No stations are configured.\r\nSelect Edit | Preferences to configure stations.";
 constexpr const char* kMsgTemplateNotFound = "The selected template: ";
@@ -71,7 +42,6 @@ constexpr const char* kMsgProcessingFile = "Processing File:";
 constexpr const char* kStatusRecords = "Records: ";
 constexpr const char* kStatusDisplayed = "Displayed: ";
 
-constexpr const char* kLogClosed = " Closed.";
 constexpr const char* kUpdConfig = "pUpdateConfiguration";
 constexpr const char* kLogOriginalStn = " Original stn: ";
 constexpr const char* kLogNoStation = " Unable to locate station: ";
@@ -79,6 +49,9 @@ constexpr const char* kLogStnRenamed = " StnName updated to: ";
 constexpr const char* kLogMasksLoaded = " Cart mask combo box loaded.";
 constexpr const char* kLogMasksNotLoaded = " Cart mask combo box not loaded.";
 constexpr const char* kLogDatasetNotAssigned = " Dataset not assigned.";
+
+constexpr TReportWindowTraits kTraits{skMultiDayReport, "mnuAdtMultiDay", "puAdtMultiDay", "OvcDataRVAuditMD",
+                                      "AuditColumnsMD.", kTagCloseForm, " Closed."};
 
 QString Latin(const char* text)
 {
@@ -150,168 +123,35 @@ void TfrmAdtMultiDay::SetProgressHook(std::function<void(TfrmRestructureStatus&)
 
 // ---- creation, showing, activation, closing ----------------------------------------------
 
-TfrmAdtMultiDay::TfrmAdtMultiDay(TfrmMDIMain& main, QWidget* parent) : QWidget(parent), m_main(main)
+TfrmAdtMultiDay::TfrmAdtMultiDay(TfrmMDIMain& main, QWidget* parent)
+    : TReportWindowBase(main, tvx::TReportKind::MultiDay, kTraits, kAdtMultiDayName, parent)
 {
-    setObjectName(Latin(kAdtMultiDayName));
-    m_model.SetCategories(&m_main.Categories());
-    m_txnSelect = new TfrmTxnSelect(this);
     BuildLayout();
     BuildMenus();
-    BuildPopup();
     pLoadMaskCombo();
     m_dataViews->LoadStore();
     LoadViewCombo();
-
-    connect(m_view, &TOvcDataReportView::viewSelected, this, &TfrmAdtMultiDay::ViewSelected);
-    connect(m_view, &TOvcDataReportView::busyChanged, this, [this](bool busy) {
-        // While a generation runs the window keeps its own hourglass.
-        if (m_generating)
-            return;
-        if (busy)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QGuiApplication::restoreOverrideCursor();
-    });
-    connect(m_view, &QAbstractItemView::clicked, this, &TfrmAdtMultiDay::RowClicked);
-    connect(m_main.MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-        if (sub != nullptr && sub->widget() == this)
-            Activated();
-    });
-}
-
-TfrmAdtMultiDay::~TfrmAdtMultiDay()
-{
-    m_view->setReport(nullptr);
+    ConnectSignals();
 }
 
 void TfrmAdtMultiDay::BuildLayout()
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(2);
-
-    auto* top = new QWidget(this);
-    top->setObjectName(QStringLiteral("pnlTop"));
-    auto* row = new QHBoxLayout(top);
-    const auto addList = [&](QComboBox*& box, QLabel** captionOut, const char* name, const char* label,
-                             const char* hint, int topic) {
-        auto* column = new QVBoxLayout;
-        auto* caption = new QLabel(Latin(label), top);
-        box = new QComboBox(top);
-        box->setObjectName(Latin(name));
-        box->setToolTip(Latin(hint));
-        box->setEditable(false);
-        box->setMinimumContentsLength(24);
-        SetHelpTopic(box, topic);
-        caption->setBuddy(box);
-        column->addWidget(caption);
-        column->addWidget(box);
-        row->addLayout(column);
-        if (captionOut != nullptr)
-            *captionOut = caption;
-    };
-    addList(m_viewCombo, nullptr, "OvcViewCB", kLblDataView, kHintDataView, kHelpDataView);
-    addList(m_masksCombo, nullptr, "OvcCBMasks", kLblCartFilters, kHintCartFilters, kHelpCartFilters);
+    QHBoxLayout* row = BuildTopPanel();
     // The template list of the single-day window has no use here: it stays hidden and empty.
-    addList(m_templatesCombo, &m_templatesLabel, "OvcCBTemplates", kLblTemplates, kHintTemplates, kHelpTemplates);
     m_templatesCombo->hide();
     m_templatesLabel->hide();
-    m_currentTemplate = new QLabel(top);
+    m_currentTemplate = new QLabel(m_top);
     m_currentTemplate->setObjectName(QStringLiteral("LabelCurrentTemplate"));
     m_currentTemplate->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     m_currentTemplate->setMinimumHeight(m_viewCombo->sizeHint().height());
     row->addSpacing(12);
     row->addWidget(m_currentTemplate, 0, Qt::AlignBottom);
-    row->addStretch(1);
-    m_product = new QLabel(Latin(tvx::kProductName), top);
-    m_product->setObjectName(QStringLiteral("lblProduct"));
-    row->addWidget(m_product, 0, Qt::AlignBottom);
-    outer->addWidget(top);
-
-    m_view = new TOvcDataReportView(this);
-    m_view->setObjectName(QStringLiteral("OvcDataRVAuditMD"));
-    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_view->setReport(&m_model);
-    SetHelpTopic(m_view, kHelpReportList);
-    outer->addWidget(m_view, 1);
-
-    connect(m_viewCombo, &QComboBox::activated, this, [this](int) { ChooseDataView(m_viewCombo->currentText()); });
-    connect(m_masksCombo, &QComboBox::activated, this, [this](int) { ChooseCartFilter(m_masksCombo->currentText()); });
+    FinishLayout(row, Qt::AlignBottom);
 }
 
-void TfrmAdtMultiDay::showEvent(QShowEvent* event)
+void TfrmAdtMultiDay::PrepareFirstShow()
 {
-    QWidget::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
     m_model.SetWindowName(LogName());
-    if (TMainStatusBar* bar = m_main.MainStatusBar())
-        bar->BindLoadEvents(m_main.Audit());
-    m_view->beginUpdate();
-    m_model.SetFilterSets(AllTxnTypes(), AllStatusTypes(), AllChannels());
-    m_model.SetChangedSinceTemplate(false);
-    m_view->endUpdate();
-    const TvxIniFile ini(SettingsPath());
-    m_hideXsRecID = ini.ReadBool(kSecAuditReport, kKeyHideXsRecID, false);
-    m_showUnknown = ini.ReadBool(kSecAuditReport, kKeyShowUnknown, false);
-    m_actHideXs->setChecked(m_hideXsRecID);
-    m_actShowUnknown->setChecked(m_showUnknown);
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    m_main.PlaceSwitcherPanel(int(screens.indexOf(screen())));
-}
-
-void TfrmAdtMultiDay::Activated()
-{
-    pUpdateStatus();
-    m_main.UpdateToolbarForActiveChild();
-    m_actSwitcherPanel->setChecked(m_main.SwitcherPanelWanted());
-    if (QWidget* panel = m_main.SwitcherPanel())
-        panel->setVisible(m_main.SwitcherPanelWanted());
-}
-
-void TfrmAdtMultiDay::closeEvent(QCloseEvent* event)
-{
-    if (m_generating) {
-        // The walk finishes first; the progress window keeps the user out meanwhile.
-        event->ignore();
-        return;
-    }
-    disconnect(m_view, &TOvcDataReportView::viewSelected, this, &TfrmAdtMultiDay::ViewSelected);
-    if (TMainStatusBar* bar = m_main.MainStatusBar())
-        bar->SetStatusInfo(skMultiDayReport, -1, {}, {}, {});
-    pLogEvent(kTagCloseForm, LogName() + kLogClosed, llNormal);
-    m_dataViews->SaveStore();
-    if (m_main.SaveDisplaySettings() && !m_main.TabbedMDI()) {
-        const QWidget* frame = parentWidget() != nullptr ? parentWidget() : this;
-        const int state = frame->isMinimized() ? 1 : frame->isMaximized() ? 2 : 0;
-        TvxIniFile ini(SettingsPath());
-        ini.WriteInteger(kSecMDIChild, kKeyFormState, state);
-    }
-    event->accept();
-    // The main window refreshes its toolbar once this window has gone.
-    QMetaObject::invokeMethod(&m_main, [main = &m_main] { main->UpdateToolbarForActiveChild(); }, Qt::QueuedConnection);
-}
-
-std::string TfrmAdtMultiDay::LogName() const
-{
-    return objectName().toStdString();
-}
-
-bool TfrmAdtMultiDay::ReportShowsRows() const
-{
-    return !m_generating && !m_model.Empty() && m_model.pCountDisplayed() > 0;
-}
-
-bool TfrmAdtMultiDay::RowsSelected() const
-{
-    return !m_generating && !m_model.Empty() && m_view->selectedCount() > 0;
-}
-
-void TfrmAdtMultiDay::ResetSwitcherPanel()
-{
-    if (TfrmSwSts* panel = fSwitcherPanel(m_main))
-        panel->ResetSwitcherPanel();
 }
 
 // ---- setup and generation ------------------------------------------------------------------
@@ -534,27 +374,7 @@ void TfrmAdtMultiDay::pUpdateStatus(const QString& message)
     m_main.UpdateToolbarForActiveChild();
 }
 
-void TfrmAdtMultiDay::ViewSelected()
-{
-    pUpdateStatus();
-    m_masksCombo->setEnabled(m_model.CartFilterEnabled());
-}
-
 // ---- the two lists ------------------------------------------------------------------------------
-
-void TfrmAdtMultiDay::LoadViewCombo()
-{
-    // One place for the view list: the model's views, built-in and user-defined.
-    m_viewCombo->clear();
-    for (const TReportViewDef& view : m_model.Views())
-        m_viewCombo->addItem(FromStd(view.Title), FromStd(view.Name));
-    SyncViewCombo();
-}
-
-void TfrmAdtMultiDay::SyncViewCombo()
-{
-    m_viewCombo->setCurrentIndex(m_viewCombo->findData(FromStd(m_model.ActiveView().Name)));
-}
 
 void TfrmAdtMultiDay::SyncCartFilterCombo()
 {
@@ -576,16 +396,8 @@ void TfrmAdtMultiDay::ChooseDataView(const QString& title)
 
 void TfrmAdtMultiDay::pLoadMaskCombo()
 {
-    const QString remembered = m_masksCombo->currentIndex() >= 0 ? m_masksCombo->currentText()
-                                                                 : FromView(kAllCartsEntry);
-    m_masksCombo->clear();
-    const TGeneralDataSet& categories = m_main.Categories();
-    for (int i = 0; i < categories.Count(); ++i)
-        m_masksCombo->addItem(FromStd(categories.Row(i).Text(ccName)));
-    m_masksCombo->insertItem(0, FromView(kAllCartsEntry));
-    m_masksCombo->setCurrentIndex(m_masksCombo->count() < 2 ? 0 : m_masksCombo->findText(remembered));
-    pLogEvent(kTagLoadMaskCb, LogName() + kLogMasksLoaded, llNormal);
-    pLoadMaskItems(m_masksCombo->currentIndex() >= 0 ? m_masksCombo->currentText() : QString());
+    FillMaskCombo(kTagLoadMaskCb, LogName() + kLogMasksLoaded, llNormal);
+    pLoadMaskItems(CurrentMaskName());
 }
 
 void TfrmAdtMultiDay::pLoadMaskItems(const QString& name)
@@ -611,47 +423,9 @@ void TfrmAdtMultiDay::ChooseCartFilter(const QString& name)
     pUpdateStatus();
 }
 
-QStringList TfrmAdtMultiDay::CartFilterNames() const
-{
-    QStringList names;
-    for (int i = 0; i < m_masksCombo->count(); ++i)
-        names << m_masksCombo->itemText(i);
-    return names;
-}
-
-// ---- switcher details of a clicked row ---------------------------------------------------------
-
-void TfrmAdtMultiDay::RowClicked(const QModelIndex&)
-{
-    if (m_generating)
-        return;
-    const long position = m_view->currentPosition();
-    if (position < 0)
-        return;
-    const std::vector<uint32_t>& order = m_model.DisplayOrder();
-    if (std::size_t(position) >= order.size())
-        return;
-    const uint32_t row = order[std::size_t(position)];
-    const auto state = fSwitcherRowFromMessage(FromStd(m_model.FieldText(row, rfAction)),
-                                               FromStd(m_model.FieldText(row, rfAgency)));
-    if (!state)
-        return;
-    if (TfrmSwSts* panel = fSwitcherPanel(m_main))
-        panel->ShowSwitcherRow(state->RowIndex, state->Bits);
-}
-
 void pRegisterMultiDayReportWindow(TfrmMDIMain& main)
 {
-    main.SetReportWindowFactory(TReportKind::MultiDay, [](TfrmMDIMain& m) -> QWidget* {
-        auto* window = new TfrmAdtMultiDay(m);
-        // The first window keeps the plain name; the main window numbers the others.
-        for (QWidget* other : m.ReportWindows())
-            if (other->objectName() == QLatin1String(kAdtMultiDayName)) {
-                window->setObjectName(QString());
-                break;
-            }
-        return window;
-    });
+    pRegisterReportWindow<TfrmAdtMultiDay>(main, TReportKind::MultiDay, kAdtMultiDayName);
 }
 
 } // namespace tvx::app

@@ -6,21 +6,10 @@
 #include "app/report/DataViewsMenu.h"
 #include "app/widgets/WaitCursor.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QScreen>
-#include <QVBoxLayout>
 
-#include "app/report/TxnSelect.h"
-#include "app/shell/HelpViewer.h"
 #include "app/shell/OpenLogDlg.h"
-#include "app/shell/StatusBar.h"
-#include "app/shell/SwSts.h"
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/ReportView.h"
 #include "core/eventlog/EventLog.h"
@@ -43,21 +32,6 @@ constexpr const char* kTagTemplateChange = "CBTmpltChg";
 constexpr const char* kSecAuditReport = "AuditReport";
 constexpr const char* kKeyHideXsRecID = "HideXStudioRecID";
 constexpr const char* kKeyShowUnknown = "ShowUnknownTxns";
-constexpr const char* kSecMDIChild = "MDIChild";
-constexpr const char* kKeyFormState = "FormState";
-
-constexpr const char* kLblDataView = "Data View";
-constexpr const char* kLblCartFilters = "Cart Filters";
-constexpr const char* kLblTemplates = "Selected Report Template";
-constexpr const char* kHintDataView = "Selected Data View";
-constexpr const char* kHintCartFilters = "Selected User-Defined Cart Mask";
-constexpr const char* kHintTemplates = "Selected Template";
-
-// "What's This?" topics of the window's controls.
-constexpr int kHelpDataView = 16019;
-constexpr int kHelpCartFilters = 16020;
-constexpr int kHelpTemplates = 16021;
-constexpr int kHelpReportList = 16023;
 
 constexpr const char* kMsgNoStations = "No stations are configured.";
 constexpr const char* kMsgNoStations2 = "Select Edit | Preferences to configure stations.";
@@ -69,7 +43,6 @@ constexpr const char* kStatusFileRefreshed = "File Refreshed: ";
 constexpr const char* kStatusRecords = "Records: ";
 constexpr const char* kStatusDisplayed = "Displayed: ";
 
-constexpr const char* kLogClosing = ": Closing.";
 constexpr const char* kLogLoadMsg = ": fLoadAdtData Msg: ";
 constexpr const char* kLogError = ": Error: ";
 constexpr const char* kLogRefreshNoZone = ": Unable to retrieve time zone information.";
@@ -85,6 +58,9 @@ constexpr const char* kLogTemplatesRefreshed = ": Template combo box refreshed."
 constexpr const char* kLogTemplateSelection = " Template selection : ";
 constexpr const char* kLoadMaskCombo = "pLoadMaskCombo";
 constexpr const char* kLogMasksLoaded = ": Cart mask combo box loaded. [";
+
+constexpr TReportWindowTraits kTraits{skSingleDayReport, "mnuAuditRV", "puAuditRV", "OvcDataRVAudit", "AuditColumns.",
+                                      kLogSource, ": Closing."};
 
 QString Latin(const char* text)
 {
@@ -116,161 +92,42 @@ void TfrmAuditRV::SetNextOpenChoice(const QString& stationGUID, TDateTime day)
 
 // ---- creation, showing, activation, closing ----------------------------------------------
 
-TfrmAuditRV::TfrmAuditRV(TfrmMDIMain& main, QWidget* parent) : QWidget(parent), m_main(main)
+TfrmAuditRV::TfrmAuditRV(TfrmMDIMain& main, QWidget* parent)
+    : TReportWindowBase(main, tvx::TReportKind::SingleDay, kTraits, kAuditRVName, parent)
 {
-    setObjectName(Latin(kAuditRVName));
-    m_model.SetCategories(&m_main.Categories());
-    m_txnSelect = new TfrmTxnSelect(this);
     BuildLayout();
     BuildMenus();
-    BuildPopup();
     pLoadMaskCombo();
     pLoadTemplateCombo();
     m_dataViews->LoadStore();
     LoadViewCombo();
     m_actDump->setVisible(fExtendedEventLogging());
-
-    connect(m_view, &TOvcDataReportView::viewSelected, this, &TfrmAuditRV::ViewSelected);
-    connect(m_view, &TOvcDataReportView::busyChanged, this, [](bool busy) {
-        if (busy)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        else
-            QGuiApplication::restoreOverrideCursor();
-    });
-    connect(m_view, &QAbstractItemView::clicked, this, &TfrmAuditRV::RowClicked);
-    connect(m_main.MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
-        if (sub != nullptr && sub->widget() == this)
-            Activated();
-    });
-}
-
-TfrmAuditRV::~TfrmAuditRV()
-{
-    m_view->setReport(nullptr);
+    ConnectSignals();
 }
 
 void TfrmAuditRV::BuildLayout()
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(2);
-
-    auto* top = new QWidget(this);
-    top->setObjectName(QStringLiteral("pnlTop"));
-    auto* row = new QHBoxLayout(top);
-    const auto addList = [&](QComboBox*& box, const char* name, const char* label, const char* hint, int topic,
-                             bool editable) {
-        auto* column = new QVBoxLayout;
-        auto* caption = new QLabel(Latin(label), top);
-        box = new QComboBox(top);
-        box->setObjectName(Latin(name));
-        box->setToolTip(Latin(hint));
-        box->setEditable(editable);
-        box->setMinimumContentsLength(24);
-        SetHelpTopic(box, topic);
-        caption->setBuddy(box);
-        column->addWidget(caption);
-        column->addWidget(box);
-        row->addLayout(column);
-    };
-    addList(m_viewCombo, "OvcViewCB", kLblDataView, kHintDataView, kHelpDataView, false);
-    addList(m_masksCombo, "OvcCBMasks", kLblCartFilters, kHintCartFilters, kHelpCartFilters, false);
-    addList(m_templatesCombo, "OvcCBTemplates", kLblTemplates, kHintTemplates, kHelpTemplates, false);
-    row->addStretch(1);
-    m_product = new QLabel(Latin(tvx::kProductName), top);
-    m_product->setObjectName(QStringLiteral("lblProduct"));
-    row->addWidget(m_product);
-    outer->addWidget(top);
-
-    m_view = new TOvcDataReportView(this);
-    m_view->setObjectName(QStringLiteral("OvcDataRVAudit"));
-    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_view->setReport(&m_model);
-    SetHelpTopic(m_view, kHelpReportList);
-    outer->addWidget(m_view, 1);
-
-    connect(m_viewCombo, &QComboBox::activated, this, [this](int) { ChooseDataView(m_viewCombo->currentText()); });
-    connect(m_masksCombo, &QComboBox::activated, this, [this](int) { ChooseCartFilter(m_masksCombo->currentText()); });
+    FinishLayout(BuildTopPanel(), Qt::Alignment());
     connect(m_templatesCombo, &QComboBox::activated, this,
             [this](int) { ChooseTemplate(m_templatesCombo->currentText()); });
 }
 
-void TfrmAuditRV::showEvent(QShowEvent* event)
+void TfrmAuditRV::PrepareFirstShow()
 {
-    QWidget::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    if (TMainStatusBar* bar = m_main.MainStatusBar())
-        bar->BindLoadEvents(m_main.Audit());
-    m_view->beginUpdate();
-    m_model.SetFilterSets(AllTxnTypes(), AllStatusTypes(), AllChannels());
-    m_model.SetChangedSinceTemplate(false);
-    const TvxIniFile ini(SettingsPath());
-    m_hideXsRecID = ini.ReadBool(kSecAuditReport, kKeyHideXsRecID, false);
-    m_showUnknown = ini.ReadBool(kSecAuditReport, kKeyShowUnknown, false);
     m_model.SetHideXsRecID(m_hideXsRecID);
     m_model.SetShowUnknown(m_showUnknown);
-    m_view->endUpdate();
-    m_actHideXs->setChecked(m_hideXsRecID);
-    m_actShowUnknown->setChecked(m_showUnknown);
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    m_main.PlaceSwitcherPanel(int(screens.indexOf(screen())));
 }
 
-void TfrmAuditRV::Activated()
+QString TfrmAuditRV::ActivationMessage() const
 {
-    pUpdateStatus(m_recordsLoaded ? Latin(kStatusFile) + m_auditFileName : QString());
-    m_main.UpdateToolbarForActiveChild();
-    m_actSwitcherPanel->setChecked(m_main.SwitcherPanelWanted());
-    if (QWidget* panel = m_main.SwitcherPanel())
-        panel->setVisible(m_main.SwitcherPanelWanted());
+    return m_recordsLoaded ? Latin(kStatusFile) + m_auditFileName : QString();
 }
 
-void TfrmAuditRV::closeEvent(QCloseEvent* event)
+void TfrmAuditRV::SaveOnClose()
 {
-    disconnect(m_view, &TOvcDataReportView::viewSelected, this, &TfrmAuditRV::ViewSelected);
-    if (TMainStatusBar* bar = m_main.MainStatusBar())
-        bar->SetStatusInfo(skSingleDayReport, -1, {}, {}, {});
-    pLogEvent(kLogSource, LogName() + kLogClosing, llNormal);
     TvxIniFile ini(SettingsPath());
     ini.WriteBool(kSecAuditReport, kKeyHideXsRecID, m_hideXsRecID);
     ini.WriteBool(kSecAuditReport, kKeyShowUnknown, m_showUnknown);
-    m_dataViews->SaveStore();
-    if (m_main.SaveDisplaySettings() && !m_main.TabbedMDI()) {
-        const QWidget* frame = parentWidget() != nullptr ? parentWidget() : this;
-        const int state = frame->isMinimized() ? 1 : frame->isMaximized() ? 2 : 0;
-        ini.WriteInteger(kSecMDIChild, kKeyFormState, state);
-    }
-    event->accept();
-    // The main window refreshes its toolbar once this window has gone.
-    QMetaObject::invokeMethod(&m_main, [main = &m_main] { main->UpdateToolbarForActiveChild(); }, Qt::QueuedConnection);
-}
-
-std::string TfrmAuditRV::LogName() const
-{
-    return objectName().toStdString();
-}
-
-bool TfrmAuditRV::ReportShowsRows() const
-{
-    return !m_model.Empty() && m_model.pCountDisplayed() > 0;
-}
-
-bool TfrmAuditRV::HasRowsToShow() const
-{
-    return ReportShowsRows();
-}
-
-bool TfrmAuditRV::RowsSelected() const
-{
-    return !m_model.Empty() && m_view->selectedCount() > 0;
-}
-
-void TfrmAuditRV::ResetSwitcherPanel()
-{
-    if (TfrmSwSts* panel = fSwitcherPanel(m_main))
-        panel->ResetSwitcherPanel();
 }
 
 // ---- Open Audit File ---------------------------------------------------------------------
@@ -474,26 +331,7 @@ void TfrmAuditRV::pUpdateStatus(const QString& message)
     m_main.UpdateToolbarForActiveChild();
 }
 
-void TfrmAuditRV::ViewSelected()
-{
-    pUpdateStatus();
-    m_masksCombo->setEnabled(m_model.CartFilterEnabled());
-}
-
 // ---- the three lists ----------------------------------------------------------------------------
-
-void TfrmAuditRV::LoadViewCombo()
-{
-    m_viewCombo->clear();
-    for (const TReportViewDef& view : m_model.Views())
-        m_viewCombo->addItem(FromStd(view.Title), FromStd(view.Name));
-    SyncViewCombo();
-}
-
-void TfrmAuditRV::SyncViewCombo()
-{
-    m_viewCombo->setCurrentIndex(m_viewCombo->findData(FromStd(m_model.ActiveView().Name)));
-}
 
 void TfrmAuditRV::ChooseDataView(const QString& title)
 {
@@ -553,16 +391,8 @@ void TfrmAuditRV::ChooseTemplate(const QString& entry)
 
 void TfrmAuditRV::pLoadMaskCombo()
 {
-    const QString remembered = m_masksCombo->currentIndex() >= 0 ? m_masksCombo->currentText()
-                                                                 : FromStd(std::string(kAllCartsEntry));
-    m_masksCombo->clear();
-    const TGeneralDataSet& categories = m_main.Categories();
-    for (int i = 0; i < categories.Count(); ++i)
-        m_masksCombo->addItem(FromStd(categories.Row(i).Text(ccName)));
-    m_masksCombo->insertItem(0, FromStd(std::string(kAllCartsEntry)));
-    m_masksCombo->setCurrentIndex(m_masksCombo->count() < 2 ? 0 : m_masksCombo->findText(remembered));
-    pLogEvent(kLogSource, LogName() + kLogMasksLoaded + kLoadMaskCombo + "]", llDebug);
-    pLoadMaskItems(m_masksCombo->currentIndex() >= 0 ? m_masksCombo->currentText() : QString());
+    FillMaskCombo(kLogSource, LogName() + kLogMasksLoaded + kLoadMaskCombo + "]", llDebug);
+    pLoadMaskItems(CurrentMaskName());
 }
 
 void TfrmAuditRV::pLoadMaskItems(const QString& name)
@@ -578,14 +408,6 @@ void TfrmAuditRV::ChooseCartFilter(const QString& name)
     m_model.pSetCartFilter(index >= 0 ? name.toStdString() : std::string());
     m_view->endUpdate();
     pUpdateStatus();
-}
-
-QStringList TfrmAuditRV::CartFilterNames() const
-{
-    QStringList names;
-    for (int i = 0; i < m_masksCombo->count(); ++i)
-        names << m_masksCombo->itemText(i);
-    return names;
 }
 
 void TfrmAuditRV::SetHideXStudioRecID(bool on)
@@ -608,25 +430,6 @@ void TfrmAuditRV::SetShowUnknownTypes(bool on)
     pUpdateStatus();
 }
 
-// ---- switcher details of a clicked row ---------------------------------------------------------
-
-void TfrmAuditRV::RowClicked(const QModelIndex&)
-{
-    const long position = m_view->currentPosition();
-    if (position < 0)
-        return;
-    const std::vector<uint32_t>& order = m_model.DisplayOrder();
-    if (std::size_t(position) >= order.size())
-        return;
-    const uint32_t row = order[std::size_t(position)];
-    const auto state = fSwitcherRowFromMessage(FromStd(m_model.FieldText(row, rfAction)),
-                                               FromStd(m_model.FieldText(row, rfAgency)));
-    if (!state)
-        return;
-    if (TfrmSwSts* panel = fSwitcherPanel(m_main))
-        panel->ShowSwitcherRow(state->RowIndex, state->Bits);
-}
-
 TReportFileInfo TfrmAuditRV::pGetReportFileInfo() const
 {
     TReportFileInfo info;
@@ -638,16 +441,7 @@ TReportFileInfo TfrmAuditRV::pGetReportFileInfo() const
 
 void pRegisterAuditReportWindow(TfrmMDIMain& main)
 {
-    main.SetReportWindowFactory(TReportKind::SingleDay, [](TfrmMDIMain& m) -> QWidget* {
-        auto* window = new TfrmAuditRV(m);
-        // The first window keeps the plain name; the main window numbers the others.
-        for (QWidget* other : m.ReportWindows())
-            if (other->objectName() == QLatin1String(kAuditRVName)) {
-                window->setObjectName(QString());
-                break;
-            }
-        return window;
-    });
+    pRegisterReportWindow<TfrmAuditRV>(main, TReportKind::SingleDay, kAuditRVName);
 }
 
 } // namespace tvx::app

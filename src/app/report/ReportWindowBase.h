@@ -1,0 +1,238 @@
+#pragma once
+// What the single-day and the multi-day report window have in common: the
+// report model and its list, the top panel with the data view, cart filter
+// and template lists, the menu bar's File/Edit/View/Help menus and the popup
+// menu as far as both carry the same items, the enabled rules of those
+// items, the switcher details of a clicked row, and closing. Each window adds
+// its own commands (opening a day and refreshing it, or the multi-day setup
+// and generation) and its own save, print and copy.
+//
+// Object names shared by both: the lists "OvcViewCB", "OvcCBMasks",
+// "OvcCBTemplates", the product label "lblProduct", the top panel "pnlTop";
+// the menus "mnuFile", "mnuEdit", "mnuView", "mnuHelp", "mnuDataViews",
+// "mnuTroubleShooting"; every command is a QAction named "mnu..." or "pu...".
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "app/report/TmpltMaint.h"
+#include "app/shell/MDIMain.h"
+#include "app/shell/SaveCommand.h"
+#include "app/shell/StatusBar.h"
+#include "app/widgets/ReportPrint.h"
+#include "core/eventlog/EventLog.h"
+#include "core/report/ReportModel.h"
+#include "core/report/ReportPrintTexts.h"
+
+class QAction;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QModelIndex;
+class QVBoxLayout;
+
+namespace tvx::app {
+
+class TDataViewsMenu;
+class TOvcDataReportView;
+class TfrmTxnSelect;
+
+// Adds a menu item of that object name and text.
+QAction* AddItem(QMenu* menu, const char* name, const char* text);
+// Triggers the main window's action of that object name.
+void RunMainAction(QObject& main, const char* name);
+// The clock now, as a date-time value (print footers).
+TDateTime NowAsDateTime();
+
+// What tells the two windows apart where their shared parts differ only in a name or a value.
+struct TReportWindowTraits {
+    TStatusKind StatusKind;      // the status bar's look for this kind of report
+    const char* MenuBarName;     // the menu bar's object name
+    const char* PopupName;       // the popup menu's object name
+    const char* ReportListName;  // the report list's object name
+    const char* ColumnsSection;  // the settings sections of the column layouts, before the view name
+    const char* CloseLogSource;  // the source and text of the log line written on closing
+    const char* CloseLogText;
+};
+
+class TReportWindowBase : public QWidget, public TMDIReportWindow, public TSaveableReport {
+    Q_OBJECT
+public:
+    ~TReportWindowBase() override;
+
+    // TMDIReportWindow
+    void SetCaptionPrefix(const QString& prefix) override { m_captionPrefix = prefix; }
+    bool HasRowsToShow() const override { return ReportShowsRows(); }
+
+    // The commands both windows offer, each in its own way.
+    virtual void pCopyRecsToClipboard() = 0;
+    virtual bool pPrintReport() = 0;
+    virtual bool pPrintSelected() = 0;
+    virtual void pDoTemplateMaint() = 0;
+    virtual void SetHideXStudioRecID(bool on) = 0;
+    virtual void SetShowUnknownTypes(bool on) = 0;
+    // The choices of the data view and cart filter lists, as the user makes them.
+    virtual void ChooseDataView(const QString& title) = 0;
+    virtual void ChooseCartFilter(const QString& name) = 0;
+    // Forgets the column layouts of every view of this kind of report.
+    void pResetDisplayDefaults();
+
+    // State, for the main window, the save command and tests.
+    tvx::TReportModel& Model() { return m_model; }
+    const tvx::TReportModel& Model() const { return m_model; }
+    TOvcDataReportView* ReportView() const { return m_view; }
+    const QString& StationName() const { return m_stationName; }
+    const QString& StationGUID() const { return m_stationGUID; }
+    TReportPrintOptions& PrintOptions() { return m_printOptions; }
+
+protected:
+    TReportWindowBase(TfrmMDIMain& main, tvx::TReportKind kind, const TReportWindowTraits& traits,
+                      const char* objectName, QWidget* parent);
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    // ---- hooks of the two windows ----
+    // True while the window is busy with its report (a multi-day generation):
+    // the list, the commands and closing wait.
+    virtual bool Busy() const { return false; }
+    // Runs once, on the first showing, between the list's begin and end of an
+    // update, after the filter sets were opened fully.
+    virtual void PrepareFirstShow() {}
+    // Runs on closing, before the view store is saved.
+    virtual void SaveOnClose() {}
+    virtual void pUpdateStatus(const QString& message = {}) = 0;
+    // The status message shown when the window becomes active.
+    virtual QString ActivationMessage() const { return {}; }
+    virtual void UpdateFileMenu();
+    virtual void UpdateEditMenu();
+    virtual void UpdateHelpMenu();
+
+    // ---- the layout: the top panel, then the report list ----
+    // The outer layout and the top panel with the three lists; the window adds
+    // its own widgets to the returned row, then calls FinishLayout.
+    QHBoxLayout* BuildTopPanel();
+    void FinishLayout(QHBoxLayout* row, Qt::Alignment productAlignment);
+    // Connects the list's signals and the activation of the window; the
+    // window's constructor calls it last.
+    void ConnectSignals();
+
+    // ---- menus ----
+    void BuildMenuBar();
+    // File: the two "New ..." items, the window's own items (addOwn), print,
+    // save, close and exit. Returns the exit item.
+    QAction* BuildFileMenu(const std::function<void(QMenu*)>& addOwn);
+    // Edit: preferences and template maintenance; the window adds its own
+    // items, then the data views submenu (viewsChanged runs after the views
+    // changed) and the copy item. Returns the maintenance item.
+    QAction* BeginEditMenu(bool maintWindowShortcut);
+    void AddDataViewsMenu(std::function<void()> viewsChanged);
+    void FinishEditMenu(const QList<QAction*>& shortcuts);
+    // View: the window's own items first (addOwn), then the common ones.
+    void BuildViewMenu(const std::function<void(QMenu*)>& addOwn);
+    // Help: help, what's new, extended event logging, the TroubleShooting
+    // submenu (its own items added by addOwnTrouble), reset display defaults, about.
+    void BuildHelpMenu(const std::function<void(QMenu*)>& addOwnTrouble);
+    // The popup: collapse, expand, the window's own items (addOwn), copy, save, print.
+    void BuildPopup(const std::function<void(QMenu*)>& addOwn);
+    void UpdateViewMenu();
+    void UpdatePopup();
+
+    // ---- the lists ----
+    void LoadViewCombo();
+    void SyncViewCombo();
+    // Refills the cart filter list from the categories, keeping the choice,
+    // and writes the log line given.
+    void FillMaskCombo(const char* logSource, const std::string& logLine, TLogLevel level);
+    QString CurrentMaskName() const;
+    QStringList CartFilterNames() const;
+    void ViewSelected();
+
+    // ---- printing, templates ----
+    // The header and footer facts both kinds of report print.
+    TReportPrintInfo CommonPrintInfo() const;
+    // Asks for the report title where the active view is user-defined.
+    void AskCustomTitle(TReportPrintInfo& info, bool multiDay);
+    // Prints the list with those facts; each page printed shows in the status bar.
+    bool PrintWithTexts(const TReportPrintInfo& info, int statusIndicator);
+    TReportTemplateSettings TemplateSettings(const QString& currentTemplate) const;
+    void RunTemplateMaint(const QString& currentTemplate);
+
+    std::string LogName() const;
+    bool ReportShowsRows() const;
+    bool RowsSelected() const;
+    void ResetSwitcherPanel();
+
+    TfrmMDIMain& m_main;
+    const TReportWindowTraits& m_traits;
+    tvx::TReportModel m_model;
+    QString m_captionPrefix;
+    QString m_stationGUID;
+    QString m_stationName;
+    bool m_shownOnce = false;
+    bool m_hideXsRecID = false;
+    bool m_showUnknown = false;
+    TReportPrintOptions m_printOptions;
+
+    QVBoxLayout* m_outer = nullptr;
+    QWidget* m_top = nullptr;
+    TOvcDataReportView* m_view = nullptr;
+    QComboBox* m_viewCombo = nullptr;
+    QComboBox* m_masksCombo = nullptr;
+    QComboBox* m_templatesCombo = nullptr;
+    QLabel* m_templatesLabel = nullptr;
+    QLabel* m_product = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    QMenu* m_popup = nullptr;
+    TfrmTxnSelect* m_txnSelect = nullptr;
+
+    QMenu* m_mnuFile = nullptr;
+    QMenu* m_mnuEdit = nullptr;
+    QMenu* m_mnuView = nullptr;
+    QMenu* m_mnuHelp = nullptr;
+    QMenu* m_mnuDataViews = nullptr;
+    QAction* m_actPrint = nullptr;
+    QAction* m_actSave = nullptr;
+    QAction* m_actCopy = nullptr;
+    QAction* m_actSwitcherPanel = nullptr;
+    QAction* m_actHideXs = nullptr;
+    QAction* m_actShowUnknown = nullptr;
+    QAction* m_actShowToolbar = nullptr;
+    QAction* m_actTabbed = nullptr;
+    QAction* m_actExtended = nullptr;
+    QAction* m_actViewEventLog = nullptr;
+    TDataViewsMenu* m_dataViews = nullptr;
+    QAction* m_popCollapse = nullptr;
+    QAction* m_popExpand = nullptr;
+    QAction* m_popCopy = nullptr;
+    QAction* m_popSave = nullptr;
+    QAction* m_popPrintAll = nullptr;
+    QAction* m_popPrintSelected = nullptr;
+
+private:
+    void Activated();
+    void RowClicked(const QModelIndex& index);
+};
+
+// Installs the factory of one kind of report window in the main window; the
+// first window keeps the plain name, the main window numbers the others.
+template <class TWindow>
+void pRegisterReportWindow(TfrmMDIMain& main, TReportKind kind, const char* plainName)
+{
+    main.SetReportWindowFactory(kind, [plainName](TfrmMDIMain& m) -> QWidget* {
+        auto* window = new TWindow(m);
+        for (QWidget* other : m.ReportWindows())
+            if (other->objectName() == QLatin1String(plainName)) {
+                window->setObjectName(QString());
+                break;
+            }
+        return window;
+    });
+}
+
+} // namespace tvx::app
