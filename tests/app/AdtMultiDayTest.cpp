@@ -50,9 +50,11 @@
 #include "core/report/ReportColumns.h"
 #include "core/report/ViewStore.h"
 #include "DataViewsScript.h"
+#include "ReportFixture.h"
 
 using namespace tvx;
 using namespace tvx::app;
+using report_fixture::ReadAll;
 
 namespace {
 
@@ -60,12 +62,6 @@ const char* const kGUID = "{5A4E0C1B-0000-4000-8000-0000000000B8}";
 const char* const kStation = "KTVX 101.5 Tallahassee";
 // The ten days of March 2024 that have an audit file.
 const int kFileDays[] = {1, 3, 5, 8, 10, 12, 15, 20, 25, 31};
-
-QByteArray ReadAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // What the scripted setup dialog does.
 struct TSetup {
@@ -97,28 +93,11 @@ private:
         const std::string home = m_home->path().toStdString();
         SetProgramFolder(home);
         TGeneralDataSet stations;
-        TGeneralDataRecord row = NewStationRecord();
-        row.SetValue(scGUID, std::string(kGUID));
-        row.SetValue(scName, std::string(kStation));
-        row.SetValue(scID, std::string("KTVX-FM"));
-        row.SetValue(scNo, std::string("7"));
-        row.SetValue(scLogPath, audit());
-        row.SetValue(scTimeZoneName, std::string("Eastern Standard Time"));
-        row.SetValue(scObserveDST, true);
-        stations.Add(row);
-        TGeneralDataRecord other = NewStationRecord();
-        other.SetValue(scGUID, std::string("{5A4E0C1B-0000-4000-8000-0000000000B9}"));
-        other.SetValue(scName, std::string("WOTH Other"));
-        other.SetValue(scNo, std::string("8"));
-        other.SetValue(scLogPath, home + "/other");
-        other.SetValue(scTimeZoneName, std::string("Eastern Standard Time"));
-        stations.Add(other);
+        stations.Add(report_fixture::StationRow(kGUID, kStation, "KTVX-FM", "7", audit()));
+        stations.Add(report_fixture::StationRow("{5A4E0C1B-0000-4000-8000-0000000000B9}", "WOTH Other", "", "8",
+                                                home + "/other", "Eastern Standard Time", false));
         QVERIFY(pSaveStationsInfo(stations, SettingsPath(), kStationsSection));
-
-        TGeneralDataSet categories;
-        categories.Add(MakeCategoryRow("Music", "5###,6###,7###,8###"));
-        categories.Add(MakeCategoryRow("Spots", "3###"));
-        pSaveCategoryInfo(categories, SettingsPath(), kCartMasksSection);
+        report_fixture::SaveMusicAndSpots();
 
         TvxCCCAudit cccAudit;
         std::optional<TTemplateArray> templates = TTemplateArray{
@@ -131,19 +110,11 @@ private:
 
         std::filesystem::create_directories(audit());
         for (int day : kFileDays) {
-            TAuditGeneratorOptions o;
-            o.Records = 80;
-            o.Seed = uint64_t(day);
-            o.Year = 2024;
-            o.Month = 3;
-            o.Day = day;
-            o.BiasMinutes = day <= 10 ? 300 : 240;  // daylight saving from 10 March, 02:00
-            o.DaySeconds = day == 10 ? 82800 : 86400;
-            TAuditFileWriter writer;
-            for (const auto& r : GenerateAuditRecords(o))
-                writer.Add(r);
             const std::string name = audit() + "/" + FormatDateTime("mmddyy", EncodeDate(2024, 3, day)) + "S7.ADT";
-            QVERIFY2(writer.Save(name, message), message.c_str());
+            // Daylight saving from 10 March, 02:00: that day has 23 hours.
+            QVERIFY2(report_fixture::WriteGeneratedDay(name, 2024, 3, day, 80, uint64_t(day), day <= 10 ? 300 : 240,
+                                                       message, day == 10 ? 82800 : 86400),
+                     message.c_str());
         }
     }
 
@@ -237,11 +208,11 @@ private slots:
             if (m_generating && m_generating->ReportView()->report() == &m_generating->Model())
                 m_listDetached = false;
         });
-        m_main = std::make_unique<TfrmMDIMain>(std::make_unique<TvxCCCAudit>(), QStringList{QStringLiteral("tallyvox")});
-        pRegisterMultiDayReportWindow(*m_main);
-        pRegisterSwitcherPanel(*m_main);
-        m_main->show();
-        QVERIFY(QTest::qWaitFor([this] { return m_main->StartupComplete(); }));
+        m_main = report_fixture::StartProgram([](TfrmMDIMain& main) {
+            pRegisterMultiDayReportWindow(main);
+            pRegisterSwitcherPanel(main);
+        });
+        QVERIFY(m_main != nullptr);
     }
 
     void cleanup()

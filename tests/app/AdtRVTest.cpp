@@ -39,20 +39,16 @@
 #include "core/settings/CartMasks.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Stations.h"
+#include "ReportFixture.h"
 
 using namespace tvx;
 using namespace tvx::app;
+using report_fixture::ReadAll;
 
 namespace {
 
 const char* const kGUID = "{5A4E0C1B-0000-4000-8000-0000000000A7}";
 const char* const kStation = "KTVX 101.5 Tallahassee";
-
-QByteArray ReadAll(const QString& fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -76,21 +72,9 @@ private:
         const std::string home = m_home->path().toStdString();
         SetProgramFolder(home);
         TGeneralDataSet stations;
-        TGeneralDataRecord row = NewStationRecord();
-        row.SetValue(scGUID, std::string(kGUID));
-        row.SetValue(scName, std::string(kStation));
-        row.SetValue(scID, std::string("KTVX-FM"));
-        row.SetValue(scNo, std::string("7"));
-        row.SetValue(scLogPath, home + "/audit");
-        row.SetValue(scTimeZoneName, std::string("Eastern Standard Time"));
-        row.SetValue(scObserveDST, true);
-        stations.Add(row);
+        stations.Add(report_fixture::StationRow(kGUID, kStation, "KTVX-FM", "7", home + "/audit"));
         QVERIFY(pSaveStationsInfo(stations, SettingsPath(), kStationsSection));
-
-        TGeneralDataSet categories;
-        categories.Add(MakeCategoryRow("Music", "5###,6###,7###,8###"));
-        categories.Add(MakeCategoryRow("Spots", "3###"));
-        pSaveCategoryInfo(categories, SettingsPath(), kCartMasksSection);
+        report_fixture::SaveMusicAndSpots();
 
         TvxCCCAudit audit;
         std::optional<TTemplateArray> templates = TTemplateArray{
@@ -102,19 +86,10 @@ private:
         QVERIFY2(audit.SaveTmpltFile(templates, TemplateFilePath(home), message), message.c_str());
 
         std::filesystem::create_directories(home + "/audit");
-        TAuditGeneratorOptions o;
-        o.Records = 400;
-        o.Seed = 42;
-        o.Year = 2024;
-        o.Month = 1;
-        o.Day = 17;
-        o.BiasMinutes = 300;
         m_day = EncodeDate(2024, 1, 17);
-        TAuditFileWriter writer;
-        for (const auto& r : GenerateAuditRecords(o))
-            writer.Add(r);
         m_auditFile = path(QStringLiteral("audit/011724s7.adt"));
-        QVERIFY2(writer.Save(m_auditFile.toStdString(), message), message.c_str());
+        QVERIFY2(report_fixture::WriteGeneratedDay(m_auditFile.toStdString(), 2024, 1, 17, 400, 42, 300, message),
+                 message.c_str());
     }
 
     TfrmAuditRV* openDay(TDateTime day)
@@ -149,11 +124,11 @@ private slots:
         m_boxes.clear();
         TMessageService::clearAnswers();
         TMessageService::setObserver([this](const QString& text, TMsgDlgType, TMsgDlgButtons) { m_boxes << text; });
-        m_main = std::make_unique<TfrmMDIMain>(std::make_unique<TvxCCCAudit>(), QStringList{QStringLiteral("tallyvox")});
-        pRegisterAuditReportWindow(*m_main);
-        pRegisterSwitcherPanel(*m_main);
-        m_main->show();
-        QVERIFY(QTest::qWaitFor([this] { return m_main->StartupComplete(); }));
+        m_main = report_fixture::StartProgram([](TfrmMDIMain& main) {
+            pRegisterAuditReportWindow(main);
+            pRegisterSwitcherPanel(main);
+        });
+        QVERIFY(m_main != nullptr);
     }
 
     void cleanup()

@@ -27,6 +27,7 @@
 #include "app/widgets/ReportPrint.h"
 #include "app/widgets/ViewDesigner.h"
 #include "DataViewsScript.h"
+#include "ReportFixture.h"
 #include "core/engine/AuditFileWriter.h"
 #include "core/engine/AuditGenerator.h"
 #include "core/engine/CCCAudit.h"
@@ -60,39 +61,21 @@ private:
         const std::string home = m_home->path().toStdString();
         SetProgramFolder(home);
         TGeneralDataSet stations;
-        TGeneralDataRecord row = NewStationRecord();
-        row.SetValue(scGUID, std::string(kGUID));
-        row.SetValue(scName, std::string(kStationName));
-        row.SetValue(scID, std::string("KDVW-FM"));
-        row.SetValue(scNo, std::string("3"));
-        row.SetValue(scLogPath, home + "/audit");
-        row.SetValue(scTimeZoneName, std::string("Central Standard Time"));
-        row.SetValue(scObserveDST, true);
-        stations.Add(row);
+        stations.Add(report_fixture::StationRow(kGUID, kStationName, "KDVW-FM", "3", home + "/audit",
+                                                "Central Standard Time"));
         QVERIFY(pSaveStationsInfo(stations, SettingsPath(), kStationsSection));
 
         std::filesystem::create_directories(home + "/audit");
-        TAuditGeneratorOptions o;
-        o.Records = 300;
-        o.Seed = 7;
-        o.Year = 2024;
-        o.Month = 5;
-        o.Day = 2;
-        o.BiasMinutes = 300;
         m_day = EncodeDate(2024, 5, 2);
-        TAuditFileWriter writer;
-        for (const auto& r : GenerateAuditRecords(o))
-            writer.Add(r);
         std::string message;
-        QVERIFY2(writer.Save(home + "/audit/050224S3.ADT", message), message.c_str());
+        QVERIFY2(report_fixture::WriteGeneratedDay(home + "/audit/050224S3.ADT", 2024, 5, 2, 300, 7, 300, message),
+                 message.c_str());
     }
 
     void startProgram()
     {
-        m_main = std::make_unique<TfrmMDIMain>(std::make_unique<TvxCCCAudit>(), QStringList{QStringLiteral("tallyvox")});
-        pRegisterAuditReportWindow(*m_main);
-        m_main->show();
-        QVERIFY(QTest::qWaitFor([this] { return m_main->StartupComplete(); }));
+        m_main = report_fixture::StartProgram([](TfrmMDIMain& main) { pRegisterAuditReportWindow(main); });
+        QVERIFY(m_main != nullptr);
     }
 
     TfrmAuditRV* openDay()

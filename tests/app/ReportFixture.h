@@ -1,0 +1,96 @@
+#pragma once
+// Program folders for the report window tests: a station row, the two cart
+// categories, a generated audit day written by the core's own writer, and
+// the main window started on that folder.
+
+#include <QByteArray>
+#include <QFile>
+#include <QStringList>
+#include <QtTest>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/shell/MDIMain.h"
+#include "core/engine/AuditFileWriter.h"
+#include "core/engine/AuditGenerator.h"
+#include "core/engine/CCCAudit.h"
+#include "core/settings/CartMasks.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Stations.h"
+
+namespace report_fixture {
+
+// A station as the preferences keep it. An empty id leaves the call letters
+// unset, observeDST false the default (no daylight saving).
+inline tvx::TGeneralDataRecord StationRow(const std::string& guid, const std::string& name, const std::string& id,
+                                          const std::string& number, const std::string& logPath,
+                                          const std::string& zone = "Eastern Standard Time", bool observeDST = true)
+{
+    using namespace tvx;
+    TGeneralDataRecord row = NewStationRecord();
+    row.SetValue(scGUID, guid);
+    row.SetValue(scName, name);
+    if (!id.empty())
+        row.SetValue(scID, id);
+    row.SetValue(scNo, number);
+    row.SetValue(scLogPath, logPath);
+    row.SetValue(scTimeZoneName, zone);
+    if (observeDST)
+        row.SetValue(scObserveDST, true);
+    return row;
+}
+
+// The categories "Music" (5### to 8###) and "Spots" (3###), saved to the settings file.
+inline void SaveMusicAndSpots()
+{
+    using namespace tvx;
+    TGeneralDataSet categories;
+    categories.Add(MakeCategoryRow("Music", "5###,6###,7###,8###"));
+    categories.Add(MakeCategoryRow("Spots", "3###"));
+    pSaveCategoryInfo(categories, SettingsPath(), kCartMasksSection);
+}
+
+// Generates a day of audit records and writes it as fileName; false (with
+// message) when the file could not be written.
+inline bool WriteGeneratedDay(const std::string& fileName, int year, int month, int day, int records, uint64_t seed,
+                              int biasMinutes, std::string& message, int daySeconds = 86400)
+{
+    tvx::TAuditGeneratorOptions o;
+    o.Records = records;
+    o.Seed = seed;
+    o.Year = year;
+    o.Month = month;
+    o.Day = day;
+    o.BiasMinutes = biasMinutes;
+    o.DaySeconds = daySeconds;
+    tvx::TAuditFileWriter writer;
+    for (const auto& r : tvx::GenerateAuditRecords(o))
+        writer.Add(r);
+    return writer.Save(fileName, message);
+}
+
+// The whole file, or nothing when it cannot be read.
+inline QByteArray ReadAll(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Makes the main window, lets registerWindows install the windows it needs, shows it
+// and waits for its start-up to finish.
+inline std::unique_ptr<tvx::app::TfrmMDIMain> StartProgram(
+    const std::function<void(tvx::app::TfrmMDIMain&)>& registerWindows)
+{
+    auto main = std::make_unique<tvx::app::TfrmMDIMain>(std::make_unique<tvx::TvxCCCAudit>(),
+                                                        QStringList{QStringLiteral("tallyvox")});
+    registerWindows(*main);
+    main->show();
+    tvx::app::TfrmMDIMain* window = main.get();
+    if (!QTest::qWaitFor([window] { return window->StartupComplete(); }))
+        return nullptr;
+    return main;
+}
+
+} // namespace report_fixture
