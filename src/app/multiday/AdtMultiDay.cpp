@@ -26,7 +26,6 @@ namespace tvx::app {
 
 namespace {
 
-constexpr const char* kLogSource = "Tallyvox";
 constexpr const char* kTagCloseForm = "CloseForm";
 constexpr const char* kTagCfgUpd = "RVCfgUpd";
 constexpr const char* kTagLoadMaskCb = "LoadMaskCb";
@@ -35,17 +34,10 @@ constexpr const char* kSecMDAudit = "MDAudit";
 constexpr const char* kKeyLastStnGUID = "LastStnGUID";
 constexpr const char* kKeyLastTemplate = "LastTemplate";
 
-constexpr const char* kMsgNoStations = "No stations are configured.\r\nSelect Edit | Preferences to configure stations.";
 constexpr const char* kMsgTemplateNotFound = "The selected template: ";
 constexpr const char* kMsgTemplateNotFound2 = " could not be found.";
 constexpr const char* kMsgProcessingFile = "Processing File:";
-constexpr const char* kStatusRecords = "Records: ";
-constexpr const char* kStatusDisplayed = "Displayed: ";
 
-constexpr const char* kUpdConfig = "pUpdateConfiguration";
-constexpr const char* kLogOriginalStn = " Original stn: ";
-constexpr const char* kLogNoStation = " Unable to locate station: ";
-constexpr const char* kLogStnRenamed = " StnName updated to: ";
 constexpr const char* kLogMasksLoaded = " Cart mask combo box loaded.";
 constexpr const char* kLogMasksNotLoaded = " Cart mask combo box not loaded.";
 constexpr const char* kLogDatasetNotAssigned = " Dataset not assigned.";
@@ -184,7 +176,7 @@ bool TfrmAdtMultiDay::ExecRpt()
     }
     const TGeneralDataSet& stations = m_main.Stations();
     if (stations.Count() == 0) {
-        fMessageBox(Latin(kMsgNoStations), TMsgDlgType::Information, mbOK, this);
+        fMessageBox(Latin(kMsgNoStationsConfigured), TMsgDlgType::Information, mbOK, this);
         return false;
     }
 
@@ -291,8 +283,7 @@ void TfrmAdtMultiDay::Generate(const TGeneralDataRecord& station)
             m_view->refresh();
         m_standIn.pClear();
         SyncViewCombo();
-        const bool blank = m_captionPrefix.isEmpty() || m_captionPrefix.back().isSpace();
-        setWindowTitle(m_captionPrefix + (blank ? QString() : QStringLiteral(" ")) + FromStd(result.ReportText));
+        SetReportCaption(FromStd(result.ReportText));
         status->close();
         status->deleteLater();
         ResetSwitcherPanel();
@@ -343,19 +334,7 @@ bool TfrmAdtMultiDay::InitTmplt(const QString& name)
 
 void TfrmAdtMultiDay::pUpdateConfiguration()
 {
-    const std::string prefix = LogName() + ":" + kUpdConfig;
-    const std::string who = m_stationName.toStdString() + " [ " + m_stationGUID.toStdString() + " ]";
-    pLogEvent(kLogSource, prefix + kLogOriginalStn + who, llNormal);
-    const int index = fFindStationByGUID(m_main.Stations(), m_stationGUID.toStdString());
-    if (index < 0) {
-        pLogEvent(kTagCfgUpd, LogName() + kLogNoStation + who, llNormal);
-    } else {
-        const QString name = FromStd(m_main.Stations().Row(index).Text(scName));
-        if (name != m_stationName) {
-            m_stationName = name;
-            pLogEvent(kLogSource, prefix + kLogStnRenamed + name.toStdString(), llNormal);
-        }
-    }
+    FindStationAgain(llNormal, kTagCfgUpd, LogName(), false);
     pLoadMaskCombo();
 }
 
@@ -364,14 +343,7 @@ void TfrmAdtMultiDay::pUpdateConfiguration()
 void TfrmAdtMultiDay::pUpdateStatus(const QString& message)
 {
     const bool rows = !m_generating && !m_model.Empty();
-    QString records, shown;
-    if (rows) {
-        records = Latin(kStatusRecords) + QString::number(qulonglong(m_model.RowCount()));
-        shown = Latin(kStatusDisplayed) + QString::number(qulonglong(m_model.pCountDisplayed()));
-    }
-    if (TMainStatusBar* bar = m_main.MainStatusBar())
-        bar->SetStatusInfo(skMultiDayReport, rows ? 1 : 0, message, records, shown);
-    m_main.UpdateToolbarForActiveChild();
+    ShowStatus(rows ? 1 : 0, message, rows ? std::optional<std::size_t>(m_model.RowCount()) : std::nullopt);
 }
 
 // ---- the two lists ------------------------------------------------------------------------------

@@ -25,7 +25,7 @@ namespace tvx::app {
 
 namespace {
 
-constexpr const char* kLogSource = "Tallyvox";
+constexpr const char* kLogSource = kReportLogSource;
 constexpr const char* kTagRefresh = "Rfrsh_Adt";
 constexpr const char* kTagTemplateChange = "CBTmpltChg";
 
@@ -33,23 +33,15 @@ constexpr const char* kSecAuditReport = "AuditReport";
 constexpr const char* kKeyHideXsRecID = "HideXStudioRecID";
 constexpr const char* kKeyShowUnknown = "ShowUnknownTxns";
 
-constexpr const char* kMsgNoStations = "No stations are configured.";
-constexpr const char* kMsgNoStations2 = "Select Edit | Preferences to configure stations.";
 constexpr const char* kMsgAuditFileFor = "Audit file for ";
 constexpr const char* kMsgDoesNotExist = " does not exist.";
 constexpr const char* kMsgUnableToLoad = "Unable to load data from ";
 constexpr const char* kStatusFile = "File: ";
 constexpr const char* kStatusFileRefreshed = "File Refreshed: ";
-constexpr const char* kStatusRecords = "Records: ";
-constexpr const char* kStatusDisplayed = "Displayed: ";
 
 constexpr const char* kLogLoadMsg = ": fLoadAdtData Msg: ";
 constexpr const char* kLogError = ": Error: ";
 constexpr const char* kLogRefreshNoZone = ": Unable to retrieve time zone information.";
-constexpr const char* kUpdConfig = "pUpdateConfiguration";
-constexpr const char* kLogOriginalStn = " Original stn: ";
-constexpr const char* kLogNoStation = " Unable to locate station: ";
-constexpr const char* kLogStnRenamed = " StnName updated to: ";
 constexpr const char* kLogTzFor = " TZ info for ";
 constexpr const char* kLogTzChanged = " changed.";
 constexpr const char* kLogNoTemplates = ": Template data array does not exist. ";
@@ -136,8 +128,7 @@ void TfrmAuditRV::pOpenAuditFile()
 {
     const TGeneralDataSet& stations = m_main.Stations();
     if (stations.Count() == 0) {
-        fMessageBox(Latin(kMsgNoStations) + QStringLiteral("\r\n") + Latin(kMsgNoStations2), TMsgDlgType::Information,
-                    mbOK, this);
+        fMessageBox(Latin(kMsgNoStationsConfigured), TMsgDlgType::Information, mbOK, this);
         return;
     }
 
@@ -210,10 +201,7 @@ void TfrmAuditRV::pOpenAuditFile()
             pLogEvent(kLogSource, LogName() + kLogLoadMsg + message, llDebug);
             m_records = std::move(records);
             m_recordsLoaded = true;
-            // The main window's prefixes end in a blank already; no second one is added.
-            const bool blank = m_captionPrefix.isEmpty() || m_captionPrefix.back().isSpace();
-            setWindowTitle(m_captionPrefix + (blank ? QString() : QStringLiteral(" ")) + m_stationName + QLatin1Char(' ') +
-                           FromStd(FormatDateTime("mmm d, yyyy", m_reportDate)));
+            SetReportCaption(m_stationName + QLatin1Char(' ') + FromStd(FormatDateTime("mmm d, yyyy", m_reportDate)));
             const bool observe = m_dstState.ObserveDST;
             m_dstState = m_main.Audit().GetDstState(m_zone, m_reportDate);
             m_dstState.ObserveDST = observe;
@@ -276,23 +264,9 @@ void TfrmAuditRV::pRefreshData()
 
 void TfrmAuditRV::pUpdateConfiguration()
 {
-    const std::string prefix = LogName() + ":" + kUpdConfig;
-    pLogEvent(kLogSource,
-              prefix + kLogOriginalStn + m_stationName.toStdString() + " [ " + m_stationGUID.toStdString() + " ]",
-              llHigh);
-    const int index = fFindStationByGUID(m_main.Stations(), m_stationGUID.toStdString());
-    if (index < 0) {
-        pLogEvent(kLogSource,
-                  prefix + kLogNoStation + m_stationName.toStdString() + " [ " + m_stationGUID.toStdString() + " ]",
-                  llNormal);
-    } else {
-        const TGeneralDataRecord& station = m_main.Stations().Row(index);
-        const QString name = FromStd(station.Text(scName));
-        if (name != m_stationName) {
-            m_stationName = name;
-            m_model.SetStationName(name.toStdString());
-            pLogEvent(kLogSource, prefix + kLogStnRenamed + name.toStdString(), llNormal);
-        }
+    const std::string prefix = UpdateConfigPrefix();
+    if (const TGeneralDataRecord* found = FindStationAgain(llHigh, kLogSource, prefix, true)) {
+        const TGeneralDataRecord& station = *found;
         m_callLetters = station.Text(scID);
         const std::string zoneName = station.Text(scTimeZoneName);
         const bool observe = station.Boolean(scObserveDST);
@@ -319,16 +293,8 @@ void TfrmAuditRV::pUpdateConfiguration()
 
 void TfrmAuditRV::pUpdateStatus(const QString& message)
 {
-    const std::size_t displayed = m_recordsLoaded ? m_model.pCountDisplayed() : 0;
     const int indicator = !m_recordsLoaded ? 0 : m_model.ChangedSinceTemplate() ? 3 : 1;
-    QString records, shown;
-    if (m_recordsLoaded) {
-        records = Latin(kStatusRecords) + QString::number(qulonglong(m_model.RecordCount()));
-        shown = Latin(kStatusDisplayed) + QString::number(qulonglong(displayed));
-    }
-    if (TMainStatusBar* bar = m_main.MainStatusBar())
-        bar->SetStatusInfo(skSingleDayReport, indicator, message, records, shown);
-    m_main.UpdateToolbarForActiveChild();
+    ShowStatus(indicator, message, m_recordsLoaded ? std::optional<std::size_t>(m_model.RecordCount()) : std::nullopt);
 }
 
 // ---- the three lists ----------------------------------------------------------------------------

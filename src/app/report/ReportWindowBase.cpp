@@ -28,6 +28,7 @@
 #include "core/report/ReportViews.h"
 #include "core/settings/CartMasks.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/Stations.h"
 
 namespace tvx::app {
 
@@ -39,6 +40,14 @@ constexpr const char* kKeyShowUnknown = "ShowUnknownTxns";
 constexpr const char* kSecMDIChild = "MDIChild";
 constexpr const char* kKeyFormState = "FormState";
 constexpr const char* kDataViewsSubmenu = "Data Views";
+
+constexpr const char* kStatusRecords = "Records: ";
+constexpr const char* kStatusDisplayed = "Displayed: ";
+
+constexpr const char* kUpdConfig = "pUpdateConfiguration";
+constexpr const char* kLogOriginalStn = " Original stn: ";
+constexpr const char* kLogNoStation = " Unable to locate station: ";
+constexpr const char* kLogStnRenamed = " StnName updated to: ";
 
 constexpr const char* kLblDataView = "Data View";
 constexpr const char* kLblCartFilters = "Cart Filters";
@@ -248,6 +257,54 @@ void TReportWindowBase::ResetSwitcherPanel()
 {
     if (TfrmSwSts* panel = fSwitcherPanel(m_main))
         panel->ResetSwitcherPanel();
+}
+
+// ---- caption, status, configuration ------------------------------------------------------
+
+void TReportWindowBase::SetReportCaption(const QString& caption)
+{
+    // The main window's prefixes end in a blank already; no second one is added.
+    const bool blank = m_captionPrefix.isEmpty() || m_captionPrefix.back().isSpace();
+    setWindowTitle(m_captionPrefix + (blank ? QString() : QStringLiteral(" ")) + caption);
+}
+
+void TReportWindowBase::ShowStatus(int indicator, const QString& message, std::optional<std::size_t> records)
+{
+    QString recordsText, shownText;
+    if (records) {
+        recordsText = Latin(kStatusRecords) + QString::number(qulonglong(*records));
+        shownText = Latin(kStatusDisplayed) + QString::number(qulonglong(m_model.pCountDisplayed()));
+    }
+    if (TMainStatusBar* bar = m_main.MainStatusBar())
+        bar->SetStatusInfo(m_traits.StatusKind, indicator, message, recordsText, shownText);
+    m_main.UpdateToolbarForActiveChild();
+}
+
+std::string TReportWindowBase::UpdateConfigPrefix() const
+{
+    return LogName() + ":" + kUpdConfig;
+}
+
+const TGeneralDataRecord* TReportWindowBase::FindStationAgain(TLogLevel firstLevel, const char* goneSource,
+                                                              const std::string& goneStart, bool renameModel)
+{
+    const std::string prefix = UpdateConfigPrefix();
+    const std::string who = m_stationName.toStdString() + " [ " + m_stationGUID.toStdString() + " ]";
+    pLogEvent(kReportLogSource, prefix + kLogOriginalStn + who, firstLevel);
+    const int index = fFindStationByGUID(m_main.Stations(), m_stationGUID.toStdString());
+    if (index < 0) {
+        pLogEvent(goneSource, goneStart + kLogNoStation + who, llNormal);
+        return nullptr;
+    }
+    const TGeneralDataRecord& station = m_main.Stations().Row(index);
+    const QString name = FromStd(station.Text(scName));
+    if (name != m_stationName) {
+        m_stationName = name;
+        if (renameModel)
+            m_model.SetStationName(name.toStdString());
+        pLogEvent(kReportLogSource, prefix + kLogStnRenamed + name.toStdString(), llNormal);
+    }
+    return &station;
 }
 
 // ---- menus ------------------------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/report/TmpltMaint.h"
@@ -41,6 +42,10 @@ namespace tvx::app {
 class TDataViewsMenu;
 class TOvcDataReportView;
 class TfrmTxnSelect;
+
+// The source of the report windows' own log lines.
+inline constexpr const char* kReportLogSource = "Tallyvox";
+inline constexpr const char* kMsgNoStationsConfigured = "No stations are configured.\r\nSelect Edit | Preferences to configure stations.";
 
 // Adds a menu item of that object name and text.
 QAction* AddItem(QMenu* menu, const char* name, const char* text);
@@ -112,6 +117,22 @@ protected:
     virtual void UpdateFileMenu();
     virtual void UpdateEditMenu();
     virtual void UpdateHelpMenu();
+
+    // ---- caption, status, configuration ----
+    // The caption prefix, then the report's own caption.
+    void SetReportCaption(const QString& caption);
+    // The report's state in the main window's status bar: the indicator, the
+    // message and, where records is given, the record and displayed counts.
+    void ShowStatus(int indicator, const QString& message, std::optional<std::size_t> records);
+    // The start of the log lines written after the preferences changed.
+    std::string UpdateConfigPrefix() const;
+    // After the preferences changed: finds the window's station again by its
+    // GUID and follows a new name (in the model too where renameModel); the
+    // station's row, or null when it is gone. The windows differ in the level
+    // of the first log line and in the source and start of the line written
+    // when the station is gone.
+    const TGeneralDataRecord* FindStationAgain(TLogLevel firstLevel, const char* goneSource,
+                                               const std::string& goneStart, bool renameModel);
 
     // ---- the layout: the top panel, then the report list ----
     // The outer layout and the top panel with the three lists; the window adds
