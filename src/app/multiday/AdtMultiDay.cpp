@@ -43,7 +43,7 @@ constexpr const char* kLogMasksNotLoaded = " Cart mask combo box not loaded.";
 constexpr const char* kLogDatasetNotAssigned = " Dataset not assigned.";
 
 constexpr TReportWindowTraits kTraits{skMultiDayReport, "mnuAdtMultiDay", "puAdtMultiDay", "OvcDataRVAuditMD",
-                                      "AuditColumnsMD.", kTagCloseForm, " Closed."};
+                                      "AuditColumnsMD.", kTagCloseForm, " Closed.", false};
 
 QString Latin(const char* text)
 {
@@ -348,13 +348,6 @@ void TfrmAdtMultiDay::pUpdateStatus(const QString& message)
 
 // ---- the two lists ------------------------------------------------------------------------------
 
-void TfrmAdtMultiDay::SyncCartFilterCombo()
-{
-    const QString cart = FromStd(m_model.CartFilterName());
-    m_masksCombo->setCurrentIndex(cart.isEmpty() ? -1 : m_masksCombo->findText(cart));
-    m_masksCombo->setEnabled(m_model.CartFilterEnabled());
-}
-
 void TfrmAdtMultiDay::ChooseDataView(const QString& title)
 {
     if (m_generating)
@@ -379,20 +372,6 @@ void TfrmAdtMultiDay::pLoadMaskItems(const QString& name)
     m_view->beginUpdate();
     m_model.pLoadMaskItems(name.toStdString());
     m_view->endUpdate();
-}
-
-void TfrmAdtMultiDay::ChooseCartFilter(const QString& name)
-{
-    if (m_generating)
-        return;
-    const int index = m_masksCombo->findText(name);
-    m_masksCombo->setCurrentIndex(index);
-    // Every view keeps its own sort in the model; the cart filter leaves it as it is.
-    m_view->beginUpdate();
-    m_model.pSetCartFilter(index >= 0 ? name.toStdString() : std::string());
-    m_model.SetChangedSinceTemplate(false);  // this window keeps no changed-since-template mark
-    m_view->endUpdate();
-    pUpdateStatus();
 }
 
 void pRegisterMultiDayReportWindow(TfrmMDIMain& main)

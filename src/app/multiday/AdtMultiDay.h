@@ -71,8 +71,8 @@ public:
     void pDoTemplateMaint() override;
     void pLoadMaskCombo();
 
-    // The choices of the two lists, as the user makes them.
-    void ChooseCartFilter(const QString& name) override;
+    // The choice of the data view list, as the user makes it (the cart filter
+    // list is the base class's).
     void ChooseDataView(const QString& title) override;
     // Hide XStudio RecID / Show Unknown Txn & Status Types: kept for the next generation.
     void SetHideXStudioRecID(bool on) override;
@@ -93,7 +93,6 @@ protected:
 private:
     void BuildLayout();
     void BuildMenus();
-    void SyncCartFilterCombo();
     void pLoadMaskItems(const QString& name);
     bool PrintReportView(bool selectedOnly);
     int PreselectedStation() const;

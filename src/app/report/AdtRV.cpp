@@ -52,7 +52,7 @@ constexpr const char* kLoadMaskCombo = "pLoadMaskCombo";
 constexpr const char* kLogMasksLoaded = ": Cart mask combo box loaded. [";
 
 constexpr TReportWindowTraits kTraits{skSingleDayReport, "mnuAuditRV", "puAuditRV", "OvcDataRVAudit", "AuditColumns.",
-                                      kLogSource, ": Closing."};
+                                      kLogSource, ": Closing.", true};
 
 QString Latin(const char* text)
 {
@@ -349,9 +349,7 @@ void TfrmAuditRV::ChooseTemplate(const QString& entry)
     m_model.pApplyTemplate(tmplt);
     m_view->endUpdate();
     SyncViewCombo();
-    const QString cart = FromStd(m_model.CartFilterName());
-    m_masksCombo->setCurrentIndex(cart.isEmpty() ? -1 : m_masksCombo->findText(cart));
-    m_masksCombo->setEnabled(m_model.CartFilterEnabled());
+    SyncCartFilterCombo();
     pUpdateStatus();
 }
 
@@ -364,16 +362,6 @@ void TfrmAuditRV::pLoadMaskCombo()
 void TfrmAuditRV::pLoadMaskItems(const QString& name)
 {
     m_model.pLoadMaskItems(name.toStdString());
-}
-
-void TfrmAuditRV::ChooseCartFilter(const QString& name)
-{
-    const int index = m_masksCombo->findText(name);
-    m_masksCombo->setCurrentIndex(index);
-    m_view->beginUpdate();
-    m_model.pSetCartFilter(index >= 0 ? name.toStdString() : std::string());
-    m_view->endUpdate();
-    pUpdateStatus();
 }
 
 void TfrmAuditRV::SetHideXStudioRecID(bool on)

@@ -64,9 +64,9 @@ public:
     void pLoadMaskCombo();
     TReportFileInfo pGetReportFileInfo() const;
 
-    // The choices of the three lists, as the user makes them.
+    // The choices of the template and data view lists, as the user makes
+    // them (the cart filter list is the base class's).
     void ChooseTemplate(const QString& entry);
-    void ChooseCartFilter(const QString& name) override;
     void ChooseDataView(const QString& title) override;
     // Hide XStudio RecID / Show Unknown Txn & Status Types.
     void SetHideXStudioRecID(bool on) override;

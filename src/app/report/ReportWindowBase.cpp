@@ -527,6 +527,28 @@ QString TReportWindowBase::CurrentMaskName() const
     return m_masksCombo->currentIndex() >= 0 ? m_masksCombo->currentText() : QString();
 }
 
+void TReportWindowBase::SyncCartFilterCombo()
+{
+    const QString cart = FromStd(m_model.CartFilterName());
+    m_masksCombo->setCurrentIndex(cart.isEmpty() ? -1 : m_masksCombo->findText(cart));
+    m_masksCombo->setEnabled(m_model.CartFilterEnabled());
+}
+
+void TReportWindowBase::ChooseCartFilter(const QString& name)
+{
+    if (Busy())
+        return;
+    const int index = m_masksCombo->findText(name);
+    m_masksCombo->setCurrentIndex(index);
+    // Every view keeps its own sort in the model; the cart filter leaves it as it is.
+    m_view->beginUpdate();
+    m_model.pSetCartFilter(index >= 0 ? name.toStdString() : std::string());
+    if (!m_traits.KeepsChangedMark)
+        m_model.SetChangedSinceTemplate(false);
+    m_view->endUpdate();
+    pUpdateStatus();
+}
+
 QStringList TReportWindowBase::CartFilterNames() const
 {
     QStringList names;

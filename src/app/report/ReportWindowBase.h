@@ -63,6 +63,9 @@ struct TReportWindowTraits {
     const char* ColumnsSection;  // the settings sections of the column layouts, before the view name
     const char* CloseLogSource;  // the source and text of the log line written on closing
     const char* CloseLogText;
+    // Whether the report marks a change since its template was applied (the
+    // status bar's indicator); where not, a cart filter choice keeps the mark clear.
+    bool KeepsChangedMark;
 };
 
 class TReportWindowBase : public QWidget, public TMDIReportWindow, public TSaveableReport {
@@ -83,7 +86,7 @@ public:
     virtual void SetShowUnknownTypes(bool on) = 0;
     // The choices of the data view and cart filter lists, as the user makes them.
     virtual void ChooseDataView(const QString& title) = 0;
-    virtual void ChooseCartFilter(const QString& name) = 0;
+    void ChooseCartFilter(const QString& name);
     // Forgets the column layouts of every view of this kind of report.
     void pResetDisplayDefaults();
 
@@ -171,6 +174,8 @@ protected:
     // and writes the log line given.
     void FillMaskCombo(const char* logSource, const std::string& logLine, TLogLevel level);
     QString CurrentMaskName() const;
+    // Shows the model's cart filter in its list, enabled where the view allows one.
+    void SyncCartFilterCombo();
     QStringList CartFilterNames() const;
     void ViewSelected();
 
