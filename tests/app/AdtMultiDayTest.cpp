@@ -96,17 +96,13 @@ private:
         stations.Add(report_fixture::StationRow(kGUID, kStation, "KTVX-FM", "7", audit()));
         stations.Add(report_fixture::StationRow("{5A4E0C1B-0000-4000-8000-0000000000B9}", "WOTH Other", "", "8",
                                                 home + "/other", "Eastern Standard Time", false));
-        QVERIFY(pSaveStationsInfo(stations, SettingsPath(), kStationsSection));
-        report_fixture::SaveMusicAndSpots();
-
-        TvxCCCAudit cccAudit;
-        std::optional<TTemplateArray> templates = TTemplateArray{
+        const std::optional<TTemplateArray> templates = TTemplateArray{
             MakeTemplateRecord("Spots by Day", TTxnTypeSet().Include(ttPlayCart), AllStatusTypes(), AllChannels(),
                                kViewDayGroup, "Spots"),
             MakeTemplateRecord("Single-Day Hours", AllTxnTypes(), AllStatusTypes(), AllChannels(), kViewHourGroup, ""),
         };
         std::string message;
-        QVERIFY2(cccAudit.SaveTmpltFile(templates, TemplateFilePath(home), message), message.c_str());
+        QVERIFY2(report_fixture::SaveStationsAndTemplates(home, stations, templates, message), message.c_str());
 
         std::filesystem::create_directories(audit());
         for (int day : kFileDays) {

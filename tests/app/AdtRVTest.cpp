@@ -73,17 +73,13 @@ private:
         SetProgramFolder(home);
         TGeneralDataSet stations;
         stations.Add(report_fixture::StationRow(kGUID, kStation, "KTVX-FM", "7", home + "/audit"));
-        QVERIFY(pSaveStationsInfo(stations, SettingsPath(), kStationsSection));
-        report_fixture::SaveMusicAndSpots();
-
-        TvxCCCAudit audit;
-        std::optional<TTemplateArray> templates = TTemplateArray{
+        const std::optional<TTemplateArray> templates = TTemplateArray{
             MakeTemplateRecord("Spots by Hour", TTxnTypeSet().Include(ttPlayCart), AllStatusTypes(), AllChannels(),
                                kViewHourGroup, "Spots"),
             MakeTemplateRecord("Gone Category", AllTxnTypes(), AllStatusTypes(), AllChannels(), kViewDefault, "Jingles"),
         };
         std::string message;
-        QVERIFY2(audit.SaveTmpltFile(templates, TemplateFilePath(home), message), message.c_str());
+        QVERIFY2(report_fixture::SaveStationsAndTemplates(home, stations, templates, message), message.c_str());
 
         std::filesystem::create_directories(home + "/audit");
         m_day = EncodeDate(2024, 1, 17);

@@ -1,7 +1,8 @@
 #pragma once
-// Program folders for the report window tests: a station row, the two cart
-// categories, a generated audit day written by the core's own writer, and
-// the main window started on that folder.
+// Program folders for the report window tests: a station row, the stations
+// with the two cart categories and the templates, a generated audit day
+// written by the core's own writer, and the main window started on that
+// folder.
 
 #include <QByteArray>
 #include <QFile>
@@ -10,12 +11,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/shell/MDIMain.h"
 #include "core/engine/AuditFileWriter.h"
 #include "core/engine/AuditGenerator.h"
 #include "core/engine/CCCAudit.h"
+#include "core/engine/Templates.h"
 #include "core/settings/CartMasks.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Stations.h"
@@ -42,14 +45,22 @@ inline tvx::TGeneralDataRecord StationRow(const std::string& guid, const std::st
     return row;
 }
 
-// The categories "Music" (5### to 8###) and "Spots" (3###), saved to the settings file.
-inline void SaveMusicAndSpots()
+// Saves the stations, the categories "Music" (5### to 8###) and "Spots"
+// (3###) to the settings file and the templates to the template file of the
+// program folder home; false (with message) on a failure.
+inline bool SaveStationsAndTemplates(const std::string& home, const tvx::TGeneralDataSet& stations,
+                                     const std::optional<tvx::TTemplateArray>& templates, std::string& message)
 {
     using namespace tvx;
+    if (!pSaveStationsInfo(stations, SettingsPath(), kStationsSection)) {
+        message = "stations not saved";
+        return false;
+    }
     TGeneralDataSet categories;
     categories.Add(MakeCategoryRow("Music", "5###,6###,7###,8###"));
     categories.Add(MakeCategoryRow("Spots", "3###"));
     pSaveCategoryInfo(categories, SettingsPath(), kCartMasksSection);
+    return TvxCCCAudit().SaveTmpltFile(templates, TemplateFilePath(home), message);
 }
 
 // Generates a day of audit records and writes it as fileName; false (with
