@@ -39,8 +39,6 @@ constexpr const char* kMsgTemplateNotFound2 = " could not be found.";
 constexpr const char* kMsgProcessingFile = "Processing File:";
 
 constexpr const char* kLogMasksLoaded = " Cart mask combo box loaded.";
-constexpr const char* kLogMasksNotLoaded = " Cart mask combo box not loaded.";
-constexpr const char* kLogDatasetNotAssigned = " Dataset not assigned.";
 
 constexpr TReportWindowTraits kTraits{skMultiDayReport, "mnuAdtMultiDay", "puAdtMultiDay", "OvcDataRVAuditMD",
                                       "AuditColumnsMD.", kTagCloseForm, " Closed.", false};
