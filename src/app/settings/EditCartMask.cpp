@@ -4,9 +4,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/widgets/DialogButtons.h"
 #include "app/widgets/MessageBox.h"
 #include "core/settings/CartMasks.h"
 
@@ -15,8 +15,6 @@ namespace tvx::app {
 namespace {
 constexpr const char* kCaption = "Edit Cart Mask";
 constexpr const char* kLabel = "Cart Mask (exactly 4 characters)";
-constexpr const char* kOK = "&OK";
-constexpr const char* kCancel = "&Cancel";
 } // namespace
 
 TfrmEditCartMask::TfrmEditCartMask(QWidget* parent) : QDialog(parent)
@@ -46,14 +44,7 @@ TfrmEditCartMask::TfrmEditCartMask(QWidget* parent) : QDialog(parent)
     });
     m_mask->installEventFilter(this);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QString::fromLatin1(kOK), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QString::fromLatin1(kCancel), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmEditCartMask::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = fOkCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);

@@ -3,16 +3,15 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
+
+#include "app/widgets/DialogButtons.h"
 
 namespace tvx::app {
 
 namespace {
 constexpr const char* kCaption = "Password Required";
 constexpr const char* kPrompt = "Please enter a password";
-constexpr const char* kOK = "&OK";
-constexpr const char* kCancel = "&Cancel";
 } // namespace
 
 TfrmPwdDX::TfrmPwdDX(QWidget* parent)
@@ -33,14 +32,7 @@ TfrmPwdDX::TfrmPwdDX(QWidget* parent)
     bold.setBold(true);
     m_password->setFont(bold);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QString::fromLatin1(kOK), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QString::fromLatin1(kCancel), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = fOkCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(prompt);

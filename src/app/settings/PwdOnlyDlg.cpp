@@ -3,9 +3,9 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/widgets/DialogButtons.h"
 #include "app/widgets/MessageBox.h"
 
 namespace tvx::app {
@@ -15,7 +15,6 @@ constexpr const char* kCaption = "Enter/Confirm Password";
 constexpr const char* kPassword = "Password";
 constexpr const char* kConfirm = "Confirm Password";
 constexpr const char* kOK = "&Ok";
-constexpr const char* kCancel = "&Cancel";
 constexpr const char* kMsgNoMatch = "Passwords do not match. Try again.";
 constexpr const char* kMsgBlank = "The password cannot be blank.";
 
@@ -42,14 +41,7 @@ TfrmPwdOnly::TfrmPwdOnly(QWidget* parent) : QDialog(parent)
     form->addRow(QString::fromLatin1(kPassword), m_password);
     form->addRow(QString::fromLatin1(kConfirm), m_confirm);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QString::fromLatin1(kOK), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QString::fromLatin1(kCancel), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmPwdOnly::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = fOkCancelButtons(this, kOK);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
