@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "app/multiday/AdtMultiDay.h"
 #include "app/multiday/MDSelectDlg.h"
 #include "app/multiday/RestructureStatus.h"
@@ -39,26 +40,14 @@
 
 namespace {
 
+[[noreturn]] void Fail(const std::string& what)
+{
+    bench::Fail("bench_app_multiday", what);
+}
+
 constexpr int kDays = 365;
 constexpr int kRecordsPerDay = 10000;
 const char* const kGUID = "{5A4E0C1B-0000-4000-8000-00000000BE08}";
-
-void Fail(const std::string& what)
-{
-    std::fprintf(stderr, "bench_app_multiday: %s\n", what.c_str());
-    std::exit(1);
-}
-
-// The peak resident set size of this process in MB, from /proc/self/status.
-double PeakMemoryMB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-    return 0;
-}
 
 // A program folder with one station (Eastern time, 2023 in full) and one
 // template, the main window started on it with one multi-day window.
@@ -71,17 +60,7 @@ public:
         const std::string home = m_dir.path().toStdString();
         tvx::SetProgramFolder(home);
 
-        tvx::TGeneralDataSet stations;
-        tvx::TGeneralDataRecord row = tvx::NewStationRecord();
-        row.SetValue(tvx::scGUID, std::string(kGUID));
-        row.SetValue(tvx::scName, std::string("KBEN Bench"));
-        row.SetValue(tvx::scID, std::string("KBEN-FM"));
-        row.SetValue(tvx::scNo, std::string("7"));
-        row.SetValue(tvx::scLogPath, home + "/audit");
-        row.SetValue(tvx::scTimeZoneName, std::string("Eastern Standard Time"));
-        row.SetValue(tvx::scObserveDST, true);
-        stations.Add(row);
-        if (!tvx::pSaveStationsInfo(stations, tvx::SettingsPath(), tvx::kStationsSection))
+        if (!bench::SaveBenchStation(home, kGUID))
             Fail("cannot write the settings file");
 
         std::string message;
@@ -101,10 +80,7 @@ public:
             o.Year = p.Year;
             o.Month = p.Month;
             o.Day = p.Day;
-            tvx::TAuditFileWriter writer;
-            for (const auto& r : tvx::GenerateAuditRecords(o))
-                writer.Add(r);
-            if (!writer.Save(home + "/audit/" + tvx::FormatDateTime("mmddyy", day) + "S7.ADT", message))
+            if (!bench::WriteGeneratedDay(o, home + "/audit/" + tvx::FormatDateTime("mmddyy", day) + "S7.ADT", message))
                 Fail(message);
         }
 
@@ -185,7 +161,7 @@ void BM_GenerateYearInWindow(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(model.RowCount());
     state.counters["displayed"] = static_cast<double>(model.pCountDisplayed());
     state.counters["progress_steps"] = g_home->Steps();
-    state.counters["peak_MB"] = PeakMemoryMB();
+    state.counters["peak_MB"] = bench::PeakMemoryMB();
 }
 BENCHMARK(BM_GenerateYearInWindow)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -197,7 +173,7 @@ void BM_GroupByDayInWindow(benchmark::State& state)
         g_home->Window().ChooseDataView(grouped ? QStringLiteral("Group By Day") : QStringLiteral("Default"));
         g_home->Paint();
     }
-    state.counters["peak_MB"] = PeakMemoryMB();
+    state.counters["peak_MB"] = bench::PeakMemoryMB();
 }
 BENCHMARK(BM_GroupByDayInWindow)->Unit(benchmark::kMillisecond)->Iterations(4);
 
@@ -213,7 +189,7 @@ int main(int argc, char** argv)
     auto home = std::make_unique<TYearHome>();
     g_home = home.get();
     std::fprintf(stderr, "bench_app_multiday: %d days of %d records ready, peak so far %.0f MB\n", kDays,
-                 kRecordsPerDay, PeakMemoryMB());
+                 kRecordsPerDay, bench::PeakMemoryMB());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_home = nullptr;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "core/engine/AuditFileReader.h"
 #include "core/engine/AuditGenerator.h"
 #include "core/report/ReportModel.h"
@@ -23,25 +24,9 @@ namespace {
 
 constexpr int kDayRecords = 50000;
 
-tvx::TAuditRecordArray GenerateDay(int records, uint64_t seed)
-{
-    tvx::TAuditGeneratorOptions options;
-    options.Records = records;
-    options.Seed = seed;
-    tvx::TAuditFileWriter writer;
-    for (const auto& r : tvx::GenerateAuditRecords(options))
-        writer.Add(r);
-    tvx::TAuditRecordArray array;
-    std::string message;
-    const std::string& bytes = writer.Bytes();
-    if (!tvx::ParseAuditBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), array, message))
-        std::abort();
-    return array;
-}
-
 const tvx::TAuditRecordArray& Day()
 {
-    static const tvx::TAuditRecordArray day = GenerateDay(kDayRecords, 1);
+    static const tvx::TAuditRecordArray day = bench::GenerateDay(kDayRecords, 1);
     return day;
 }
 
@@ -141,7 +126,7 @@ long ResidentKB(const char* key)
 // A multi-day report over a year of 10,000-record days: 3.65 million rows.
 void BM_YearOfRows(benchmark::State& state)
 {
-    const tvx::TAuditRecordArray day = GenerateDay(10000, 7);
+    const tvx::TAuditRecordArray day = bench::GenerateDay(10000, 7);
     for (auto _ : state) {
         const long before = ResidentKB("VmRSS:");
         tvx::TReportModel model(tvx::TReportKind::MultiDay);

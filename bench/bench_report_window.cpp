@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchSupport.h"
 #include "app/report/AdtRV.h"
 #include "app/shell/MDIMain.h"
 #include "app/widgets/MessageBox.h"
@@ -30,14 +31,13 @@
 
 namespace {
 
+[[noreturn]] void Fail(const std::string& what)
+{
+    bench::Fail("bench_report_window", what);
+}
+
 constexpr int kDayRecords = 50000;
 const char* const kGUID = "{5A4E0C1B-0000-4000-8000-00000000BE01}";
-
-void Fail(const std::string& what)
-{
-    std::fprintf(stderr, "bench_report_window: %s\n", what.c_str());
-    std::exit(1);
-}
 
 // A program folder with one station (Eastern time) and one generated day,
 // the main window started on it and one report window.
@@ -50,17 +50,7 @@ public:
         const std::string home = m_dir.path().toStdString();
         tvx::SetProgramFolder(home);
 
-        tvx::TGeneralDataSet stations;
-        tvx::TGeneralDataRecord row = tvx::NewStationRecord();
-        row.SetValue(tvx::scGUID, std::string(kGUID));
-        row.SetValue(tvx::scName, std::string("KBEN Bench"));
-        row.SetValue(tvx::scID, std::string("KBEN-FM"));
-        row.SetValue(tvx::scNo, std::string("7"));
-        row.SetValue(tvx::scLogPath, home + "/audit");
-        row.SetValue(tvx::scTimeZoneName, std::string("Eastern Standard Time"));
-        row.SetValue(tvx::scObserveDST, true);
-        stations.Add(row);
-        if (!tvx::pSaveStationsInfo(stations, tvx::SettingsPath(), tvx::kStationsSection))
+        if (!bench::SaveBenchStation(home, kGUID))
             Fail("cannot write the settings file");
 
         std::filesystem::create_directories(home + "/audit");
@@ -72,11 +62,8 @@ public:
         o.Day = 17;
         o.BiasMinutes = 300;
         m_day = tvx::EncodeDate(2024, 1, 17);
-        tvx::TAuditFileWriter writer;
-        for (const auto& r : tvx::GenerateAuditRecords(o))
-            writer.Add(r);
         std::string message;
-        if (!writer.Save(home + "/audit/011724S7.ADT", message))
+        if (!bench::WriteGeneratedDay(o, home + "/audit/011724S7.ADT", message))
             Fail(message);
 
         // Nothing here should ask the user anything; a box would stall the run.

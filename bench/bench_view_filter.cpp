@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "BenchSupport.h"
 #include "core/engine/AuditFileReader.h"
 #include "core/engine/AuditFileWriter.h"
 #include "core/engine/AuditGenerator.h"
@@ -22,29 +23,13 @@ namespace {
 constexpr int kDays = 365;
 constexpr int kDayRecords = 10000;
 
-tvx::TAuditRecordArray GenerateDay(int records, uint64_t seed)
-{
-    tvx::TAuditGeneratorOptions options;
-    options.Records = records;
-    options.Seed = seed;
-    tvx::TAuditFileWriter writer;
-    for (const auto& r : tvx::GenerateAuditRecords(options))
-        writer.Add(r);
-    tvx::TAuditRecordArray array;
-    std::string message;
-    const std::string& bytes = writer.Bytes();
-    if (!tvx::ParseAuditBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), array, message))
-        std::abort();
-    return array;
-}
-
 // A multi-day model over a year of 10,000-record days, built once.
 tvx::TReportModel& Year()
 {
     static tvx::TReportModel model = [] {
         tvx::TReportModel m(tvx::TReportKind::MultiDay);
         m.SetShowUnknown(true); // as many of the 3.65 million records as rows as possible
-        const tvx::TAuditRecordArray day = GenerateDay(kDayRecords, 7);
+        const tvx::TAuditRecordArray day = bench::GenerateDay(kDayRecords, 7);
         for (int d = 0; d < kDays; ++d) {
             tvx::TAuditRecordArray records = day;
             for (tvx::TAuditRecord& r : records)
