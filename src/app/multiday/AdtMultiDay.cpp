@@ -36,7 +36,6 @@ constexpr const char* kKeyLastTemplate = "LastTemplate";
 
 constexpr const char* kMsgTemplateNotFound = "The selected template: ";
 constexpr const char* kMsgTemplateNotFound2 = " could not be found.";
-constexpr const char* kMsgProcessingFile = "Processing File:";
 
 constexpr const char* kLogMasksLoaded = " Cart mask combo box loaded.";
 
@@ -258,7 +257,7 @@ void TfrmAdtMultiDay::Generate(const TGeneralDataRecord& station)
         TMultiDayCallbacks callbacks;
         callbacks.Progress = [status](const std::string& header, const std::string& unit, int percent) {
             if (!header.empty()) {
-                status->SetHeader(Latin(kMsgProcessingFile));
+                status->SetHeader(FromStd(header));
                 status->SetUnit(FromStd(unit));
             }
             status->SetProgress(percent);

@@ -29,9 +29,6 @@ constexpr const char* kLogSource = kReportLogSource;
 constexpr const char* kTagRefresh = "Rfrsh_Adt";
 constexpr const char* kTagTemplateChange = "CBTmpltChg";
 
-constexpr const char* kSecAuditReport = "AuditReport";
-constexpr const char* kKeyHideXsRecID = "HideXStudioRecID";
-constexpr const char* kKeyShowUnknown = "ShowUnknownTxns";
 
 constexpr const char* kMsgAuditFileFor = "Audit file for ";
 constexpr const char* kMsgDoesNotExist = " does not exist.";

@@ -23,6 +23,7 @@
 #include "app/report/DataViewsMenu.h"
 #include "app/report/TxnSelect.h"
 #include "app/shell/HelpViewer.h"
+#include "app/shell/Startup.h"
 #include "app/shell/SwSts.h"
 #include "app/widgets/ReportView.h"
 #include "core/report/ReportViews.h"
@@ -34,11 +35,6 @@ namespace tvx::app {
 
 namespace {
 
-constexpr const char* kSecAuditReport = "AuditReport";
-constexpr const char* kKeyHideXsRecID = "HideXStudioRecID";
-constexpr const char* kKeyShowUnknown = "ShowUnknownTxns";
-constexpr const char* kSecMDIChild = "MDIChild";
-constexpr const char* kKeyFormState = "FormState";
 constexpr const char* kDataViewsSubmenu = "Data Views";
 
 constexpr const char* kStatusRecords = "Records: ";

@@ -43,6 +43,12 @@ class TDataViewsMenu;
 class TOvcDataReportView;
 class TfrmTxnSelect;
 
+// The two switches of the "View" menu, read when a report window is first
+// shown (a single-day window writes them back when it closes).
+inline constexpr const char* kSecAuditReport = "AuditReport";
+inline constexpr const char* kKeyHideXsRecID = "HideXStudioRecID";
+inline constexpr const char* kKeyShowUnknown = "ShowUnknownTxns";
+
 // The source of the report windows' own log lines.
 inline constexpr const char* kReportLogSource = "Tallyvox";
 inline constexpr const char* kMsgNoStationsConfigured = "No stations are configured.\r\nSelect Edit | Preferences to configure stations.";

@@ -79,7 +79,6 @@ constexpr const char* kMsgSaveFailed = "Unable to save preferences to %1.";
 constexpr const char* kSecGeneral = "General";
 constexpr const char* kSecOpenDlg = "OpenDlg";
 constexpr const char* kSecColors = "Colors";
-constexpr const char* kDefaultStationNotAssigned = "NOT ASSIGNED";
 constexpr int kLogMaxSizeMin = 500;
 constexpr int kLogMaxSizeMax = 5000;
 constexpr int kLogMaxSizeStep = 100;

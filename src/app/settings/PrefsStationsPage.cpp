@@ -32,7 +32,6 @@ constexpr const char* kLogTag = "Tallyvox";
 constexpr const char* kSelectStation = "Select Station";
 constexpr const char* kSetDefaultStation = "Set Default Station";
 constexpr const char* kDefaultStationLabel = "Default Station: %1";
-constexpr const char* kNotAssigned = "NOT ASSIGNED";
 constexpr const char* kStationCount = "Station Count: ";
 constexpr const char* kNewStationName = "< Enter New Station Name >";
 constexpr const char* kExpandAll = "Exand All";
@@ -660,7 +659,7 @@ void TPrefsStationsPage::UpdateCountLabel() { m_countLabel->setText(L1(kStationC
 
 void TPrefsStationsPage::UpdateDefaultLabel()
 {
-    m_defaultLabel->setText(L1(kDefaultStationLabel).arg(m_defaultName.isEmpty() ? L1(kNotAssigned) : m_defaultName));
+    m_defaultLabel->setText(L1(kDefaultStationLabel).arg(m_defaultName.isEmpty() ? L1(kDefaultStationNotAssigned) : m_defaultName));
 }
 
 void TPrefsStationsPage::UpdateControls()

@@ -27,6 +27,9 @@ class QToolButton;
 
 namespace tvx::app {
 
+// The default station label's text when no default station is set.
+inline constexpr const char* kDefaultStationNotAssigned = "NOT ASSIGNED";
+
 class TPropertyGrid;
 class TRecordNavigator;
 
