@@ -242,8 +242,9 @@ std::string ViewStoreXml(const TViewStore& store, TReportKind kind)
         }
     }
     std::ostringstream out;
+    // The declaration node above is the only one: pugixml adds none of its own.
     doc.save(out, "  ", pugi::format_default | pugi::format_no_declaration, pugi::encoding_utf8);
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + out.str();
+    return out.str();
 }
 
 bool LoadViewStore(const std::string& path, TReportKind kind, TViewStore& store, std::string& message)

@@ -126,6 +126,24 @@ TEST_F(ViewStoreTest, ViewsAndCalculatedFieldsComeBackFromTheFile)
                              [](const std::string& l) { return l.find("View store") != std::string::npos; }));
 }
 
+TEST_F(ViewStoreTest, TheStoreCarriesOneXmlDeclarationAndOlderStoresStillRead)
+{
+    TReportModel model;
+    AddUserViews(model);
+    const std::string path = ViewStorePath(m_dir.Path(), TReportKind::SingleDay);
+    std::string message;
+    ASSERT_TRUE(pSaveUserViews(model, path, message)) << message;
+    const std::string text = test::ReadFile(path);
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TallyvoxDataViews", 0), 0u);
+    EXPECT_EQ(text.find("<?xml", 1), std::string::npos);
+
+    // Earlier builds wrote the declaration twice; those stores keep loading.
+    const std::string old = m_dir.Write("old.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + text);
+    TReportModel again;
+    EXPECT_EQ(pLoadUserViews(again, old), 2);
+    ExpectSameViews(again.UserViews(), model.UserViews());
+}
+
 TEST_F(ViewStoreTest, ADamagedStoreIsLoggedKeptAsideAndIgnored)
 {
     const std::string texts[] = {
