@@ -248,8 +248,9 @@ bool TReportModel::pApplyTemplate(const TTemplateRecord* tmplt)
     }
     if (tmplt != nullptr && m_categories != nullptr && m_categories->Count() > 0 && !tmplt->CartMask.Empty()) {
         // The entry of that name; none is selected when the category is gone.
+        // A template saved with the all-carts entry selected keeps it.
         const std::string mask = tmplt->CartMask.Text();
-        cartFilter = CategoryExists(mask) ? mask : std::string();
+        cartFilter = (mask == kAllCartsEntry || CategoryExists(mask)) ? mask : std::string();
     }
     pSetCartFilter(cartFilter);
     m_changed = false;

@@ -113,6 +113,18 @@ TEST_F(ReportModelFilter, TemplateWithAMissingViewOrCategoryFallsBack)
     EXPECT_EQ(m_model.pCountDisplayed(), 6u);
 }
 
+TEST_F(ReportModelFilter, TemplateSavedWithAllCartsSelectsAllCarts)
+{
+    m_model.pSetCartFilter("Spots");
+    const TTemplateRecord all = MakeTemplateRecord("Everything", AllTxnTypes(), AllStatusTypes(), AllChannels(), "",
+                                                   std::string(kAllCartsEntry));
+    ASSERT_TRUE(m_model.pApplyTemplate(&all));
+    EXPECT_EQ(m_model.CartFilterName(), kAllCartsEntry);
+    EXPECT_TRUE(m_model.CartMasks().empty());
+    // Every row, the missing cart included.
+    EXPECT_EQ(m_model.pCountDisplayed(), 6u);
+}
+
 class ReportModelLog : public ::testing::Test {
 protected:
     void SetUp() override
