@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
 
-    void passwordWithCapitalsIsStoredLowerCasedAndRefusedAsTyped()
+    void passwordWithCapitalsOpensAsTyped()
     {
         writeFixture();
         {
@@ -196,17 +196,17 @@ private slots:
         QVERIFY(ini.ReadBool("General", "SecEnb", false));
         const std::string stored = ini.ReadString("General", "SecPwd", "");
         QVERIFY(stored.find("ecret") == std::string::npos); // never in the clear
-        QVERIFY(fVerifyPassword("secret", stored));
-        QVERIFY(!fVerifyPassword("SeCret", stored));
+        QVERIFY(fVerifyPassword("SeCret", stored));
+        QVERIFY(!fVerifyPassword("secret", stored));
 
-        // The main window's lock: capitals refused, lower case accepted.
+        // The main window's lock: other capitals refused, the password as set accepted.
         auto window = startMain();
         int opened = 0;
-        answerPassword("SeCret");
+        answerPassword("secret");
         TMessageService::setNextAnswer(mbOK);
         window->findChild<QAction*>("mnuPreferences")->trigger();
         QCOMPARE(m_boxes, QStringList{"Invalid Password"});
-        answerPassword("secret");
+        answerPassword("SeCret");
         QTimer::singleShot(0, qApp, [&opened] {
             OnModal<TfrmPrefs_v2>([&opened](TfrmPrefs_v2* dialog) {
                 ++opened;

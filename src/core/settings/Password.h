@@ -1,8 +1,9 @@
 #pragma once
 // The preferences password. It is stored in the settings file (General/SecPwd)
 // as a salted one-way hash, never in a form that gives the password back.
-// Passwords are stored in lower case; the typed password is compared exactly,
-// so a password typed with capital letters is refused.
+// The password is hashed as it was typed and compared exactly. Hashes of
+// earlier builds, made of the lower-cased password, still open with the
+// password typed as it was set.
 
 #include <string>
 
@@ -10,8 +11,8 @@ namespace tvx {
 
 inline constexpr std::size_t kMaxPasswordLength = 255;
 
-// The stored form of a new password: lower-cased, cut to 255 characters and
-// hashed. Empty when hashing failed (out of memory).
+// The stored form of a new password: cut to 255 characters, hashed and
+// marked "exact:" (taken as typed). Empty when hashing failed (out of memory).
 std::string fHashPassword(const std::string& password);
 
 // True when the typed text is the password behind the stored form. A stored

@@ -2,28 +2,45 @@
 
 #include <vector>
 
+#include <sodium.h>
+
 #include "core/settings/Password.h"
 
 namespace tvx {
 namespace {
 
-TEST(Password, StoredFormIsASaltedHashOfTheLowerCasedPassword)
+TEST(Password, StoredFormIsASaltedHashOfThePasswordAsTyped)
 {
-    const std::string stored = fHashPassword("Secret1");
+    const std::string stored = fHashPassword("Engineer1");
     ASSERT_FALSE(stored.empty());
-    EXPECT_EQ(stored.find("ecret"), std::string::npos); // the password does not appear
-    EXPECT_NE(stored, fHashPassword("Secret1"));         // salted: each hash differs
+    EXPECT_EQ(stored.find("ngineer"), std::string::npos); // the password does not appear
+    EXPECT_NE(stored, fHashPassword("Engineer1"));         // salted: each hash differs
 
     struct Case { const char* typed; bool accepted; };
     const Case cases[] = {
-        {"secret1", true},   // stored in lower case
-        {"Secret1", false},  // the comparison is exact
-        {"SECRET1", false},
-        {"secret", false},
+        {"Engineer1", true},  // opens as it was set
+        {"engineer1", false}, // the comparison is exact
+        {"ENGINEER1", false},
+        {"Engineer", false},
         {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(fVerifyPassword(c.typed, stored), c.accepted) << c.typed;
+}
+
+TEST(Password, HashesOfEarlierBuildsOpenWithThePasswordAsItWasSet)
+{
+    // Earlier builds stored "Engineer" as the hash of "engineer".
+    char hash[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(sodium_init() >= 0, true);
+    ASSERT_EQ(crypto_pwhash_str(hash, "engineer", 8, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+    const std::string stored = hash;
+    EXPECT_TRUE(fVerifyPassword("Engineer", stored));
+    EXPECT_TRUE(fVerifyPassword("engineer", stored));
+    EXPECT_FALSE(fVerifyPassword("Engineers", stored));
+    // A new hash of a lower-case password takes no capitals.
+    EXPECT_FALSE(fVerifyPassword("Engineer", fHashPassword("engineer")));
 }
 
 TEST(Password, LongPasswordsAreCutTo255Characters)
