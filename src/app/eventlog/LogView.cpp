@@ -27,6 +27,7 @@
 #include <system_error>
 
 #include "app/widgets/FileDialogs.h"
+#include "app/widgets/FixedPitchFont.h"
 #include "app/widgets/MessageBox.h"
 #include "core/eventlog/EventLog.h"
 #include "core/settings/IniFile.h"
@@ -67,16 +68,6 @@ constexpr int kTextSizeStep = 2;
 constexpr int kTextSizes[] = {8, 10, 12};
 
 QString L1(const char* text) { return QString::fromLatin1(text); }
-
-// The named fixed-pitch face, or the system's fixed-pitch face where it is missing.
-QFont FixedPitchFont(const QString& family, int pointSize)
-{
-    QFont font = QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(pointSize);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
 
 // Reads the whole file as text with LF line ends. The file is only opened
 // for reading, so the log writer can keep appending while it is read.
@@ -140,7 +131,7 @@ TfrmLogView::TfrmLogView(QWidget* parent) : QDialog(parent)
     m_globalSearch = new QCheckBox(QStringLiteral("&Global Search"), m_searchPanel);
     m_globalSearch->setObjectName(QStringLiteral("chkGlobalSearch"));
     m_globalSearch->setToolTip(QStringLiteral("Enable global search"));
-    m_backwardSearch = new QCheckBox(QStringLiteral("&Backword Search"), m_searchPanel);
+    m_backwardSearch = new QCheckBox(QStringLiteral("&Backward Search"), m_searchPanel);
     m_backwardSearch->setObjectName(QStringLiteral("chkBackwardSearch"));
     m_backwardSearch->setToolTip(QStringLiteral("If checked, search is backwards"));
     m_caseSensitive = new QCheckBox(QStringLiteral("C&ase Sensitive"), m_searchPanel);
@@ -170,7 +161,7 @@ TfrmLogView::TfrmLogView(QWidget* parent) : QDialog(parent)
     m_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_view->setUndoRedoEnabled(false);
-    m_view->setFont(FixedPitchFont(QStringLiteral("Lucida Console"), kMinTextSize));
+    m_view->setFont(fixedPitchFont(kMinTextSize));
     m_view->setToolTip(QStringLiteral("Use \"+\" to enlarge text size, \"-\" to reduce text size"));
     m_view->installEventFilter(this);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/FileDialogs.h"
+#include "app/widgets/FixedPitchFont.h"
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/PrintStrings.h"
 #include "core/settings/IniFile.h"
@@ -79,16 +80,6 @@ public:
     }
 };
 
-// The named fixed-pitch face, or the system's fixed-pitch face where it is missing.
-QFont FixedPitchFont(const QString& family, int pointSize)
-{
-    QFont font = QFontDatabase::hasFamily(family) ? QFont(family) : QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(pointSize);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    return font;
-}
-
 QString JoinedLines(const QStringList& lines)
 {
     QString text;
@@ -118,7 +109,7 @@ TfrmListBoxDlgDX::TfrmListBoxDlgDX(QWidget* parent) : QDialog(parent)
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("lbxLines"));
-    m_list->setFont(FixedPitchFont(QStringLiteral("Courier New"), 9));
+    m_list->setFont(fixedPitchFont(9));
     m_list->setItemDelegate(new TTabbedItemDelegate(m_list));
     m_list->setUniformItemSizes(false);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
