@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/eventlog/EventLog.h"
 #include "core/settings/IniText.h"
 #include "core/util/FileUtil.h"
 
@@ -19,6 +20,9 @@ namespace {
 
 constexpr const char* kSettingsFileName = "Tallyvox.ini";
 constexpr const char* kHomeVariable = "TALLYVOX_HOME";
+constexpr const char* kLogSource = "Tallyvox";
+constexpr const char* kTooLargeReason = "the settings would be larger than 16 MB";
+constexpr const char* kUnreadableReason = "the file is there but cannot be read, so it is left as it is";
 const std::string kTrueText = "True";
 const std::string kFalseText = "False";
 
@@ -64,11 +68,42 @@ FileState ReadSettingsText(const std::string& path, std::string& text)
     return state;
 }
 
+std::mutex g_failureMutex;
+TSettingsWriteFailureHandler g_failureHandler;
+bool g_failing = false;
+
+// A failed write is logged and handed to the program once; the next failure
+// is reported again only after a write has succeeded in between.
+void NoteWriteResult(const std::string& path, bool ok, const std::string& reason)
+{
+    TSettingsWriteFailureHandler handler;
+    {
+        const std::lock_guard lock(g_failureMutex);
+        const bool report = !ok && !g_failing;
+        g_failing = !ok;
+        if (!report)
+            return;
+        handler = g_failureHandler;
+    }
+    const std::string message = SettingsWriteFailureText(path, reason);
+    pLogEvent(kLogSource, message, llNormal);
+    if (handler)
+        handler(message);
+}
+
 // A text too large to be read back is not written: the file keeps its last
-// readable contents.
+// readable contents. The settings file is replaced through a temporary file;
+// where the folder takes no new file, it is written in place.
 bool WriteSettingsText(const std::string& path, const std::string& text)
 {
-    return text.size() <= TvxCustomIniFile::MaxFileSize && WriteFileAtomically(path, text);
+    if (text.size() > TvxCustomIniFile::MaxFileSize) {
+        NoteWriteResult(path, false, kTooLargeReason);
+        return false;
+    }
+    std::string error;
+    const bool ok = WriteFileAtomically(path, text, &error, TWriteFallback::InPlace);
+    NoteWriteResult(path, ok, error);
+    return ok;
 }
 
 // The document of the file; an unreadable file gives an empty one.
@@ -88,8 +123,10 @@ void ChangeFile(const std::string& path, Change change)
     IniDocument doc;
     {
         std::string text;
-        if (ReadSettingsText(path, text) == FileState::Unreadable)
+        if (ReadSettingsText(path, text) == FileState::Unreadable) {
+            NoteWriteResult(path, false, kUnreadableReason);
             return;
+        }
         doc.Parse(text);
     }
     if (change(doc))
@@ -317,8 +354,10 @@ void TvxMemIniFile::DeleteKey(const std::string& section, const std::string& key
 bool TvxMemIniFile::UpdateFile()
 {
     return Guarded(false, [&] {
-        if (!m_canUpdate || !m_doc)
+        if (!m_canUpdate || !m_doc) {
+            NoteWriteResult(FileName(), false, kUnreadableReason);
             return false;
+        }
         const std::string text = m_doc->Serialize();
         const std::lock_guard lock(g_writeMutex);
         return WriteSettingsText(FileName(), text);
@@ -348,6 +387,19 @@ void SetProgramFolder(const std::string& folder)
 {
     const std::lock_guard lock(g_folderMutex);
     g_programFolder = folder;
+}
+
+std::string SettingsWriteFailureText(const std::string& path, const std::string& reason)
+{
+    return "Unable to save the settings to " + path + ": " + reason +
+           ". Changes to the settings are not kept until the file can be written.";
+}
+
+void SetSettingsWriteFailureHandler(TSettingsWriteFailureHandler handler)
+{
+    const std::lock_guard lock(g_failureMutex);
+    g_failureHandler = std::move(handler);
+    g_failing = false;
 }
 
 std::string SettingsPath()

@@ -10,12 +10,15 @@
 // The line rules (headers, entries, comments, blanks, duplicates) are those of
 // IniDocument in core/settings/IniText.h. A missing file reads as empty and is
 // created by the first write. Whole-file writes go to a temporary file that is
-// renamed over the settings file. Write failures are not reported, except by
-// UpdateFile's result. A file that is there but cannot be read (no access, not
+// renamed over the real file (a symbolic link is followed; mode and group are
+// kept); where the folder takes no new file, the file is written in place.
+// A failed write is logged and reported once to the failure handler (below),
+// and again only after a write succeeded in between; UpdateFile returns it. A file that is there but cannot be read (no access, not
 // a plain file, larger than MaxFileSize) reads as empty and is never
 // overwritten. Nothing here throws.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -122,6 +125,15 @@ private:
 std::string ProgramFolder();
 // An empty folder goes back to the environment and the executable's folder.
 void SetProgramFolder(const std::string& folder);
+// Receives the sentence that tells the user a settings file could not be
+// written (see SettingsWriteFailureText); it may run on any thread that
+// writes settings.
+using TSettingsWriteFailureHandler = std::function<void(const std::string& message)>;
+void SetSettingsWriteFailureHandler(TSettingsWriteFailureHandler handler);
+// "Unable to save the settings to PATH: REASON. Changes to the settings are
+// not kept until the file can be written."
+std::string SettingsWriteFailureText(const std::string& path, const std::string& reason);
+
 // ProgramFolder() + "/Tallyvox.ini".
 std::string SettingsPath();
 

@@ -21,45 +21,105 @@ bool Fail(std::string* error, const std::string& what)
     return false;
 }
 
-} // namespace
-
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
+// The file a path names, symbolic links followed, so that a link keeps
+// pointing at the file it names and the temporary file is made beside the
+// real one. A dangling link names the file it would point at.
+std::string ResolveLinks(const std::string& path)
 {
-    std::string pattern = path + ".tmpXXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return Fail(error, "cannot create a temporary file beside " + path);
-    // mkstemp creates the file for the owner only; give it the usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    namespace fs = std::filesystem;
+    fs::path current(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(current, ec)) || ec)
+            return current.string();
+        const fs::path target = fs::read_symlink(current, ec);
+        if (ec)
+            return current.string();
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return current.string();
+}
 
+bool WriteAll(int fd, std::string_view bytes)
+{
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        const ssize_t n = ::write(fd, p, left);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            Fail(error, "cannot write " + path);
-            ::close(fd);
-            ::unlink(name.data());
+        if (n <= 0)
             return false;
-        }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+    return true;
+}
+
+// Writes over the existing file itself: for a folder that takes no new file
+// while the file is writable. Not atomic, so only the fallback.
+bool WriteInPlace(const std::string& path, std::string_view bytes, std::string* error)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return Fail(error, "cannot write " + path);
+    if (!WriteAll(fd, bytes) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0) {
         Fail(error, "cannot write " + path);
+        ::close(fd);
+        return false;
+    }
+    if (::close(fd) != 0)
+        return Fail(error, "cannot write " + path);
+    return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, TWriteFallback fallback)
+{
+    const std::string target = ResolveLinks(path);
+    struct stat existing {};
+    const bool exists = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const bool mayWriteInPlace = fallback == TWriteFallback::InPlace && exists;
+
+    std::string pattern = target + ".tmpXXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) {
+        if (mayWriteInPlace)
+            return WriteInPlace(target, bytes, error);
+        return Fail(error, "cannot create a temporary file beside " + target);
+    }
+    if (exists) {
+        // The new file takes the old one's mode and group (and owner, where
+        // this process may give it).
+        ::fchmod(fd, existing.st_mode & 07777);
+        // Where this user is not in the file's group, the new file keeps the user's.
+        [[maybe_unused]] const int kept =
+            ::fchown(fd, ::geteuid() == 0 ? existing.st_uid : static_cast<uid_t>(-1), existing.st_gid);
+    } else {
+        // mkstemp creates the file for the owner only; give it the usual mode.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+
+    if (!WriteAll(fd, bytes)) {
+        Fail(error, "cannot write " + target);
+        ::close(fd);
         ::unlink(name.data());
         return false;
     }
-    if (::rename(name.data(), path.c_str()) != 0) {
-        Fail(error, "cannot replace " + path);
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        Fail(error, "cannot write " + target);
         ::unlink(name.data());
         return false;
+    }
+    if (::rename(name.data(), target.c_str()) != 0) {
+        Fail(error, "cannot replace " + target);
+        ::unlink(name.data());
+        return mayWriteInPlace && WriteInPlace(target, bytes, error);
     }
     return true;
 }

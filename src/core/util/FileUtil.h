@@ -5,10 +5,20 @@
 
 namespace tvx {
 
+// What WriteFileAtomically may do when no new file can be made beside the
+// target (a folder that takes no new file, while the file itself is writable).
+enum class TWriteFallback {
+    None,    // fail; the target is untouched
+    InPlace, // write over the existing file and flush it
+};
+
 // Writes bytes to a temporary file in the target's folder and renames it over
-// the target, so a failure never leaves a half-written file. On failure the
-// target is untouched, the temporary file is removed and error says why.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+// the target, so a failure never leaves a half-written file. A symbolic link
+// is followed: the file it names is replaced and the link stays. A replaced
+// file keeps its mode and group. On failure the temporary file is removed and
+// error says why; the target is untouched unless fallback is InPlace.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                         TWriteFallback fallback = TWriteFallback::None);
 
 // Reads a whole file; false when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);

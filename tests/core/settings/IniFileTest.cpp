@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "TestFiles.h"
 #include "core/settings/IniText.h"
 
@@ -540,4 +544,102 @@ TEST(IniFileTest, SettingsPathFollowsHomeThenEnvironmentThenExecutable)
         ::setenv("TALLYVOX_HOME", savedValue.c_str(), 1);
     else
         ::unsetenv("TALLYVOX_HOME");
+}
+
+// ---- where the file cannot simply be replaced ----------------------------------------
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+// Runs check as an unprivileged user, so that folder permissions bind (the
+// tests may run as root). True when check returned true.
+bool AsUnprivilegedUser(const std::string& folder, const std::function<bool()>& check)
+{
+    if (::geteuid() != 0)
+        return check();
+    if (::chown(folder.c_str(), kNobody, kNobody) != 0)
+        return false;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0)
+            return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool ok = ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 && check();
+        std::_Exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+TEST(IniFileTest, AFolderThatTakesNoNewFileStillGetsTheSettingsWritten)
+{
+    for (const Path& path : kPaths) {
+        TempDir dir;
+        const std::string file = dir.Write("Tallyvox.ini", "[General]\nDefaultStation=WAAA\n");
+        ::chmod(file.c_str(), 0644);
+        ::chmod(dir.Path().c_str(), 0555);
+        EXPECT_TRUE(AsUnprivilegedUser(dir.Path(), [&] {
+            auto ini = path.open(file);
+            ini->WriteString("General", "DefaultStation", "WBBB");
+            ini->WriteString("General", "SecEnb", "True");
+            Save(*ini);
+            return ReadFile(file) == "[General]\r\nDefaultStation=WBBB\r\nSecEnb=True\r\n";
+        })) << path.name;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file left";
+        ::chmod(dir.Path().c_str(), 0755);
+    }
+}
+
+TEST(IniFileTest, ALinkedSettingsFileStaysALinkAndKeepsItsModeAndGroup)
+{
+    for (const Path& path : kPaths) {
+        TempDir dir;
+        std::filesystem::create_directory(dir.File("shared"));
+        const std::string real = dir.Write("shared/Tallyvox.ini", "[General]\nDefaultStation=WAAA\n");
+        ::chmod(real.c_str(), 0640);
+        const gid_t group = ::getegid() == 0 ? 12345 : ::getegid();
+        ASSERT_EQ(::chown(real.c_str(), static_cast<uid_t>(-1), group), 0);
+        const std::string link = dir.File("Tallyvox.ini");
+        std::filesystem::create_symlink("shared/Tallyvox.ini", link);
+
+        auto ini = path.open(link);
+        ini->WriteString("General", "DefaultStation", "WBBB");
+        Save(*ini);
+
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << path.name;
+        EXPECT_EQ(ReadFile(real), "[General]\r\nDefaultStation=WBBB\r\n") << path.name;
+        struct stat st {};
+        ASSERT_EQ(::stat(real.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << path.name;
+        EXPECT_EQ(st.st_gid, group) << path.name;
+    }
+}
+
+TEST(IniFileTest, AFailedWriteIsReportedOnceUntilAWriteSucceeds)
+{
+    TempDir dir;
+    std::vector<std::string> reports;
+    SetSettingsWriteFailureHandler([&](const std::string& message) { reports.push_back(message); });
+    // A folder in the file's place: nothing can be written there.
+    const std::string file = dir.File("Tallyvox.ini");
+    std::filesystem::create_directory(file);
+    TvxIniFile ini(file);
+    ini.WriteString("General", "A", "1");
+    ini.WriteString("General", "B", "2");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("Unable to save the settings to " + file + ": ", 0), 0u) << reports[0];
+    EXPECT_FALSE(TvxMemIniFile(file).UpdateFile());
+    EXPECT_EQ(reports.size(), 1u);
+
+    std::filesystem::remove(file);
+    ini.WriteString("General", "A", "1");
+    EXPECT_EQ(ReadFile(file), "[General]\r\nA=1\r\n");
+    std::filesystem::create_directory(dir.File("x"));
+    TvxIniFile other(dir.File("x"));
+    other.WriteString("General", "A", "1");
+    EXPECT_EQ(reports.size(), 2u);
+    SetSettingsWriteFailureHandler(nullptr);
 }
