@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <QtTest>
 #include <filesystem>
 #include <functional>
@@ -250,6 +251,48 @@ private slots:
         TMessageService::setObserver({});
         QCOMPARE(boxes, QStringList{QStringLiteral("Delete current view. Are you sure?")});
         QCOMPARE(QString::fromStdString(window->Model().ActiveView().Title), QStringLiteral("Keep me"));
+    }
+    // The titles of the user-defined views in the store on disk, which a
+    // standard XML parser must read too. Nothing here closes the window: what
+    // is on disk is what a crash at this moment would leave.
+    QStringList storedTitles()
+    {
+        const QString file = m_home->filePath(QString::fromLatin1(kViewStoreFile));
+        QXmlStreamReader xml(report_fixture::ReadAll(file));
+        while (!xml.atEnd())
+            xml.readNext();
+        if (xml.hasError())
+            return {QStringLiteral("XML error: ") + xml.errorString()};
+        TViewStore store;
+        std::string message;
+        if (!LoadViewStore(file.toStdString(), tvx::TReportKind::SingleDay, store, message))
+            return {QString::fromStdString(message)};
+        QStringList titles;
+        for (const TReportViewDef& view : store.Views)
+            titles << QString::fromStdString(view.Title);
+        return titles;
+    }
+
+    void everyChangeIsInTheStoreAtOnce()
+    {
+        TfrmAuditRV* window = openDay();
+        QVERIFY(window != nullptr);
+        AnswerInput(QStringLiteral("Survivor"));
+        AnswerDesigner({}, {}, true);
+        item(*window, "mnuCreateLayout")->trigger();
+        QCOMPARE(storedTitles(), QStringList{QStringLiteral("Survivor")});
+
+        AnswerDesigner(QStringLiteral("Survivor, renamed"), {}, true);
+        item(*window, "mnuEditLayout")->trigger();
+        QCOMPARE(storedTitles(), QStringList{QStringLiteral("Survivor, renamed")});
+
+        AnswerDesigner({}, {}, true);
+        item(*window, "mnuDuplicateLayout")->trigger();
+        QCOMPARE(storedTitles().size(), 2);
+
+        TMessageService::setNextAnswer(mbYes);
+        item(*window, "mnuDeleteLayout")->trigger();
+        QCOMPARE(storedTitles(), QStringList{QStringLiteral("Survivor, renamed")});
     }
 };
 

@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -253,6 +255,8 @@ private slots:
         QTest::newRow("not locked") << false << "secret" << "" << true << true << false;
         QTest::newRow("right password") << true << "secret" << "secret" << true << true << false;
         QTest::newRow("capital letters refused") << true << "secret" << "Secret" << true << false << true;
+        QTest::newRow("set with capitals, typed so") << true << "Engineer" << "Engineer" << true << true << false;
+        QTest::newRow("set with capitals, typed lower") << true << "Engineer" << "engineer" << true << false << true;
         QTest::newRow("empty password refused") << true << "secret" << "" << true << false << true;
         QTest::newRow("cancelled") << true << "secret" << "secret" << false << false << false;
     }
@@ -333,6 +337,41 @@ private slots:
             stop(window);
             QCOMPARE(TvxIniFile(SettingsPath()).ReadString("MDIMainUI", "TabbedMDI", ""), std::string(on ? "True" : "False"));
         }
+    }
+
+    // A settings file linked from elsewhere stays a link and gets the
+    // settings; a settings file that cannot be written is told once.
+    void settingsWritesFollowALinkAndFailuresAreTold()
+    {
+        const QString real = m_home->filePath("shared/Tallyvox.ini");
+        QVERIFY(QDir(m_home->path()).mkpath("shared"));
+        {
+            QFile file(real);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[General]\r\nSecEnb=False\r\n");
+        }
+        QVERIFY(QFile::link("shared/Tallyvox.ini", QString::fromStdString(SettingsPath())));
+        auto window = start();
+        action(*window, "mnuTabbedWindows")->trigger();
+        QVERIFY(window->close());
+        stop(window);
+        QVERIFY(QFileInfo(QString::fromStdString(SettingsPath())).isSymLink());
+        QCOMPARE(TvxIniFile(real.toStdString()).ReadString("MDIMainUI", "TabbedMDI", ""), std::string("True"));
+        QVERIFY(m_boxes.isEmpty());
+
+        // A folder in the file's place: no write can succeed.
+        QVERIFY(QFile::remove(QString::fromStdString(SettingsPath())));
+        QVERIFY(QDir(m_home->path()).mkdir("Tallyvox.ini"));
+        window = start();
+        TMessageService::setNextAnswer(mbOK);
+        QVERIFY(window->close());
+        QTRY_COMPARE(m_boxes.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes.first().startsWith("Unable to save the settings to " + QString::fromStdString(SettingsPath())),
+                 qPrintable(m_boxes.first()));
+        const QStringList lines = tagged(stop(window), "Tallyvox");
+        QVERIFY(lines.contains(m_boxes.first()));
     }
 
     void resetDisplayDefaultsKeepsTheSectionsAway()

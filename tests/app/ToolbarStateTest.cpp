@@ -102,14 +102,14 @@ private slots:
             actions[i]->setToolTip("designed hint");
         }
 
-        pApplyToolbarState(window, fToolbarStateFor({TActiveChildKind::MultiDay, false}));
+        pApplyToolbarState(toolbar->actions(), fToolbarStateFor({TActiveChildKind::MultiDay, false}));
         QVERIFY(actions[tbOpen]->isVisible());
         QCOMPARE(actions[tbOpen]->toolTip(), QString("Generate a Multi-Day Report"));
         QVERIFY(!actions[tbPrint]->isEnabled());
         QVERIFY(!actions[tbSaveTemplate]->isVisible());
         QVERIFY(actions[tbSeparatorOpen]->isVisible());
 
-        pApplyToolbarState(window, fToolbarStateFor({TActiveChildKind::None, false}));
+        pApplyToolbarState(toolbar->actions(), fToolbarStateFor({TActiveChildKind::None, false}));
         QVERIFY(!actions[tbOpen]->isVisible());
         QVERIFY(!actions[tbWhatsThis]->isVisible());
         QVERIFY(!actions[tbSeparatorOpen]->isVisible());

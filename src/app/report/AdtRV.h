@@ -82,7 +82,6 @@ protected:
     void SaveOnClose() override;
     void pUpdateStatus(const QString& message = {}) override;
     QString ActivationMessage() const override;
-    void UpdateEditMenu() override;
     void UpdateHelpMenu() override;
 
 private:

@@ -50,7 +50,7 @@ void TfrmAuditRV::BuildMenus()
     });
 
     QAction* maint = BeginEditMenu(false);
-    QAction* saveTmplt = AddItem(m_mnuEdit, "mnuSaveSettingsAsTemplate", "Save Curent Settings as a Template");
+    QAction* saveTmplt = AddItem(m_mnuEdit, "mnuSaveSettingsAsTemplate", "Save Current Settings as a Template");
     saveTmplt->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(saveTmplt, &QAction::triggered, this, &TfrmAuditRV::pSaveSettingsToTemplate);
     AddDataViewsMenu([this] {
@@ -62,11 +62,11 @@ void TfrmAuditRV::BuildMenus()
     m_actJump = AddItem(m_mnuEdit, "mnuJumpToTime", "Jump to a Time");
     m_actJump->setShortcut(QKeySequence(Qt::Key_F2));
     m_actJump->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(m_actJump, &QAction::triggered, this, &TfrmAuditRV::pJumpToTime);
+    addRuleCommand(m_mnuEdit, m_actJump, [this] { return !m_model.Empty(); }, [this] { pJumpToTime(); });
     m_actRefresh = AddItem(m_mnuEdit, "mnuRefreshData", "Refresh Data");
     m_actRefresh->setShortcut(QKeySequence(Qt::Key_F5));
     m_actRefresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(m_actRefresh, &QAction::triggered, this, &TfrmAuditRV::pRefreshData);
+    addRuleCommand(m_mnuEdit, m_actRefresh, [this] { return !m_model.Empty(); }, [this] { pRefreshData(); });
     FinishEditMenu({exit, maint, saveTmplt, m_actJump, m_actRefresh});
 
     BuildViewMenu([this](QMenu* view) {
@@ -81,13 +81,6 @@ void TfrmAuditRV::BuildMenus()
         connect(AddItem(popup, "puSaveSettingsAsTemplate", "Save Current Settings as a Template"), &QAction::triggered,
                 this, &TfrmAuditRV::pSaveSettingsToTemplate);
     });
-}
-
-void TfrmAuditRV::UpdateEditMenu()
-{
-    TReportWindowBase::UpdateEditMenu();
-    m_actRefresh->setEnabled(!m_model.Empty());
-    m_actJump->setEnabled(!m_model.Empty());
 }
 
 void TfrmAuditRV::UpdateHelpMenu()

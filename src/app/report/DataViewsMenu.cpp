@@ -68,11 +68,23 @@ void TDataViewsMenu::LoadStore()
     m_view.endUpdate();
 }
 
-void TDataViewsMenu::SaveStore()
+bool TDataViewsMenu::SaveStore(std::string* failure)
 {
     std::string message;
-    if (!pSaveUserViews(m_model, StorePath(), message))
-        pLogEvent(kLogSource, WindowName() + ": " + message, llNormal);
+    if (pSaveUserViews(m_model, StorePath(), message))
+        return true;
+    pLogEvent(kLogSource, WindowName() + ": " + message, llNormal);
+    if (failure != nullptr)
+        *failure = message;
+    return false;
+}
+
+void TDataViewsMenu::storeChange()
+{
+    // Written at once, so that a change outlives a crash of the program.
+    std::string message;
+    if (!SaveStore(&message))
+        fMessageBox(QString::fromStdString(message), TMsgDlgType::Warning, mbOK, m_window);
 }
 
 void TDataViewsMenu::UpdateItems()
@@ -116,8 +128,10 @@ void TDataViewsMenu::CreateLayout()
     if (!InputQuery(m_window, Latin(kNewViewCaption), Latin(kNewViewPrompt), title) || title.trimmed().isEmpty())
         return;
     const tvx::TReportViewDef view = NewUserView(m_model, title.trimmed().toStdString());
-    if (AddThroughEditor(view))
-        pLogEvent(kLogSource, fViewCreatedLogLine(WindowName(), view.Name), llNormal);
+    if (!AddThroughEditor(view))
+        return;
+    pLogEvent(kLogSource, fViewCreatedLogLine(WindowName(), view.Name), llNormal);
+    storeChange();
 }
 
 void TDataViewsMenu::EditLayout()
@@ -137,14 +151,17 @@ void TDataViewsMenu::EditLayout()
     }
     ShowActive(editor.view().Name);
     pLogEvent(kLogSource, fViewEditedLogLine(WindowName(), editor.view().Name), llNormal);
+    storeChange();
 }
 
 void TDataViewsMenu::DuplicateLayout()
 {
     const std::string oldName = m_model.ActiveView().Name;
     const tvx::TReportViewDef view = DuplicateView(m_model, m_model.ActiveView());
-    if (AddThroughEditor(view))
-        pLogEvent(kLogSource, fViewCopiedLogLine(WindowName(), oldName, view.Name), llNormal);
+    if (!AddThroughEditor(view))
+        return;
+    pLogEvent(kLogSource, fViewCopiedLogLine(WindowName(), oldName, view.Name), llNormal);
+    storeChange();
 }
 
 void TDataViewsMenu::DeleteLayout()
@@ -163,6 +180,7 @@ void TDataViewsMenu::DeleteLayout()
         return;
     ShowActive(m_model.ActiveView().Name);
     pLogEvent(kLogSource, fViewDeletedLogLine(WindowName(), name), llNormal);
+    storeChange();
 }
 
 void TDataViewsMenu::EditCalcFields()
@@ -180,6 +198,7 @@ void TDataViewsMenu::EditCalcFields()
     }
     ShowActive(m_model.ActiveView().Name);
     pLogEvent(kLogSource, fCalcFieldsLogLine(WindowName()), llNormal);
+    storeChange();
 }
 
 } // namespace tvx::app

@@ -2,8 +2,8 @@
 // The "Data Views" submenu of a report window (single-day and multi-day
 // alike): user-defined views made, edited, copied and deleted through the
 // view editor, the calculated fields, and the view store of the report's kind
-// in the program folder, loaded when the window is made and saved when it
-// closes.
+// in the program folder, loaded when the window is made and saved after
+// every change and when it closes.
 //
 // Items (object names): "mnuCreateLayout", "mnuEditLayout",
 // "mnuDuplicateLayout", "mnuDeleteLayout", "mnuCalcFields". Edit and Delete
@@ -37,8 +37,8 @@ public:
     // Adds the store's calculated fields and views to the model.
     void LoadStore();
     // Writes the model's calculated fields and user-defined views to the
-    // store; a failure is logged.
-    void SaveStore();
+    // store; a failure is logged, false and its message in failure.
+    bool SaveStore(std::string* failure = nullptr);
 
     void CreateLayout();
     void EditLayout();
@@ -48,6 +48,9 @@ public:
 
 private:
     void UpdateItems();
+    // Saves the store after a view or calculated field was created, changed
+    // or deleted; a failure is logged and shown.
+    void storeChange();
     // Adds a view through the editor and makes it active; false when cancelled.
     bool AddThroughEditor(tvx::TReportViewDef view);
     void ShowActive(const std::string& name);

@@ -26,6 +26,7 @@
 #include "app/shell/Startup.h"
 #include "app/shell/SwSts.h"
 #include "app/widgets/ReportView.h"
+#include "app/widgets/StandardKeys.h"
 #include "core/report/ReportViews.h"
 #include "core/settings/CartMasks.h"
 #include "core/settings/IniFile.h"
@@ -75,12 +76,6 @@ QAction* AddItem(QMenu* menu, const char* name, const char* text)
     QAction* action = menu->addAction(Latin(text));
     action->setObjectName(Latin(name));
     return action;
-}
-
-void RunMainAction(QObject& main, const char* name)
-{
-    if (auto* action = main.findChild<QAction*>(Latin(name)))
-        action->trigger();
 }
 
 TDateTime NowAsDateTime()
@@ -334,7 +329,7 @@ QAction* TReportWindowBase::BuildFileMenu(const std::function<void(QMenu*)>& add
             close();
     });
     QAction* exit = AddItem(m_mnuFile, "mnuExit", "E&xit");
-    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    exit->setShortcut(quitShortcut());
     exit->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(exit, &QAction::triggered, &m_main, &QWidget::close);
     connect(m_mnuFile, &QMenu::aboutToShow, this, [this] { UpdateFileMenu(); });
@@ -367,15 +362,13 @@ void TReportWindowBase::FinishEditMenu(const QList<QAction*>& shortcuts)
     m_actCopy = AddItem(m_mnuEdit, "mnuCopyRecords", "Copy Selected Records to Clipboard");
     m_actCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     m_actCopy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(m_actCopy, &QAction::triggered, this, [this] { pCopyRecsToClipboard(); });
+    addRuleCommand(m_mnuEdit, m_actCopy, [this] { return RowsSelected(); }, [this] { pCopyRecsToClipboard(); });
     // Shortcuts work while the window has the focus, not only with the menu open.
     addActions(QList<QAction*>(shortcuts) << m_actCopy);
-    connect(m_mnuEdit, &QMenu::aboutToShow, this, [this] { UpdateEditMenu(); });
 }
 
 void TReportWindowBase::BuildViewMenu(const std::function<void(QMenu*)>& addOwn)
 {
-    QObject& main = m_main;
     m_mnuView = m_menuBar->addMenu(QStringLiteral("&View"));
     m_mnuView->setObjectName(QStringLiteral("mnuView"));
     addOwn(m_mnuView);
@@ -395,38 +388,36 @@ void TReportWindowBase::BuildViewMenu(const std::function<void(QMenu*)>& addOwn)
     m_mnuView->addSeparator();
     m_actShowToolbar = AddItem(m_mnuView, "mnuShowToolbar", "Show Toolbar");
     m_actShowToolbar->setCheckable(true);
-    connect(m_actShowToolbar, &QAction::triggered, this, [&main] { RunMainAction(main, "mnuShowToolbar"); });
+    connect(m_actShowToolbar, &QAction::triggered, &m_main, &TfrmMDIMain::setToolbarShown);
     m_actTabbed = AddItem(m_mnuView, "mnuTabbedWindows", "Tabbed Windows");
     m_actTabbed->setCheckable(true);
-    connect(m_actTabbed, &QAction::triggered, this, [&main] { RunMainAction(main, "mnuTabbedWindows"); });
+    connect(m_actTabbed, &QAction::triggered, &m_main, &TfrmMDIMain::SetTabbedMDI);
     connect(m_mnuView, &QMenu::aboutToShow, this, &TReportWindowBase::UpdateViewMenu);
 }
 
 void TReportWindowBase::BuildHelpMenu(const std::function<void(QMenu*)>& addOwnTrouble)
 {
-    QObject& main = m_main;
     m_mnuHelp = m_menuBar->addMenu(QStringLiteral("Help"));
     m_mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     QAction* help = AddItem(m_mnuHelp, "mnuHelpContents", "Help");
     help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, this, [&main] { RunMainAction(main, "mnuContents"); });
-    connect(AddItem(m_mnuHelp, "mnuWhatsNew", "What's New"), &QAction::triggered, this,
-            [&main] { RunMainAction(main, "mnuWhatsNew"); });
+    connect(help, &QAction::triggered, &m_main, &TfrmMDIMain::showHelpContents);
+    connect(AddItem(m_mnuHelp, "mnuWhatsNew", "What's New"), &QAction::triggered, &m_main,
+            &TfrmMDIMain::showWhatsNew);
     m_actExtended = AddItem(m_mnuHelp, "mnuExtendedEventLogging", "Extended Event Logging");
     m_actExtended->setCheckable(true);
     connect(m_actExtended, &QAction::triggered, this, [](bool on) { pSetExtendedEventLogging(on); });
     QMenu* trouble = m_mnuHelp->addMenu(QStringLiteral("TroubleShooting"));
     trouble->setObjectName(QStringLiteral("mnuTroubleShooting"));
     m_actViewEventLog = AddItem(trouble, "mnuViewEventLog", "View Application Event Log");
-    connect(m_actViewEventLog, &QAction::triggered, this, [&main] { RunMainAction(main, "mnuViewEventLog"); });
-    connect(AddItem(trouble, "mnuTroubleShootingHelp", "TroubleShooting Help"), &QAction::triggered, this,
-            [&main] { RunMainAction(main, "mnuTroubleShootingHelp"); });
+    connect(m_actViewEventLog, &QAction::triggered, &m_main, &TfrmMDIMain::viewEventLog);
+    connect(AddItem(trouble, "mnuTroubleShootingHelp", "TroubleShooting Help"), &QAction::triggered, &m_main,
+            &TfrmMDIMain::showTroubleShootingHelp);
     addOwnTrouble(trouble);
     connect(AddItem(m_mnuHelp, "mnuResetDisplayDefaults", "Reset Display Defaults"), &QAction::triggered, this,
             &TReportWindowBase::pResetDisplayDefaults);
     m_mnuHelp->addSeparator();
-    connect(AddItem(m_mnuHelp, "mnuAbout", "About"), &QAction::triggered, this,
-            [&main] { RunMainAction(main, "mnuAbout"); });
+    connect(AddItem(m_mnuHelp, "mnuAbout", "About"), &QAction::triggered, &m_main, &TfrmMDIMain::showAbout);
     connect(m_mnuHelp, &QMenu::aboutToShow, this, [this] { UpdateHelpMenu(); });
 }
 
@@ -445,7 +436,7 @@ void TReportWindowBase::BuildPopup(const std::function<void(QMenu*)>& addOwn)
     m_popSave = AddItem(m_popup, "puSaveReport", "Save Report to File");
     connect(m_popSave, &QAction::triggered, &m_main, &TfrmMDIMain::DoSaveCommand);
     m_popPrintAll = AddItem(m_popup, "puPrintAll", "Print Audit Report (All)");
-    connect(m_popPrintAll, &QAction::triggered, this, [this] { RunMainAction(m_main, "ActionPrintLogOrAudit"); });
+    connect(m_popPrintAll, &QAction::triggered, &m_main, &TfrmMDIMain::PrintActive);
     m_popPrintSelected = AddItem(m_popup, "puPrintSelected", "Print Selected Records Only");
     connect(m_popPrintSelected, &QAction::triggered, this, [this] { pPrintSelected(); });
     connect(m_popup, &QMenu::aboutToShow, this, &TReportWindowBase::UpdatePopup);
@@ -461,15 +452,20 @@ void TReportWindowBase::UpdateFileMenu()
     m_actPrint->setEnabled(ReportShowsRows());
 }
 
-void TReportWindowBase::UpdateEditMenu()
+void TReportWindowBase::addRuleCommand(QMenu* menu, QAction* action, std::function<bool()> allowed,
+                                       std::function<void()> run)
 {
-    m_actCopy->setEnabled(RowsSelected());
+    connect(action, &QAction::triggered, this, [allowed, run] {
+        if (allowed())
+            run();
+    });
+    connect(menu, &QMenu::aboutToShow, this, [action, allowed] { action->setEnabled(allowed()); });
+    connect(menu, &QMenu::aboutToHide, this, [action] { action->setEnabled(true); });
 }
 
 void TReportWindowBase::UpdateViewMenu()
 {
-    if (auto* toolbar = m_main.findChild<QAction*>(QStringLiteral("mnuShowToolbar")))
-        m_actShowToolbar->setChecked(toolbar->isChecked());
+    m_actShowToolbar->setChecked(m_main.toolbarShown());
     m_actTabbed->setChecked(m_main.TabbedMDI());
     m_actSwitcherPanel->setChecked(m_main.SwitcherPanelWanted());
 }

@@ -55,8 +55,6 @@ inline constexpr const char* kMsgNoStationsConfigured = "No stations are configu
 
 // Adds a menu item of that object name and text.
 QAction* AddItem(QMenu* menu, const char* name, const char* text);
-// Triggers the main window's action of that object name.
-void RunMainAction(QObject& main, const char* name);
 // The clock now, as a date-time value (print footers).
 TDateTime NowAsDateTime();
 
@@ -124,8 +122,12 @@ protected:
     // The status message shown when the window becomes active.
     virtual QString ActivationMessage() const { return {}; }
     virtual void UpdateFileMenu();
-    virtual void UpdateEditMenu();
     virtual void UpdateHelpMenu();
+    // A menu command with a shortcut whose item is enabled by a rule. While
+    // its menu is open the item shows the rule; otherwise the action stays
+    // enabled so that its shortcut always reaches it, and the rule is checked
+    // when the command fires: the key does what the item would do right then.
+    void addRuleCommand(QMenu* menu, QAction* action, std::function<bool()> allowed, std::function<void()> run);
 
     // ---- caption, status, configuration ----
     // The caption prefix, then the report's own caption.

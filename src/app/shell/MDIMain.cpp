@@ -24,6 +24,7 @@
 #include "app/shell/Startup.h"
 #include "app/shell/ToolbarState.h"
 #include "app/widgets/MessageBox.h"
+#include "app/widgets/StandardKeys.h"
 #include "core/engine/CCCAudit.h"
 #include "core/eventlog/EventLog.h"
 #include "core/settings/CartMasks.h"
@@ -151,6 +152,14 @@ TfrmMDIMain::TfrmMDIMain(std::unique_ptr<tvx::TvxCCCAudit> audit, const QStringL
 
     LogStartupReport();
 
+    // A settings write that fails is told once (the core logs it); the box
+    // waits for the event loop, as writes happen in the middle of commands.
+    SetSettingsWriteFailureHandler([this](const std::string& message) {
+        QMetaObject::invokeMethod(
+            this, [this, text = QString::fromStdString(message)] { fMessageBox(text, TMsgDlgType::Warning, mbOK, this); },
+            Qt::QueuedConnection);
+    });
+
     m_templates = std::make_unique<TTemplateDatabase>(TemplateFilePath(ProgramFolder()), m_audit.get());
     pLoadTemplateArray(*m_templates);
 
@@ -175,6 +184,7 @@ TfrmMDIMain::TfrmMDIMain(std::unique_ptr<tvx::TvxCCCAudit> audit, const QStringL
 
 TfrmMDIMain::~TfrmMDIMain()
 {
+    SetSettingsWriteFailureHandler(nullptr);
     delete m_splash;
     delete m_busy;
     delete m_switcherPanel;
@@ -235,10 +245,10 @@ void TfrmMDIMain::CreateActions()
 
     m_actHelp = MakeAction(this, "ActionHelp", kMnuHelp);
     m_actHelp->setIcon(st->standardIcon(QStyle::SP_DialogHelpButton));
-    connect(m_actHelp, &QAction::triggered, this, [this] { ShowHelpTopic(this, kHelpContents); });
+    connect(m_actHelp, &QAction::triggered, this, &TfrmMDIMain::showHelpContents);
 
     m_actExit = MakeAction(this, "mnuExit", kCmdExit);
-    m_actExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    m_actExit->setShortcut(quitShortcut());
     connect(m_actExit, &QAction::triggered, this, &QWidget::close);
 
     m_actPreferences = MakeAction(this, "mnuPreferences", kCmdPreferences);
@@ -247,7 +257,7 @@ void TfrmMDIMain::CreateActions()
     m_actShowToolbar = MakeAction(this, "mnuShowToolbar", kCmdShowToolbar);
     m_actShowToolbar->setCheckable(true);
     m_actShowToolbar->setChecked(true);
-    connect(m_actShowToolbar, &QAction::triggered, this, [this](bool on) { m_toolbar->setVisible(on); });
+    connect(m_actShowToolbar, &QAction::triggered, this, &TfrmMDIMain::setToolbarShown);
 
     m_actTabbed = MakeAction(this, "mnuTabbedWindows", kCmdTabbed);
     m_actTabbed->setCheckable(true);
@@ -303,39 +313,71 @@ void TfrmMDIMain::CreateMenus()
 
     m_mnuHelp = bar->addMenu(QString::fromLatin1(kMnuHelp));
     m_mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    QAction* contents = m_mnuHelp->addAction(QString::fromLatin1(kCmdContents), this,
-                                             [this] { ShowHelpTopic(this, kHelpContents); });
+    QAction* contents = m_mnuHelp->addAction(QString::fromLatin1(kCmdContents), this, &TfrmMDIMain::showHelpContents);
     contents->setObjectName(QStringLiteral("mnuContents"));
     contents->setShortcut(QKeySequence(Qt::Key_F1));
-    QAction* whatsNew = m_mnuHelp->addAction(QString::fromLatin1(kCmdWhatsNew), this,
-                                             [this] { ShowHelpTopic(this, kTopicWhatsNew); });
+    QAction* whatsNew = m_mnuHelp->addAction(QString::fromLatin1(kCmdWhatsNew), this, &TfrmMDIMain::showWhatsNew);
     whatsNew->setObjectName(QStringLiteral("mnuWhatsNew"));
     m_mnuHelp->addAction(m_actExtended);
     QMenu* trouble = m_mnuHelp->addMenu(QString::fromLatin1(kMnuTroubleShooting));
     trouble->setObjectName(QStringLiteral("mnuTroubleShooting"));
-    QAction* viewLog = trouble->addAction(QString::fromLatin1(kCmdViewEventLog), this, [this] {
-        pViewLogFile(this, QString::fromStdString(ProgramFolder()) + QLatin1Char('/') + QString::fromLatin1(kEventLogFileName),
-                     true);
-    });
+    QAction* viewLog = trouble->addAction(QString::fromLatin1(kCmdViewEventLog), this, &TfrmMDIMain::viewEventLog);
     viewLog->setObjectName(QStringLiteral("mnuViewEventLog"));
     QAction* troubleHelp = trouble->addAction(QString::fromLatin1(kCmdTroubleShootingHelp), this,
-                                              [this] { ShowHelpTopic(this, kTopicTroubleShooting); });
+                                              &TfrmMDIMain::showTroubleShootingHelp);
     troubleHelp->setObjectName(QStringLiteral("mnuTroubleShootingHelp"));
     QAction* reset = m_mnuHelp->addAction(QString::fromLatin1(kCmdResetDisplay), this, &TfrmMDIMain::ResetDisplayDefaults);
     reset->setObjectName(QStringLiteral("mnuResetDisplayDefaults"));
     m_mnuHelp->addSeparator();
-    QAction* about = m_mnuHelp->addAction(QString::fromLatin1(kCmdAbout), this, [this] {
-        TContextHelpOff off(m_contextHelpEnabled);
-        TApplicationFacts facts;
-        facts.Stations = m_stations.Count();
-        if (m_templates->Array())
-            facts.Templates = int(m_templates->Array()->size());
-        facts.CartCategories = m_categories.Count();
-        facts.OpenWindows = int(m_mdiArea->subWindowList().size());
-        ShowAboutBox(this, facts);
-    });
+    QAction* about = m_mnuHelp->addAction(QString::fromLatin1(kCmdAbout), this, &TfrmMDIMain::showAbout);
     about->setObjectName(QStringLiteral("mnuAbout"));
     connect(m_mnuHelp, &QMenu::aboutToShow, this, [this] { m_actExtended->setChecked(fExtendedEventLogging()); });
+}
+
+// ---- commands the report windows share ------------------------------------------
+
+void TfrmMDIMain::showHelpContents()
+{
+    ShowHelpTopic(this, kHelpContents);
+}
+
+void TfrmMDIMain::showWhatsNew()
+{
+    ShowHelpTopic(this, kTopicWhatsNew);
+}
+
+void TfrmMDIMain::showTroubleShootingHelp()
+{
+    ShowHelpTopic(this, kTopicTroubleShooting);
+}
+
+void TfrmMDIMain::viewEventLog()
+{
+    pViewLogFile(this, QString::fromStdString(ProgramFolder()) + QLatin1Char('/') + QString::fromLatin1(kEventLogFileName),
+                 true);
+}
+
+void TfrmMDIMain::showAbout()
+{
+    TContextHelpOff off(m_contextHelpEnabled);
+    TApplicationFacts facts;
+    facts.Stations = m_stations.Count();
+    if (m_templates->Array())
+        facts.Templates = int(m_templates->Array()->size());
+    facts.CartCategories = m_categories.Count();
+    facts.OpenWindows = int(m_mdiArea->subWindowList().size());
+    ShowAboutBox(this, facts);
+}
+
+bool TfrmMDIMain::toolbarShown() const
+{
+    return m_actShowToolbar->isChecked();
+}
+
+void TfrmMDIMain::setToolbarShown(bool shown)
+{
+    m_actShowToolbar->setChecked(shown);
+    m_toolbar->setVisible(shown);
 }
 
 void TfrmMDIMain::CreateToolbar()
@@ -662,13 +704,13 @@ void TfrmMDIMain::UpdateToolbarForActiveChild()
     TActiveChild child;
     child.kind = report->ReportKind() == TReportKind::SingleDay ? TActiveChildKind::SingleDay : TActiveChildKind::MultiDay;
     child.hasRecords = report->HasRowsToShow();
-    pApplyToolbarState(*this, fToolbarStateFor(child));
+    pApplyToolbarState(m_toolbar->actions(), fToolbarStateFor(child));
 }
 
 void TfrmMDIMain::SetNoReportState()
 {
     const TToolbarState state = fToolbarStateFor(TActiveChild{});
-    pApplyToolbarState(*this, state);
+    pApplyToolbarState(m_toolbar->actions(), state);
     if (state.clearStatusAndHidePanel) {
         if (m_switcherPanel)
             m_switcherPanel->hide();

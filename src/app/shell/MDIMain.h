@@ -135,6 +135,16 @@ public:
     void SetNoReportState();
 
 public slots:
+    // The Help menu's commands, which the report windows' own Help menus run too.
+    void showHelpContents();
+    void showWhatsNew();
+    void showTroubleShootingHelp();
+    void viewEventLog();
+    void showAbout();
+    bool toolbarShown() const;
+    void setToolbarShown(bool shown);
+    // The toolbar's print command: prints the active report window's report.
+    void PrintActive();
     void NewAuditReport();
     void NewMultiDayAuditReport();
     void DoPreferences();
@@ -164,7 +174,6 @@ private:
     void DeferredStartup();
     void NewReportWindow(TReportKind kind);
     void OpenOrGenerate();
-    void PrintActive();
     void SaveTemplateActive();
     void RefreshWindowsMenu();
     void ArrangeMinimized();

@@ -1,6 +1,8 @@
 #include "app/shell/ToolbarState.h"
 
 #include <QAction>
+
+#include <algorithm>
 #include <QObject>
 
 namespace tvx::app {
@@ -62,12 +64,15 @@ TToolbarState fToolbarStateFor(const TActiveChild& child)
     return state;
 }
 
-void pApplyToolbarState(QObject& root, const TToolbarState& state)
+void pApplyToolbarState(const QList<QAction*>& actions, const TToolbarState& state)
 {
     for (int i = 0; i < ToolButtonCount; ++i) {
-        auto* action = root.findChild<QAction*>(fToolButtonName(TToolButton(i)));
-        if (!action)
+        const QString name = fToolButtonName(TToolButton(i));
+        const auto found = std::find_if(actions.begin(), actions.end(),
+                                        [&name](const QAction* a) { return a->objectName() == name; });
+        if (found == actions.end())
             continue;
+        QAction* action = *found;
         const TToolButtonState& s = state.buttons[i];
         action->setVisible(s.visible);
         action->setEnabled(s.enabled);

@@ -2,13 +2,14 @@
 // The main toolbar's state for the active child window, as a pure function:
 // which buttons are shown, which are enabled, and the hints that change with
 // the kind of report. The main window applies the result to its actions
-// (pApplyToolbarState finds them by object name) whenever a report window is
+// (pApplyToolbarState finds them among the toolbar's actions by object name) whenever a report window is
 // activated, has loaded, or the last one has closed.
 
+#include <QList>
 #include <QString>
 #include <array>
 
-class QObject;
+class QAction;
 
 namespace tvx::app {
 
@@ -45,8 +46,8 @@ struct TToolbarState {
 
 TToolbarState fToolbarStateFor(const TActiveChild& child);
 
-// Sets visibility, enabled state and hint (tooltip) of every QAction below
-// root named as fToolButtonName says. Buttons without an action are skipped.
-void pApplyToolbarState(QObject& root, const TToolbarState& state);
+// Sets visibility, enabled state and hint (tooltip) of each of the toolbar's
+// actions named as fToolButtonName says. Buttons without an action are skipped.
+void pApplyToolbarState(const QList<QAction*>& actions, const TToolbarState& state);
 
 } // namespace tvx::app
