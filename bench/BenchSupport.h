@@ -17,58 +17,58 @@
 
 namespace bench {
 
-[[noreturn]] inline void Fail(const char* program, const std::string& what)
+[[noreturn]] inline void fail(const char* program, const std::string& what)
 {
     std::fprintf(stderr, "%s: %s\n", program, what.c_str());
     std::exit(1);
 }
 
 // A generated day as the reader gives it.
-inline tvx::TAuditRecordArray GenerateDay(int records, uint64_t seed)
+inline tvx::AuditRecordArray generateDay(int records, uint64_t seed)
 {
-    tvx::TAuditGeneratorOptions options;
+    tvx::AuditGeneratorOptions options;
     options.Records = records;
     options.Seed = seed;
-    tvx::TAuditFileWriter writer;
-    for (const auto& r : tvx::GenerateAuditRecords(options))
-        writer.Add(r);
-    tvx::TAuditRecordArray array;
+    tvx::AuditFileWriter writer;
+    for (const auto& r : tvx::generateAuditRecords(options))
+        writer.add(r);
+    tvx::AuditRecordArray array;
     std::string message;
-    const std::string& bytes = writer.Bytes();
-    if (!tvx::ParseAuditBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), array, message))
+    const std::string& bytes = writer.bytes();
+    if (!tvx::parseAuditBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), array, message))
         std::abort();
     return array;
 }
 
 // Writes the generated records of options as an audit file; false with a message.
-inline bool WriteGeneratedDay(const tvx::TAuditGeneratorOptions& options, const std::string& fileName,
+inline bool writeGeneratedDay(const tvx::AuditGeneratorOptions& options, const std::string& fileName,
                               std::string& message)
 {
-    tvx::TAuditFileWriter writer;
-    for (const auto& r : tvx::GenerateAuditRecords(options))
-        writer.Add(r);
-    return writer.Save(fileName, message);
+    tvx::AuditFileWriter writer;
+    for (const auto& r : tvx::generateAuditRecords(options))
+        writer.add(r);
+    return writer.save(fileName, message);
 }
 
 // Saves the one station of a bench program folder ("KBEN Bench", number 7,
 // Eastern time observing DST, audit files in home/audit); false on failure.
-inline bool SaveBenchStation(const std::string& home, const char* guid)
+inline bool saveBenchStation(const std::string& home, const char* guid)
 {
-    tvx::TGeneralDataSet stations;
-    tvx::TGeneralDataRecord row = tvx::NewStationRecord();
-    row.SetValue(tvx::scGUID, std::string(guid));
-    row.SetValue(tvx::scName, std::string("KBEN Bench"));
-    row.SetValue(tvx::scID, std::string("KBEN-FM"));
-    row.SetValue(tvx::scNo, std::string("7"));
-    row.SetValue(tvx::scLogPath, home + "/audit");
-    row.SetValue(tvx::scTimeZoneName, std::string("Eastern Standard Time"));
-    row.SetValue(tvx::scObserveDST, true);
-    stations.Add(row);
-    return tvx::pSaveStationsInfo(stations, tvx::SettingsPath(), tvx::kStationsSection);
+    tvx::GeneralDataSet stations;
+    tvx::GeneralDataRecord row = tvx::newStationRecord();
+    row.setValue(tvx::scGUID, std::string(guid));
+    row.setValue(tvx::scName, std::string("KBEN Bench"));
+    row.setValue(tvx::scID, std::string("KBEN-FM"));
+    row.setValue(tvx::scNo, std::string("7"));
+    row.setValue(tvx::scLogPath, home + "/audit");
+    row.setValue(tvx::scTimeZoneName, std::string("Eastern Standard Time"));
+    row.setValue(tvx::scObserveDST, true);
+    stations.add(row);
+    return tvx::saveStationsInfo(stations, tvx::settingsPath(), tvx::kStationsSection);
 }
 
 // The peak resident set size of this process in MB, from /proc/self/status.
-inline double PeakMemoryMB()
+inline double peakMemoryMB()
 {
     std::ifstream status("/proc/self/status");
     std::string line;

@@ -26,23 +26,23 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "app/multiday/AdtMultiDay.h"
-#include "app/multiday/MDSelectDlg.h"
-#include "app/multiday/RestructureStatus.h"
-#include "app/shell/MDIMain.h"
+#include "app/multiday/MultiDayReportWindow.h"
+#include "app/multiday/MultiDaySetupDialog.h"
+#include "app/multiday/ProgressWindow.h"
+#include "app/shell/MainWindow.h"
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/ReportView.h"
 #include "core/engine/AuditGenerator.h"
-#include "core/engine/CCCAudit.h"
+#include "core/engine/AuditEngine.h"
 #include "core/engine/Templates.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Stations.h"
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what)
+[[noreturn]] void fail(const std::string& what)
 {
-    bench::Fail("bench_app_multiday", what);
+    bench::fail("bench_app_multiday", what);
 }
 
 constexpr int kDays = 365;
@@ -51,131 +51,131 @@ const char* const kGUID = "{5A4E0C1B-0000-4000-8000-00000000BE08}";
 
 // A program folder with one station (Eastern time, 2023 in full) and one
 // template, the main window started on it with one multi-day window.
-class TYearHome final {
+class YearHome final {
 public:
-    TYearHome()
+    YearHome()
     {
         if (!m_dir.isValid())
-            Fail("no temporary folder");
+            fail("no temporary folder");
         const std::string home = m_dir.path().toStdString();
-        tvx::SetProgramFolder(home);
+        tvx::setProgramFolder(home);
 
-        if (!bench::SaveBenchStation(home, kGUID))
-            Fail("cannot write the settings file");
+        if (!bench::saveBenchStation(home, kGUID))
+            fail("cannot write the settings file");
 
         std::string message;
-        std::optional<tvx::TTemplateArray> templates = tvx::TTemplateArray{tvx::MakeTemplateRecord(
-            "Everything", tvx::AllTxnTypes(), tvx::AllStatusTypes(), tvx::AllChannels(), tvx::kViewDefault, "")};
-        if (!tvx::TvxCCCAudit().SaveTmpltFile(templates, tvx::TemplateFilePath(home), message))
-            Fail(message);
+        std::optional<tvx::TemplateArray> templates = tvx::TemplateArray{tvx::makeTemplateRecord(
+            "Everything", tvx::allTransactionTypes(), tvx::allStatusTypes(), tvx::allChannels(), tvx::kViewDefault, "")};
+        if (!tvx::AuditEngine().saveTemplateFile(templates, tvx::templateFilePath(home), message))
+            fail(message);
 
         std::filesystem::create_directories(home + "/audit");
-        m_first = tvx::EncodeDate(2023, 1, 1);
+        m_first = tvx::encodeDate(2023, 1, 1);
         for (int d = 0; d < kDays; ++d) {
-            const tvx::TDateTime day = m_first + d;
-            const tvx::TDateTimeParts p = tvx::DecodeDateTime(day);
-            tvx::TAuditGeneratorOptions o;
+            const tvx::DateTime day = m_first + d;
+            const tvx::DateTimeParts p = tvx::decodeDateTime(day);
+            tvx::AuditGeneratorOptions o;
             o.Records = kRecordsPerDay;
             o.Seed = uint64_t(d + 1);
             o.Year = p.Year;
             o.Month = p.Month;
             o.Day = p.Day;
-            if (!bench::WriteGeneratedDay(o, home + "/audit/" + tvx::FormatDateTime("mmddyy", day) + "S7.ADT", message))
-                Fail(message);
+            if (!bench::writeGeneratedDay(o, home + "/audit/" + tvx::formatDateTime("mmddyy", day) + "S7.ADT", message))
+                fail(message);
         }
 
-        tvx::app::TMessageService::setObserver([](const QString& text, tvx::app::TMsgDlgType, tvx::app::TMsgDlgButtons) {
-            Fail("unexpected message: " + text.toStdString());
+        tvx::app::MessageService::setObserver([](const QString& text, tvx::app::MessageType, tvx::app::MessageButtons) {
+            fail("unexpected message: " + text.toStdString());
         });
         // The setup dialog is answered at once: the station, the year, the template.
-        const tvx::TDateTime first = m_first;
-        tvx::app::TfrmAdtMultiDay::SetSetupHook([first](tvx::app::TfrmMDSelectDlg& dialog) {
+        const tvx::DateTime first = m_first;
+        tvx::app::MultiDayReportWindow::setSetupHook([first](tvx::app::MultiDaySetupDialog& dialog) {
             QTimer::singleShot(0, &dialog, [&dialog, first] {
-                dialog.SetStationIndex(0);
-                dialog.SetDates(first, first + kDays - 1);
-                dialog.SelectTemplate(QStringLiteral("Everything"));
+                dialog.setStationIndex(0);
+                dialog.setDates(first, first + kDays - 1);
+                dialog.selectTemplate(QStringLiteral("Everything"));
                 dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
             });
         });
-        tvx::app::TfrmAdtMultiDay::SetProgressHook([this](tvx::app::TfrmRestructureStatus&) { ++m_steps; });
+        tvx::app::MultiDayReportWindow::setProgressHook([this](tvx::app::ProgressWindow&) { ++m_steps; });
 
-        m_main = std::make_unique<tvx::app::TfrmMDIMain>(std::make_unique<tvx::TvxCCCAudit>(),
+        m_main = std::make_unique<tvx::app::MainWindow>(std::make_unique<tvx::AuditEngine>(),
                                                          QStringList{QStringLiteral("tallyvox")});
-        tvx::app::pRegisterMultiDayReportWindow(*m_main);
+        tvx::app::registerMultiDayReportWindow(*m_main);
         m_main->resize(1280, 900);
         m_main->show();
-        if (!QTest::qWaitFor([this] { return m_main->StartupComplete(); }))
-            Fail("the main window did not start");
+        if (!QTest::qWaitFor([this] { return m_main->startupComplete(); }))
+            fail("the main window did not start");
     }
 
-    ~TYearHome()
+    ~YearHome()
     {
         m_main.reset();
-        tvx::app::TfrmAdtMultiDay::SetSetupHook({});
-        tvx::app::TfrmAdtMultiDay::SetProgressHook({});
-        tvx::app::TMessageService::setObserver({});
+        tvx::app::MultiDayReportWindow::setSetupHook({});
+        tvx::app::MultiDayReportWindow::setProgressHook({});
+        tvx::app::MessageService::setObserver({});
     }
 
     // The first time through the main window's command, then "Generate Another Report".
-    void Generate()
+    void generate()
     {
         m_steps = 0;
         if (m_window == nullptr) {
-            m_main->NewMultiDayAuditReport();
-            m_window = m_main->findChild<tvx::app::TfrmAdtMultiDay*>();
+            m_main->newMultiDayAuditReport();
+            m_window = m_main->findChild<tvx::app::MultiDayReportWindow*>();
             if (m_window == nullptr)
-                Fail("no multi-day window");
-        } else if (!m_window->ExecRpt()) {
-            Fail("the generation did not run");
+                fail("no multi-day window");
+        } else if (!m_window->execReport()) {
+            fail("the generation did not run");
         }
-        if (m_window->Model().DayCount() != std::size_t(kDays))
-            Fail("not every day was loaded");
+        if (m_window->model().dayCount() != std::size_t(kDays))
+            fail("not every day was loaded");
     }
 
-    void Paint() const
+    void paint() const
     {
-        const QPixmap pixmap = m_window->ReportView()->viewport()->grab();
+        const QPixmap pixmap = m_window->reportView()->viewport()->grab();
         benchmark::DoNotOptimize(pixmap.cacheKey());
     }
 
-    tvx::app::TfrmAdtMultiDay& Window() const { return *m_window; }
-    int Steps() const { return m_steps; }
+    tvx::app::MultiDayReportWindow& window() const { return *m_window; }
+    int steps() const { return m_steps; }
 
 private:
     QTemporaryDir m_dir;
-    tvx::TDateTime m_first = 0;
-    std::unique_ptr<tvx::app::TfrmMDIMain> m_main;
-    tvx::app::TfrmAdtMultiDay* m_window = nullptr;
+    tvx::DateTime m_first = 0;
+    std::unique_ptr<tvx::app::MainWindow> m_main;
+    tvx::app::MultiDayReportWindow* m_window = nullptr;
     int m_steps = 0;
 };
 
-TYearHome* g_home = nullptr;
+YearHome* g_home = nullptr;
 
 void BM_GenerateYearInWindow(benchmark::State& state)
 {
     for (auto _ : state) {
-        g_home->Generate();
-        g_home->Paint();
+        g_home->generate();
+        g_home->paint();
     }
-    const tvx::TReportModel& model = g_home->Window().Model();
-    state.counters["rows"] = static_cast<double>(model.RowCount());
-    state.counters["displayed"] = static_cast<double>(model.pCountDisplayed());
-    state.counters["progress_steps"] = g_home->Steps();
-    state.counters["peak_MB"] = bench::PeakMemoryMB();
+    const tvx::ReportModel& model = g_home->window().model();
+    state.counters["rows"] = static_cast<double>(model.rowCount());
+    state.counters["displayed"] = static_cast<double>(model.countDisplayed());
+    state.counters["progress_steps"] = g_home->steps();
+    state.counters["peak_MB"] = bench::peakMemoryMB();
 }
-BENCHMARK(BM_GenerateYearInWindow)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GenerateYearInWindow)->unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_GroupByDayInWindow(benchmark::State& state)
 {
     bool grouped = false;
     for (auto _ : state) {
         grouped = !grouped;
-        g_home->Window().ChooseDataView(grouped ? QStringLiteral("Group By Day") : QStringLiteral("Default"));
-        g_home->Paint();
+        g_home->window().chooseDataView(grouped ? QStringLiteral("Group By Day") : QStringLiteral("Default"));
+        g_home->paint();
     }
-    state.counters["peak_MB"] = bench::PeakMemoryMB();
+    state.counters["peak_MB"] = bench::peakMemoryMB();
 }
-BENCHMARK(BM_GroupByDayInWindow)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_GroupByDayInWindow)->unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace
 
@@ -186,10 +186,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    auto home = std::make_unique<TYearHome>();
+    auto home = std::make_unique<YearHome>();
     g_home = home.get();
     std::fprintf(stderr, "bench_app_multiday: %d days of %d records ready, peak so far %.0f MB\n", kDays,
-                 kRecordsPerDay, bench::PeakMemoryMB());
+                 kRecordsPerDay, bench::peakMemoryMB());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     g_home = nullptr;

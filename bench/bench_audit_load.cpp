@@ -14,7 +14,7 @@
 
 #include "core/engine/AuditFileReader.h"
 #include "core/engine/AuditGenerator.h"
-#include "core/engine/CCCAudit.h"
+#include "core/engine/AuditEngine.h"
 
 namespace {
 
@@ -25,21 +25,21 @@ struct Fixture {
     std::string path;
     Fixture()
     {
-        tvx::TAuditGeneratorOptions options;
+        tvx::AuditGeneratorOptions options;
         options.Records = kRecords;
-        tvx::TAuditFileWriter writer;
-        for (const auto& r : tvx::GenerateAuditRecords(options))
-            writer.Add(r);
-        bytes = writer.Bytes();
+        tvx::AuditFileWriter writer;
+        for (const auto& r : tvx::generateAuditRecords(options))
+            writer.add(r);
+        bytes = writer.bytes();
         path = (std::filesystem::temp_directory_path() / ("tallyvox-bench-" + std::to_string(::getpid()) + ".adt")).string();
         std::string message;
-        if (!writer.Save(path, message))
+        if (!writer.save(path, message))
             std::abort();
     }
     ~Fixture() { std::filesystem::remove(path); }
 };
 
-Fixture& Data()
+Fixture& data()
 {
     static Fixture f;
     return f;
@@ -47,7 +47,7 @@ Fixture& Data()
 
 void BM_TerminatorScanFloor(benchmark::State& state)
 {
-    const std::string& b = Data().bytes;
+    const std::string& b = data().bytes;
     for (auto _ : state) {
         std::size_t terminators = 0;
         const char* p = b.data();
@@ -60,33 +60,33 @@ void BM_TerminatorScanFloor(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * b.size()));
 }
-BENCHMARK(BM_TerminatorScanFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminatorScanFloor)->unit(benchmark::kMillisecond);
 
 void BM_LoadAuditFile(benchmark::State& state)
 {
-    tvx::TvxCCCAudit audit;
-    tvx::TAuditRecordArray records;
+    tvx::AuditEngine audit;
+    tvx::AuditRecordArray records;
     std::string message;
     for (auto _ : state) {
-        if (!audit.LoadAuditFile(records, Data().path, message) || records.size() != kRecords)
+        if (!audit.loadAuditFile(records, data().path, message) || records.size() != kRecords)
             state.SkipWithError("load failed");
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Data().bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data().bytes.size()));
     state.counters["records"] = static_cast<double>(records.size());
-    state.counters["file_bytes"] = static_cast<double>(Data().bytes.size());
+    state.counters["file_bytes"] = static_cast<double>(data().bytes.size());
 }
-BENCHMARK(BM_LoadAuditFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAuditFile)->unit(benchmark::kMillisecond);
 
 void BM_ParseAuditBytes(benchmark::State& state)
 {
-    const std::string& b = Data().bytes;
-    tvx::TAuditRecordArray records;
+    const std::string& b = data().bytes;
+    tvx::AuditRecordArray records;
     std::string message;
     for (auto _ : state)
-        tvx::ParseAuditBytes(reinterpret_cast<const uint8_t*>(b.data()), b.size(), records, message);
+        tvx::parseAuditBytes(reinterpret_cast<const uint8_t*>(b.data()), b.size(), records, message);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * b.size()));
 }
-BENCHMARK(BM_ParseAuditBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAuditBytes)->unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,4 +1,4 @@
-// How many lines per second pLogEvent takes while the writer thread runs:
+// How many lines per second logEvent takes while the writer thread runs:
 // from one thread, and from two threads at once (lines of both together).
 //
 //   build/release/bench/bench_event_log
@@ -24,7 +24,7 @@ void BM_LogEvent(benchmark::State& state)
     const std::string tag = "Bench" + std::to_string(state.thread_index());
     const std::string message = "Report view refreshed: 1234 rows, station WXYZ, view Standard";
     for (auto _ : state)
-        tvx::pLogEvent(tag, message);
+        tvx::logEvent(tag, message);
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LogEvent)->Threads(1)->Threads(2)->UseRealTime()->MinTime(0.5);
@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(dir, ec);
     const std::string file = (dir / "Tallyvox_EventLog.txt").string();
     // A limit far above what the run writes: no maintenance in the middle.
-    if (!tvx::pStartEventLog(file, 100000000, false)) {
+    if (!tvx::startEventLog(file, 100000000, false)) {
         std::fprintf(stderr, "could not start the event log on %s\n", file.c_str());
         return 1;
     }
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    tvx::pStopEventLog();
+    tvx::stopEventLog();
     std::filesystem::remove_all(dir, ec);
     return 0;
 }

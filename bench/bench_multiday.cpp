@@ -25,49 +25,49 @@ namespace fs = std::filesystem;
 
 constexpr int kDays = 365;
 constexpr int kRecordsPerDay = 10000;
-const tvx::TDateTime kFirstDay = tvx::EncodeDate(2023, 1, 1);
+const tvx::DateTime kFirstDay = tvx::encodeDate(2023, 1, 1);
 
 struct Year {
     fs::path folder;
-    tvx::TGeneralDataRecord station;
-    tvx::TvxCCCAudit audit;
-    tvx::TReportModel model{tvx::TReportKind::MultiDay};
+    tvx::GeneralDataRecord station;
+    tvx::AuditEngine audit;
+    tvx::ReportModel model{tvx::ReportKind::MultiDay};
 
     Year()
     {
         folder = fs::temp_directory_path() / ("tallyvox-bench-year-" + std::to_string(::getpid()));
         fs::create_directories(folder);
-        station.SetValue(tvx::scName, std::string("KTVX"));
-        station.SetValue(tvx::scNo, std::string("7"));
-        station.SetValue(tvx::scLogPath, folder.string());
-        station.SetValue(tvx::scTimeZoneName, std::string("Eastern Standard Time"));
-        station.SetValue(tvx::scObserveDST, true);
+        station.setValue(tvx::scName, std::string("KTVX"));
+        station.setValue(tvx::scNo, std::string("7"));
+        station.setValue(tvx::scLogPath, folder.string());
+        station.setValue(tvx::scTimeZoneName, std::string("Eastern Standard Time"));
+        station.setValue(tvx::scObserveDST, true);
         for (int d = 0; d < kDays; ++d) {
-            const tvx::TDateTimeParts p = tvx::DecodeDateTime(kFirstDay + d);
-            tvx::TAuditGeneratorOptions o;
+            const tvx::DateTimeParts p = tvx::decodeDateTime(kFirstDay + d);
+            tvx::AuditGeneratorOptions o;
             o.Records = kRecordsPerDay;
             o.Seed = static_cast<uint64_t>(d) + 1;
             o.Year = p.Year;
             o.Month = p.Month;
             o.Day = p.Day;
-            tvx::TAuditFileWriter w;
-            for (const auto& r : tvx::GenerateAuditRecords(o))
-                w.Add(r);
+            tvx::AuditFileWriter w;
+            for (const auto& r : tvx::generateAuditRecords(o))
+                w.add(r);
             std::string message;
-            if (!w.Save(tvx::fAuditFileName(folder.string(), kFirstDay + d, "S7"), message))
+            if (!w.save(tvx::auditFileNameFor(folder.string(), kFirstDay + d, "S7"), message))
                 std::abort();
         }
     }
     ~Year() { fs::remove_all(folder); }
 };
 
-Year& TheYear()
+Year& theYear()
 {
     static Year y;
     return y;
 }
 
-double PeakRssMiB()
+double peakRssMiB()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -76,44 +76,44 @@ double PeakRssMiB()
 
 void BM_GenerateYear(benchmark::State& state)
 {
-    Year& y = TheYear();
+    Year& y = theYear();
     for (auto _ : state) {
-        const auto result = tvx::pGenerateMultiDay(y.audit, y.model, y.station, kFirstDay, kFirstDay + kDays - 1, {});
+        const auto result = tvx::generateMultiDay(y.audit, y.model, y.station, kFirstDay, kFirstDay + kDays - 1, {});
         if (result.DaysLoaded != kDays)
             state.SkipWithError("a day did not load");
         state.counters["rows"] = static_cast<double>(result.Displayed);
     }
-    state.counters["peak_rss_MiB"] = PeakRssMiB();
+    state.counters["peak_rss_MiB"] = peakRssMiB();
 }
-BENCHMARK(BM_GenerateYear)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GenerateYear)->unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_SortYearByCartNo(benchmark::State& state)
 {
-    Year& y = TheYear();
+    Year& y = theYear();
     bool descending = false;
     for (auto _ : state) {
-        y.model.SetSort(tvx::rfCartNo, descending);
-        benchmark::DoNotOptimize(y.model.DisplayOrder().size());
+        y.model.setSort(tvx::rfCartNo, descending);
+        benchmark::DoNotOptimize(y.model.displayOrder().size());
         descending = !descending;
     }
-    state.counters["peak_rss_MiB"] = PeakRssMiB();
+    state.counters["peak_rss_MiB"] = peakRssMiB();
 }
-BENCHMARK(BM_SortYearByCartNo)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SortYearByCartNo)->unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_WriteYearCsv(benchmark::State& state)
 {
-    Year& y = TheYear();
+    Year& y = theYear();
     const std::string out = (y.folder / "year.CSV").string();
-    tvx::TReportViewRowSource source(y.model);
+    tvx::ReportViewRowSource source(y.model);
     for (auto _ : state) {
         std::string message;
-        if (!tvx::pSaveAdt(source, out, tvx::rfcCSV, 0, false, false, true, "bench", message))
+        if (!tvx::saveAudit(source, out, tvx::rfcCSV, 0, false, false, true, "bench", message))
             state.SkipWithError("save failed");
     }
     state.counters["file_MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
-    state.counters["peak_rss_MiB"] = PeakRssMiB();
+    state.counters["peak_rss_MiB"] = peakRssMiB();
 }
-BENCHMARK(BM_WriteYearCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WriteYearCsv)->unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

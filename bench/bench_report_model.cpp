@@ -24,24 +24,24 @@ namespace {
 
 constexpr int kDayRecords = 50000;
 
-const tvx::TAuditRecordArray& Day()
+const tvx::AuditRecordArray& day()
 {
-    static const tvx::TAuditRecordArray day = bench::GenerateDay(kDayRecords, 1);
+    static const tvx::AuditRecordArray day = bench::generateDay(kDayRecords, 1);
     return day;
 }
 
-tvx::TDstState Eastern()
+tvx::DstState eastern()
 {
-    tvx::TDstState s;
+    tvx::DstState s;
     s.Bias = 300;
     return s;
 }
 
-tvx::TGeneralDataSet& Categories()
+tvx::GeneralDataSet& categories()
 {
-    static tvx::TGeneralDataSet categories = [] {
-        tvx::TGeneralDataSet c;
-        c.Add(tvx::MakeCategoryRow("Spots", "1###,2###,C???"));
+    static tvx::GeneralDataSet categories = [] {
+        tvx::GeneralDataSet c;
+        c.add(tvx::makeCategoryRow("Spots", "1###,2###,C???"));
         return c;
     }();
     return categories;
@@ -50,65 +50,65 @@ tvx::TGeneralDataSet& Categories()
 // Rows built from the records, the cart filter applied and the display order made.
 void BM_FillAndFilterDay(benchmark::State& state)
 {
-    tvx::TReportModel model;
-    model.SetCategories(&Categories());
-    model.pSetCartFilter("Spots");
+    tvx::ReportModel model;
+    model.setCategories(&categories());
+    model.setCartFilter("Spots");
     for (auto _ : state) {
         state.PauseTiming();
-        tvx::TAuditRecordArray records = Day();
+        tvx::AuditRecordArray records = day();
         state.ResumeTiming();
-        model.pFillReportView(std::move(records), Eastern());
-        benchmark::DoNotOptimize(model.pCountDisplayed());
+        model.fillReportView(std::move(records), eastern());
+        benchmark::DoNotOptimize(model.countDisplayed());
     }
-    state.counters["rows"] = static_cast<double>(model.RowCount());
-    state.counters["displayed"] = static_cast<double>(model.pCountDisplayed());
+    state.counters["rows"] = static_cast<double>(model.rowCount());
+    state.counters["displayed"] = static_cast<double>(model.countDisplayed());
 }
-BENCHMARK(BM_FillAndFilterDay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillAndFilterDay)->unit(benchmark::kMillisecond);
 
 void BM_SortDayByCartNo(benchmark::State& state)
 {
-    tvx::TReportModel model;
-    model.pFillReportView(Day(), Eastern());
+    tvx::ReportModel model;
+    model.fillReportView(day(), eastern());
     bool descending = false;
     for (auto _ : state) {
-        model.SetSort(tvx::rfCartNo, descending);
-        benchmark::DoNotOptimize(model.DisplayOrder().data());
+        model.setSort(tvx::rfCartNo, descending);
+        benchmark::DoNotOptimize(model.displayOrder().data());
         descending = !descending;
     }
-    state.counters["rows"] = static_cast<double>(model.pCountDisplayed());
+    state.counters["rows"] = static_cast<double>(model.countDisplayed());
 }
-BENCHMARK(BM_SortDayByCartNo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortDayByCartNo)->unit(benchmark::kMillisecond);
 
 void BM_SortDayByDescription(benchmark::State& state)
 {
-    tvx::TReportModel model;
-    model.pFillReportView(Day(), Eastern());
+    tvx::ReportModel model;
+    model.fillReportView(day(), eastern());
     bool descending = false;
     for (auto _ : state) {
-        model.SetSort(tvx::rfDesc, descending);
-        benchmark::DoNotOptimize(model.DisplayOrder().data());
+        model.setSort(tvx::rfDesc, descending);
+        benchmark::DoNotOptimize(model.displayOrder().data());
         descending = !descending;
     }
 }
-BENCHMARK(BM_SortDayByDescription)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortDayByDescription)->unit(benchmark::kMillisecond);
 
 // All twelve column texts of every shown row, as a writer reads them.
 void BM_ColumnTextsDay(benchmark::State& state)
 {
-    tvx::TReportModel model;
-    model.pFillReportView(Day(), Eastern());
-    const tvx::TReportViewRowSource source(model);
-    tvx::TColumnTexts texts;
+    tvx::ReportModel model;
+    model.fillReportView(day(), eastern());
+    const tvx::ReportViewRowSource source(model);
+    tvx::ColumnTexts texts;
     for (auto _ : state) {
-        for (std::size_t p = 0; p < source.RowCount(); ++p) {
-            source.RowTexts(p, texts);
+        for (std::size_t p = 0; p < source.rowCount(); ++p) {
+            source.rowTexts(p, texts);
             benchmark::DoNotOptimize(texts[0].data());
         }
     }
 }
-BENCHMARK(BM_ColumnTextsDay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnTextsDay)->unit(benchmark::kMillisecond);
 
-long ResidentKB(const char* key)
+long residentKB(const char* key)
 {
     FILE* f = std::fopen("/proc/self/status", "r");
     if (f == nullptr)
@@ -126,28 +126,28 @@ long ResidentKB(const char* key)
 // A multi-day report over a year of 10,000-record days: 3.65 million rows.
 void BM_YearOfRows(benchmark::State& state)
 {
-    const tvx::TAuditRecordArray day = bench::GenerateDay(10000, 7);
+    const tvx::AuditRecordArray day = bench::generateDay(10000, 7);
     for (auto _ : state) {
-        const long before = ResidentKB("VmRSS:");
-        tvx::TReportModel model(tvx::TReportKind::MultiDay);
+        const long before = residentKB("VmRSS:");
+        tvx::ReportModel model(tvx::ReportKind::MultiDay);
         for (int d = 0; d < 365; ++d) {
-            tvx::TAuditRecordArray records = day;
-            for (tvx::TAuditRecord& r : records)
+            tvx::AuditRecordArray records = day;
+            for (tvx::AuditRecord& r : records)
                 r.RealTime = r.RealTime + d * 86400;
-            model.pLoadRV(std::move(records), d > 0, Eastern());
+            model.loadReport(std::move(records), d > 0, eastern());
         }
-        const std::size_t displayed = model.pCountDisplayed();
-        model.SetSort(tvx::rfCartNo, false);
-        benchmark::DoNotOptimize(model.DisplayOrder().data());
-        const long after = ResidentKB("VmRSS:");
-        state.counters["rows"] = static_cast<double>(model.RowCount());
+        const std::size_t displayed = model.countDisplayed();
+        model.setSort(tvx::rfCartNo, false);
+        benchmark::DoNotOptimize(model.displayOrder().data());
+        const long after = residentKB("VmRSS:");
+        state.counters["rows"] = static_cast<double>(model.rowCount());
         state.counters["displayed"] = static_cast<double>(displayed);
         state.counters["resident_MB"] = static_cast<double>(after) / 1024.0;
         state.counters["model_MB"] = static_cast<double>(after - before) / 1024.0;
-        state.counters["peak_MB"] = static_cast<double>(ResidentKB("VmHWM:")) / 1024.0;
+        state.counters["peak_MB"] = static_cast<double>(residentKB("VmHWM:")) / 1024.0;
     }
 }
-BENCHMARK(BM_YearOfRows)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YearOfRows)->Iterations(1)->unit(benchmark::kMillisecond);
 
 } // namespace
 

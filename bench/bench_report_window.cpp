@@ -20,20 +20,20 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "app/report/AdtRV.h"
-#include "app/shell/MDIMain.h"
+#include "app/report/AuditReportWindow.h"
+#include "app/shell/MainWindow.h"
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/ReportView.h"
 #include "core/engine/AuditGenerator.h"
-#include "core/engine/CCCAudit.h"
+#include "core/engine/AuditEngine.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Stations.h"
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& what)
+[[noreturn]] void fail(const std::string& what)
 {
-    bench::Fail("bench_report_window", what);
+    bench::fail("bench_report_window", what);
 }
 
 constexpr int kDayRecords = 50000;
@@ -41,107 +41,107 @@ const char* const kGUID = "{5A4E0C1B-0000-4000-8000-00000000BE01}";
 
 // A program folder with one station (Eastern time) and one generated day,
 // the main window started on it and one report window.
-class TWindowHome final {
+class WindowHome final {
 public:
-    TWindowHome()
+    WindowHome()
     {
         if (!m_dir.isValid())
-            Fail("no temporary folder");
+            fail("no temporary folder");
         const std::string home = m_dir.path().toStdString();
-        tvx::SetProgramFolder(home);
+        tvx::setProgramFolder(home);
 
-        if (!bench::SaveBenchStation(home, kGUID))
-            Fail("cannot write the settings file");
+        if (!bench::saveBenchStation(home, kGUID))
+            fail("cannot write the settings file");
 
         std::filesystem::create_directories(home + "/audit");
-        tvx::TAuditGeneratorOptions o;
+        tvx::AuditGeneratorOptions o;
         o.Records = kDayRecords;
         o.Seed = 1;
         o.Year = 2024;
         o.Month = 1;
         o.Day = 17;
         o.BiasMinutes = 300;
-        m_day = tvx::EncodeDate(2024, 1, 17);
+        m_day = tvx::encodeDate(2024, 1, 17);
         std::string message;
-        if (!bench::WriteGeneratedDay(o, home + "/audit/011724S7.ADT", message))
-            Fail(message);
+        if (!bench::writeGeneratedDay(o, home + "/audit/011724S7.ADT", message))
+            fail(message);
 
         // Nothing here should ask the user anything; a box would stall the run.
-        tvx::app::TMessageService::setObserver([](const QString& text, tvx::app::TMsgDlgType, tvx::app::TMsgDlgButtons) {
-            Fail("unexpected message: " + text.toStdString());
+        tvx::app::MessageService::setObserver([](const QString& text, tvx::app::MessageType, tvx::app::MessageButtons) {
+            fail("unexpected message: " + text.toStdString());
         });
-        m_main = std::make_unique<tvx::app::TfrmMDIMain>(std::make_unique<tvx::TvxCCCAudit>(),
+        m_main = std::make_unique<tvx::app::MainWindow>(std::make_unique<tvx::AuditEngine>(),
                                                          QStringList{QStringLiteral("tallyvox")});
-        tvx::app::pRegisterAuditReportWindow(*m_main);
+        tvx::app::registerAuditReportWindow(*m_main);
         m_main->resize(1280, 900);
         m_main->show();
-        if (!QTest::qWaitFor([this] { return m_main->StartupComplete(); }))
-            Fail("the main window did not start");
-        OpenDay();
-        m_window = m_main->findChild<tvx::app::TfrmAuditRV*>();
-        if (m_window == nullptr || !m_window->RecordsLoaded())
-            Fail("the report window did not open the day");
+        if (!QTest::qWaitFor([this] { return m_main->startupComplete(); }))
+            fail("the main window did not start");
+        openDay();
+        m_window = m_main->findChild<tvx::app::AuditReportWindow*>();
+        if (m_window == nullptr || !m_window->recordsLoaded())
+            fail("the report window did not open the day");
     }
 
-    ~TWindowHome()
+    ~WindowHome()
     {
         m_main.reset();
-        tvx::app::TMessageService::setObserver({});
+        tvx::app::MessageService::setObserver({});
     }
 
     // Opens the day: in a new window the first time, then again in the same window.
-    void OpenDay()
+    void openDay()
     {
-        tvx::app::TfrmAuditRV::SetNextOpenChoice(QString::fromLatin1(kGUID), m_day);
+        tvx::app::AuditReportWindow::setNextOpenChoice(QString::fromLatin1(kGUID), m_day);
         if (m_window == nullptr)
-            m_main->NewAuditReport();
+            m_main->newAuditReport();
         else
-            m_window->pOpenAuditFile();
+            m_window->openAuditFile();
     }
 
     // Paints the report list as it stands, pending layout included.
-    void Paint() const
+    void paint() const
     {
-        const QPixmap pixmap = m_window->ReportView()->viewport()->grab();
+        const QPixmap pixmap = m_window->reportView()->viewport()->grab();
         benchmark::DoNotOptimize(pixmap.cacheKey());
     }
 
-    tvx::app::TfrmAuditRV& Window() const { return *m_window; }
+    tvx::app::AuditReportWindow& window() const { return *m_window; }
 
 private:
     QTemporaryDir m_dir;
-    tvx::TDateTime m_day = 0;
-    std::unique_ptr<tvx::app::TfrmMDIMain> m_main;
-    tvx::app::TfrmAuditRV* m_window = nullptr;
+    tvx::DateTime m_day = 0;
+    std::unique_ptr<tvx::app::MainWindow> m_main;
+    tvx::app::AuditReportWindow* m_window = nullptr;
 };
 
-TWindowHome* g_home = nullptr;
+WindowHome* g_home = nullptr;
 
 void BM_OpenDayInWindow(benchmark::State& state)
 {
     for (auto _ : state) {
-        g_home->OpenDay();
-        g_home->Paint();
+        g_home->openDay();
+        g_home->paint();
     }
-    state.counters["records"] = static_cast<double>(g_home->Window().Model().RecordCount());
-    state.counters["rows"] = static_cast<double>(g_home->Window().Model().RowCount());
-    state.counters["displayed"] = static_cast<double>(g_home->Window().Model().pCountDisplayed());
+    state.counters["records"] = static_cast<double>(g_home->window().model().recordCount());
+    state.counters["rows"] = static_cast<double>(g_home->window().model().rowCount());
+    state.counters["displayed"] = static_cast<double>(g_home->window().model().countDisplayed());
 }
-BENCHMARK(BM_OpenDayInWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDayInWindow)->unit(benchmark::kMillisecond);
 
 void BM_SortThroughView(benchmark::State& state)
 {
-    tvx::app::TOvcDataReportView& view = *g_home->Window().ReportView();
+    tvx::app::ReportView& view = *g_home->window().reportView();
     bool descending = false;
     for (auto _ : state) {
         descending = !descending;
         if (!view.setSort(tvx::rfCartNo, descending))
-            Fail("the view did not sort on the cart number");
-        g_home->Paint();
+            fail("the view did not sort on the cart number");
+        g_home->paint();
     }
-    state.counters["displayed"] = static_cast<double>(g_home->Window().Model().pCountDisplayed());
+    state.counters["displayed"] = static_cast<double>(g_home->window().model().countDisplayed());
 }
-BENCHMARK(BM_SortThroughView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortThroughView)->unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -152,7 +152,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    auto home = std::make_unique<TWindowHome>();
+    auto home = std::make_unique<WindowHome>();
     g_home = home.get();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -21,7 +21,7 @@ namespace {
 constexpr int kTemplates = 10000;
 
 struct Fixture {
-    tvx::TTemplateArray array;
+    tvx::TemplateArray array;
     std::string path;         // sorted, as saved by the program
     std::string reversedPath; // names in reverse order
     std::string savePath;
@@ -29,21 +29,21 @@ struct Fixture {
     {
         for (int i = 0; i < kTemplates; ++i) {
             // Names in reverse order, so the load has to sort.
-            array.push_back(tvx::MakeTemplateRecord("Template " + std::to_string(kTemplates - i),
-                                                    tvx::TTxnTypeSet::FromRaw(static_cast<uint64_t>(i) * 2654435761u),
-                                                    tvx::TStatusSet::FromRaw(static_cast<uint64_t>(i) * 40503u),
-                                                    tvx::AllChannels(), "rvDefault", "Spots"));
+            array.push_back(tvx::makeTemplateRecord("Template " + std::to_string(kTemplates - i),
+                                                    tvx::TransactionTypeSet::fromRaw(static_cast<uint64_t>(i) * 2654435761u),
+                                                    tvx::StatusSet::fromRaw(static_cast<uint64_t>(i) * 40503u),
+                                                    tvx::allChannels(), "rvDefault", "Spots"));
         }
         const auto dir = std::filesystem::temp_directory_path();
         path = (dir / ("tallyvox-bench-" + std::to_string(::getpid()) + ".afb")).string();
         reversedPath = (dir / ("tallyvox-bench-rev-" + std::to_string(::getpid()) + ".afb")).string();
         savePath = (dir / ("tallyvox-bench-save-" + std::to_string(::getpid()) + ".afb")).string();
         std::string message;
-        if (!tvx::SaveTmpltFile(nullptr, array, reversedPath, message))
+        if (!tvx::saveTemplateFile(nullptr, array, reversedPath, message))
             std::abort();
-        tvx::TTemplateArray sorted = array;
-        tvx::SortTemplates(sorted);
-        if (!tvx::SaveTmpltFile(nullptr, sorted, path, message))
+        tvx::TemplateArray sorted = array;
+        tvx::sortTemplates(sorted);
+        if (!tvx::saveTemplateFile(nullptr, sorted, path, message))
             std::abort();
     }
     ~Fixture()
@@ -54,7 +54,7 @@ struct Fixture {
     }
 };
 
-Fixture& Data()
+Fixture& data()
 {
     static Fixture f;
     return f;
@@ -66,7 +66,7 @@ void BM_ReadFileFloor(benchmark::State& state)
 {
     std::vector<char> bytes(kFileBytes);
     for (auto _ : state) {
-        const int fd = ::open(Data().path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(data().path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0 || ::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
             state.SkipWithError("read failed");
         ::close(fd);
@@ -74,61 +74,61 @@ void BM_ReadFileFloor(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
 }
-BENCHMARK(BM_ReadFileFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadFileFloor)->unit(benchmark::kMicrosecond);
 
-void Load(benchmark::State& state, const std::string& path)
+void load(benchmark::State& state, const std::string& path)
 {
-    std::optional<tvx::TTemplateArray> array;
+    std::optional<tvx::TemplateArray> array;
     std::string message;
     for (auto _ : state) {
-        if (!tvx::LoadTmpltFile(nullptr, array, path, message) || array->size() != kTemplates)
+        if (!tvx::loadTemplateFile(nullptr, array, path, message) || array->size() != kTemplates)
             state.SkipWithError("load failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
     state.counters["templates"] = kTemplates;
 }
 
-void BM_LoadTmpltFile(benchmark::State& state) { Load(state, Data().path); }
-BENCHMARK(BM_LoadTmpltFile)->Unit(benchmark::kMicrosecond);
+void BM_LoadTemplateFile(benchmark::State& state) { load(state, data().path); }
+BENCHMARK(BM_LoadTemplateFile)->unit(benchmark::kMicrosecond);
 
-void BM_LoadTmpltFileUnsorted(benchmark::State& state) { Load(state, Data().reversedPath); }
-BENCHMARK(BM_LoadTmpltFileUnsorted)->Unit(benchmark::kMicrosecond);
+void BM_LoadTemplateFileUnsorted(benchmark::State& state) { load(state, data().reversedPath); }
+BENCHMARK(BM_LoadTemplateFileUnsorted)->unit(benchmark::kMicrosecond);
 
-void BM_SaveTmpltFile(benchmark::State& state)
+void BM_SaveTemplateFile(benchmark::State& state)
 {
     std::string message;
     for (auto _ : state) {
-        if (!tvx::SaveTmpltFile(nullptr, Data().array, Data().savePath, message))
+        if (!tvx::saveTemplateFile(nullptr, data().array, data().savePath, message))
             state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
     state.counters["templates"] = kTemplates;
 }
-BENCHMARK(BM_SaveTmpltFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveTemplateFile)->unit(benchmark::kMicrosecond);
 
 // Sorting alone: the names arrive in reverse order.
 void BM_SortTemplates(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        tvx::TTemplateArray copy = Data().array;
+        tvx::TemplateArray copy = data().array;
         state.ResumeTiming();
-        tvx::SortTemplates(copy);
+        tvx::sortTemplates(copy);
         benchmark::DoNotOptimize(copy.data());
     }
 }
-BENCHMARK(BM_SortTemplates)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SortTemplates)->unit(benchmark::kMicrosecond);
 
 // The bytes of a save built in memory: the encoding alone, without the disk.
 void BM_EncodeTemplateFile(benchmark::State& state)
 {
     for (auto _ : state) {
-        std::string bytes = tvx::TemplateFileBytes(Data().array);
+        std::string bytes = tvx::templateFileBytes(data().array);
         benchmark::DoNotOptimize(bytes.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
 }
-BENCHMARK(BM_EncodeTemplateFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeTemplateFile)->unit(benchmark::kMicrosecond);
 
 } // namespace
 

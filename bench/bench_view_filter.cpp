@@ -24,20 +24,20 @@ constexpr int kDays = 365;
 constexpr int kDayRecords = 10000;
 
 // A multi-day model over a year of 10,000-record days, built once.
-tvx::TReportModel& Year()
+tvx::ReportModel& Year()
 {
-    static tvx::TReportModel model = [] {
-        tvx::TReportModel m(tvx::TReportKind::MultiDay);
-        m.SetShowUnknown(true); // as many of the 3.65 million records as rows as possible
-        const tvx::TAuditRecordArray day = bench::GenerateDay(kDayRecords, 7);
+    static tvx::ReportModel model = [] {
+        tvx::ReportModel m(tvx::ReportKind::MultiDay);
+        m.setShowUnknown(true); // as many of the 3.65 million records as rows as possible
+        const tvx::AuditRecordArray day = bench::generateDay(kDayRecords, 7);
         for (int d = 0; d < kDays; ++d) {
-            tvx::TAuditRecordArray records = day;
-            for (tvx::TAuditRecord& r : records)
+            tvx::AuditRecordArray records = day;
+            for (tvx::AuditRecord& r : records)
                 r.RealTime = r.RealTime + d * 86400;
-            m.pLoadRV(std::move(records), d > 0, tvx::TDstState{});
+            m.loadReport(std::move(records), d > 0, tvx::DstState{});
         }
         std::string message;
-        if (!m.SetCalcFields({{"Late", "Late (s)", "(RealTime - LogTime) * 86400"}}, message))
+        if (!m.setCalcFields({{"Late", "Late (s)", "(RealTime - LogTime) * 86400"}}, message))
             std::abort();
         return m;
     }();
@@ -45,56 +45,56 @@ tvx::TReportModel& Year()
 }
 
 // Activates a fresh copy of view (a new name each time, so nothing is cached).
-void Show(tvx::TReportModel& model, tvx::TReportViewDef view)
+void show(tvx::ReportModel& model, tvx::ReportViewDef view)
 {
     static int n = 0;
     view.Name = "rvBench" + std::to_string(++n);
     std::string message;
-    if (!model.AddView(view, message) || !model.SetActiveView(view.Name))
+    if (!model.addView(view, message) || !model.setActiveView(view.Name))
         std::abort();
 }
 
-void RunView(benchmark::State& state, const tvx::TReportViewDef& view)
+void runView(benchmark::State& state, const tvx::ReportViewDef& view)
 {
-    tvx::TReportModel& model = Year();
+    tvx::ReportModel& model = Year();
     std::size_t shown = 0;
     for (auto _ : state) {
-        Show(model, view);
-        shown = model.pCountDisplayed();
-        if (!model.ExpressionError().empty())
-            state.SkipWithError(model.ExpressionError().c_str());
+        show(model, view);
+        shown = model.countDisplayed();
+        if (!model.expressionError().empty())
+            state.SkipWithError(model.expressionError().c_str());
         state.PauseTiming();
-        model.RemoveView(model.ActiveView().Name);
+        model.removeView(model.activeView().Name);
         state.ResumeTiming();
     }
-    state.counters["rows"] = static_cast<double>(model.RowCount());
+    state.counters["rows"] = static_cast<double>(model.rowCount());
     state.counters["shown"] = static_cast<double>(shown);
 }
 
 void BM_FilterYear(benchmark::State& state)
 {
-    tvx::TReportViewDef view = tvx::NewUserView(Year(), "Not ok, carts 1...");
+    tvx::ReportViewDef view = tvx::newUserView(Year(), "Not ok, carts 1...");
     view.FilterExpression = "Status <> 'ok' AND CartNo GLOB '1*'";
-    RunView(state, view);
+    runView(state, view);
 }
-BENCHMARK(BM_FilterYear)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterYear)->Iterations(3)->unit(benchmark::kMillisecond);
 
 void BM_FilterYearOnCalculatedField(benchmark::State& state)
 {
-    tvx::TReportViewDef view = tvx::NewUserView(Year(), "Late");
+    tvx::ReportViewDef view = tvx::newUserView(Year(), "Late");
     view.FilterExpression = "Late > 60";
-    RunView(state, view);
+    runView(state, view);
 }
-BENCHMARK(BM_FilterYearOnCalculatedField)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterYearOnCalculatedField)->Iterations(3)->unit(benchmark::kMillisecond);
 
 void BM_SortYearOnCalculatedField(benchmark::State& state)
 {
-    tvx::TReportViewDef view = tvx::NewUserView(Year(), "Late first");
-    view.SortField = tvx::CalcFieldId(0);
+    tvx::ReportViewDef view = tvx::newUserView(Year(), "Late first");
+    view.SortField = tvx::calcFieldId(0);
     view.SortDescending = true;
-    RunView(state, view);
+    runView(state, view);
 }
-BENCHMARK(BM_SortYearOnCalculatedField)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortYearOnCalculatedField)->Iterations(1)->unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,7 +4,7 @@
 
 #include "core/engine/AuditDump.h"
 #include "core/engine/AuditGenerator.h"
-#include "core/engine/CCCAudit.h"
+#include "core/engine/AuditEngine.h"
 #include "core/util/DateTime.h"
 
 namespace tvx::cli {
@@ -24,16 +24,16 @@ const char* const kGenerateHelp =
     "Writes a synthetic audit file for one station day (default 2000 records,\n"
     "seed 1, 2024-03-15), the same for the same seed on every machine.\n";
 
-bool IsHelp(const std::string& a) { return a == "--help" || a == "-h"; }
+bool isHelp(const std::string& a) { return a == "--help" || a == "-h"; }
 
-int Usage(std::ostream& err, const char* help, const std::string& problem)
+int usage(std::ostream& err, const char* help, const std::string& problem)
 {
     err << "tallyvox-cli: " << problem << "\n" << help;
     return kExitUsage;
 }
 
 template <class T>
-bool ParseNumber(const std::string& text, T& value)
+bool parseNumber(const std::string& text, T& value)
 {
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, value);
@@ -42,100 +42,100 @@ bool ParseNumber(const std::string& text, T& value)
 
 } // namespace
 
-int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     std::string input, output;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (IsHelp(a)) {
+        if (isHelp(a)) {
             out << kDumpHelp;
             return kExitOk;
         }
         if (a == "-o" || a == "--output") {
             if (++i >= args.size())
-                return Usage(err, kDumpHelp, "-o needs a file name");
+                return usage(err, kDumpHelp, "-o needs a file name");
             output = args[i];
         } else if (!a.empty() && a[0] == '-' && a != "-") {
-            return Usage(err, kDumpHelp, "unknown option " + a);
+            return usage(err, kDumpHelp, "unknown option " + a);
         } else if (input.empty()) {
             input = a;
         } else {
-            return Usage(err, kDumpHelp, "one audit file only");
+            return usage(err, kDumpHelp, "one audit file only");
         }
     }
     if (input.empty())
-        return Usage(err, kDumpHelp, "no audit file given");
+        return usage(err, kDumpHelp, "no audit file given");
 
-    TvxCCCAudit audit;
-    TAuditRecordArray records;
+    AuditEngine audit;
+    AuditRecordArray records;
     std::string message;
-    const bool loaded = audit.LoadAuditFile(records, input, message);
+    const bool loaded = audit.loadAuditFile(records, input, message);
     err << message << "\n";
     if (!loaded)
         return kExitFailed;
     if (output.empty()) {
-        out << AuditDumpText(records);
+        out << auditDumpText(records);
         return out.good() ? kExitOk : kExitFailed;
     }
-    if (!audit.DumpAuditRecords(records, output)) {
+    if (!audit.dumpAuditRecords(records, output)) {
         err << "tallyvox-cli: cannot write " << output << "\n";
         return kExitFailed;
     }
     return kExitOk;
 }
 
-int RunDecode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int runDecode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     if (args.empty())
-        return Usage(err, kDecodeHelp, "no message given");
-    if (args.size() == 1 && IsHelp(args[0])) {
+        return usage(err, kDecodeHelp, "no message given");
+    if (args.size() == 1 && isHelp(args[0])) {
         out << kDecodeHelp;
         return kExitOk;
     }
-    TvxCCCAudit audit;
+    AuditEngine audit;
     for (const std::string& m : args)
-        out << audit.DecodeSwMsg(m) << "\n";
+        out << audit.decodeSwitcherMessage(m) << "\n";
     return kExitOk;
 }
 
-int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int runGenerate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-    TAuditGeneratorOptions options;
+    AuditGeneratorOptions options;
     std::string output;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (IsHelp(a)) {
+        if (isHelp(a)) {
             out << kGenerateHelp;
             return kExitOk;
         }
         const bool takesValue = a == "--records" || a == "--seed" || a == "--date";
         if (takesValue && i + 1 >= args.size())
-            return Usage(err, kGenerateHelp, a + " needs a value");
+            return usage(err, kGenerateHelp, a + " needs a value");
         if (a == "--records") {
-            if (!ParseNumber(args[++i], options.Records) || options.Records < 0)
-                return Usage(err, kGenerateHelp, "--records needs a count of 0 or more");
+            if (!parseNumber(args[++i], options.Records) || options.Records < 0)
+                return usage(err, kGenerateHelp, "--records needs a count of 0 or more");
         } else if (a == "--seed") {
-            if (!ParseNumber(args[++i], options.Seed))
-                return Usage(err, kGenerateHelp, "--seed needs a whole number");
+            if (!parseNumber(args[++i], options.Seed))
+                return usage(err, kGenerateHelp, "--seed needs a whole number");
         } else if (a == "--date") {
-            if (!ParseIsoDate(args[++i], options.Year, options.Month, options.Day))
-                return Usage(err, kGenerateHelp, "--date needs a date as YYYY-MM-DD");
+            if (!parseIsoDate(args[++i], options.Year, options.Month, options.Day))
+                return usage(err, kGenerateHelp, "--date needs a date as YYYY-MM-DD");
         } else if (!a.empty() && a[0] == '-') {
-            return Usage(err, kGenerateHelp, "unknown option " + a);
+            return usage(err, kGenerateHelp, "unknown option " + a);
         } else if (output.empty()) {
             output = a;
         } else {
-            return Usage(err, kGenerateHelp, "one output file only");
+            return usage(err, kGenerateHelp, "one output file only");
         }
     }
     if (output.empty())
-        return Usage(err, kGenerateHelp, "no output file given");
+        return usage(err, kGenerateHelp, "no output file given");
 
-    TAuditFileWriter writer;
-    for (const TRawAuditRecord& r : GenerateAuditRecords(options))
-        writer.Add(r);
+    AuditFileWriter writer;
+    for (const RawAuditRecord& r : generateAuditRecords(options))
+        writer.add(r);
     std::string message;
-    if (!writer.Save(output, message)) {
+    if (!writer.save(output, message)) {
         err << "tallyvox-cli: " << message << "\n";
         return kExitFailed;
     }

@@ -9,8 +9,8 @@ namespace tvx::cli {
 // Exit codes of every command.
 enum ExitCode { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
 
-int RunDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int RunDecode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int RunGenerate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runDecode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runGenerate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace tvx::cli

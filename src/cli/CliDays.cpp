@@ -5,15 +5,15 @@
 
 namespace tvx::cli {
 
-TDateTime Today()
+DateTime currentDay()
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return encodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
-bool ParseDay(const std::string& text, TDateTime today, TDateTime& day)
+bool parseDay(const std::string& text, DateTime today, DateTime& day)
 {
     if (text == "today") {
         day = today;
@@ -33,9 +33,9 @@ bool ParseDay(const std::string& text, TDateTime today, TDateTime& day)
         return day >= 1;
     }
     int y = 0, m = 0, d = 0;
-    if (!ParseIsoDate(text, y, m, d))
+    if (!parseIsoDate(text, y, m, d))
         return false;
-    day = EncodeDate(y, m, d);
+    day = encodeDate(y, m, d);
     return day != 0;
 }
 

@@ -9,8 +9,8 @@
 namespace tvx::cli {
 
 // Today's date on this machine's calendar.
-TDateTime Today();
+DateTime currentDay();
 // The day named by text relative to today; false when text names no day.
-bool ParseDay(const std::string& text, TDateTime today, TDateTime& day);
+bool parseDay(const std::string& text, DateTime today, DateTime& day);
 
 } // namespace tvx::cli

@@ -6,7 +6,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
 #include "core/engine/AuditGenerator.h"
-#include "core/engine/CCCAudit.h"
+#include "core/engine/AuditEngine.h"
 #include "core/engine/Templates.h"
 #include "core/report/ReportViews.h"
 #include "core/settings/CartMasks.h"
@@ -41,7 +41,7 @@ constexpr DemoStation kStations[] = {
     {"KPHX Phoenix", "KPHX-AM", "3", "KPHX", "US Mountain Standard Time", false},
 };
 
-bool ParseCount(const std::string& text, int& value, int low, int high)
+bool parseCount(const std::string& text, int& value, int low, int high)
 {
     const char* end = text.data() + text.size();
     auto [p, ec] = std::from_chars(text.data(), end, value);
@@ -49,38 +49,38 @@ bool ParseCount(const std::string& text, int& value, int low, int high)
 }
 
 // The bias in force at the local midnight that starts the day.
-int32_t BiasAtDayStart(const TTimeZoneInformation& zone, bool observe, TDateTime day)
+int32_t biasAtDayStart(const TimeZoneInformation& zone, bool observe, DateTime day)
 {
-    TDstState state = GetDstState(zone, day);
+    DstState state = getDstState(zone, day);
     state.ObserveDST = observe;
-    const int64_t midnightAsUtc = DateTimeToUnixSecs(day);
-    return GetBiasAt(midnightAsUtc + int64_t{state.Bias} * 60, state);
+    const int64_t midnightAsUtc = dateTimeToUnixSecs(day);
+    return getBiasAt(midnightAsUtc + int64_t{state.Bias} * 60, state);
 }
 
-TTemplateArray DemoTemplates()
+TemplateArray demoTemplates()
 {
-    const TStatusSet problems = AllStatusTypes() - TStatusSet().Include(stOk).Include(stTxnStarted);
+    const StatusSet problems = allStatusTypes() - StatusSet().include(stOk).include(stTransactionStarted);
     return {
-        MakeTemplateRecord("All Logged Items", AllTxnTypes(), AllStatusTypes(), AllChannels(), kViewLoggedOnly),
-        MakeTemplateRecord("Music Only", TTxnTypeSet().Include(ttPlayCart), AllStatusTypes(), AllChannels(), kViewDefault,
+        makeTemplateRecord("All Logged Items", allTransactionTypes(), allStatusTypes(), allChannels(), kViewLoggedOnly),
+        makeTemplateRecord("Music Only", TransactionTypeSet().include(ttPlayCart), allStatusTypes(), allChannels(), kViewDefault,
                            "Music"),
-        MakeTemplateRecord("Problems Only", AllTxnTypes(), problems, AllChannels(), kViewDefault),
-        MakeTemplateRecord("Spots by Hour", TTxnTypeSet().Include(ttPlayCart), AllStatusTypes(), AllChannels(),
+        makeTemplateRecord("Problems Only", allTransactionTypes(), problems, allChannels(), kViewDefault),
+        makeTemplateRecord("Spots by Hour", TransactionTypeSet().include(ttPlayCart), allStatusTypes(), allChannels(),
                            kViewHourGroup, "Spots"),
-        MakeTemplateRecord("Spots Only", TTxnTypeSet().Include(ttPlayCart), AllStatusTypes(), AllChannels(), kViewDefault,
+        makeTemplateRecord("Spots Only", TransactionTypeSet().include(ttPlayCart), allStatusTypes(), allChannels(), kViewDefault,
                            "Spots"),
-        MakeTemplateRecord("Switcher Traffic", TTxnTypeSet().Include(ttPcToSw).Include(ttSwToPc), AllStatusTypes(),
-                           AllChannels(), kViewDefault),
+        makeTemplateRecord("Switcher Traffic", TransactionTypeSet().include(ttPcToSwitcher).include(ttSwitcherToPc), allStatusTypes(),
+                           allChannels(), kViewDefault),
     };
 }
 
 } // namespace
 
-int RunDemo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int runDemo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     std::string home;
     int days = 14, records = 2000;
-    TDateTime end = 0;
+    DateTime end = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -97,11 +97,11 @@ int RunDemo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         if (a == "--home")
             home = v;
         else if (a == "--days")
-            ok = ParseCount(v, days, 1, 3660);
+            ok = parseCount(v, days, 1, 3660);
         else if (a == "--records")
-            ok = ParseCount(v, records, 0, 1000000);
+            ok = parseCount(v, records, 0, 1000000);
         else if (a == "--end")
-            ok = ParseDay(v, Today(), end);
+            ok = parseDay(v, currentDay(), end);
         else
             ok = false;
         if (!ok) {
@@ -114,7 +114,7 @@ int RunDemo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         return kExitUsage;
     }
     if (end == 0)
-        end = Today();
+        end = currentDay();
 
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -126,65 +126,65 @@ int RunDemo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     home = fs::absolute(home).lexically_normal().string();
     if (home.size() > 1 && home.back() == '/')
         home.pop_back();
-    SetProgramFolder(home);
-    const std::string settings = SettingsPath();
+    setProgramFolder(home);
+    const std::string settings = settingsPath();
 
     // Stations and the default station.
-    TGeneralDataSet stations;
+    GeneralDataSet stations;
     std::string defaultGuid;
     for (const DemoStation& s : kStations) {
-        std::vector<TTimeZoneEntry> zones;
-        TTimeZoneInformation zone;
-        if (!fGetTimeZoneInfo(s.Zone, 0, zone)) {
+        std::vector<TimeZoneEntry> zones;
+        TimeZoneInformation zone;
+        if (!getTimeZoneInfo(s.Zone, 0, zone)) {
             err << "tallyvox-cli: time zone " << s.Zone << " is not known on this machine\n";
             return kExitFailed;
         }
         std::string zoneText = s.Zone;
-        if (fLoadTimeZoneList(zones))
+        if (loadTimeZoneList(zones))
             for (const auto& z : zones)
                 if (z.KeyName == s.Zone)
                     zoneText = z.DisplayName;
-        const std::string guid = fNewGUID();
+        const std::string guid = newGUID();
         if (defaultGuid.empty())
             defaultGuid = guid;
-        TGeneralDataRecord row;
-        row.SetValue(scGUID, guid);
-        row.SetValue(scName, std::string(s.Name));
-        row.SetValue(scID, std::string(s.CallLetters));
-        row.SetValue(scNo, std::string(s.Number));
-        row.SetValue(scLogPath, home + "/audit/" + s.Folder);
-        row.SetValue(scUseInv, false);
-        row.SetValue(scInvFile, std::string());
-        row.SetValue(scTimeZoneName, std::string(s.Zone));
-        row.SetValue(scTimeZoneText, zoneText);
-        row.SetValue(scObserveDST, s.ObserveDST);
-        stations.Add(row);
+        GeneralDataRecord row;
+        row.setValue(scGUID, guid);
+        row.setValue(scName, std::string(s.Name));
+        row.setValue(scID, std::string(s.CallLetters));
+        row.setValue(scNo, std::string(s.Number));
+        row.setValue(scLogPath, home + "/audit/" + s.Folder);
+        row.setValue(scUseInv, false);
+        row.setValue(scInvFile, std::string());
+        row.setValue(scTimeZoneName, std::string(s.Zone));
+        row.setValue(scTimeZoneText, zoneText);
+        row.setValue(scObserveDST, s.ObserveDST);
+        stations.add(row);
     }
-    stations.Sort(scName, TGeneralSortRule::LocaleNoCase);
-    if (!pSaveStationsInfo(stations, settings, kStationsSection)) {
+    stations.sort(scName, GeneralSortRule::LocaleNoCase);
+    if (!saveStationsInfo(stations, settings, kStationsSection)) {
         err << "tallyvox-cli: cannot write " << settings << "\n";
         return kExitFailed;
     }
     {
-        TvxMemIniFile ini(settings);
-        ini.WriteString(kGeneralSection, kDefaultStationKey, kStations[0].Name);
-        ini.WriteString(kGeneralSection, kDefaultStationGUIDKey, defaultGuid);
-        ini.UpdateFile();
+        BufferedIniFile ini(settings);
+        ini.writeString(kGeneralSection, kDefaultStationKey, kStations[0].Name);
+        ini.writeString(kGeneralSection, kDefaultStationGUIDKey, defaultGuid);
+        ini.updateFile();
     }
 
     // Cart categories matching the generated cart numbers.
-    TGeneralDataSet categories;
-    categories.Add(MakeCategoryRow("Breaks", "BRK?"));
-    categories.Add(MakeCategoryRow("Music", "5###,6###,7###,8###"));
-    categories.Add(MakeCategoryRow("Remotes", "1###"));
-    categories.Add(MakeCategoryRow("Spots", "3###"));
-    pSaveCategoryInfo(categories, settings, kCartMasksSection);
+    GeneralDataSet categories;
+    categories.add(makeCategoryRow("Breaks", "BRK?"));
+    categories.add(makeCategoryRow("Music", "5###,6###,7###,8###"));
+    categories.add(makeCategoryRow("Remotes", "1###"));
+    categories.add(makeCategoryRow("Spots", "3###"));
+    saveCategoryInfo(categories, settings, kCartMasksSection);
 
     // Templates.
-    TvxCCCAudit audit;
-    std::optional<TTemplateArray> templates = DemoTemplates();
+    AuditEngine audit;
+    std::optional<TemplateArray> templates = demoTemplates();
     std::string message;
-    if (!audit.SaveTmpltFile(templates, TemplateFilePath(home), message)) {
+    if (!audit.saveTemplateFile(templates, templateFilePath(home), message)) {
         err << "tallyvox-cli: " << message << "\n";
         return kExitFailed;
     }
@@ -196,38 +196,38 @@ int RunDemo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         const std::string folder = home + "/audit/" + st.Folder;
         fs::create_directories(folder, ec);
         for (int k = days - 1; k >= 0; --k) {
-            const TDateTime day = end - k;
-            const TDateTimeParts p = DecodeDateTime(day);
-            TTimeZoneInformation zone;
-            if (!fGetTimeZoneInfo(st.Zone, p.Year, zone))
+            const DateTime day = end - k;
+            const DateTimeParts p = decodeDateTime(day);
+            TimeZoneInformation zone;
+            if (!getTimeZoneInfo(st.Zone, p.Year, zone))
                 continue;
-            TAuditGeneratorOptions o;
+            AuditGeneratorOptions o;
             o.Records = records;
             o.Seed = 1000003u * (s + 1) + static_cast<uint64_t>(day);
             o.Year = p.Year;
             o.Month = p.Month;
             o.Day = p.Day;
-            o.BiasMinutes = BiasAtDayStart(zone, st.ObserveDST, day);
-            TTimeZoneInformation nextZone;
-            const int nextYear = DecodeDateTime(day + 1).Year;
-            const int32_t nextBias = fGetTimeZoneInfo(st.Zone, nextYear, nextZone)
-                                         ? BiasAtDayStart(nextZone, st.ObserveDST, day + 1)
+            o.BiasMinutes = biasAtDayStart(zone, st.ObserveDST, day);
+            TimeZoneInformation nextZone;
+            const int nextYear = decodeDateTime(day + 1).Year;
+            const int32_t nextBias = getTimeZoneInfo(st.Zone, nextYear, nextZone)
+                                         ? biasAtDayStart(nextZone, st.ObserveDST, day + 1)
                                          : o.BiasMinutes;
             o.DaySeconds = 86400 + (nextBias - o.BiasMinutes) * 60;
-            TAuditFileWriter writer;
-            for (const auto& r : GenerateAuditRecords(o))
-                writer.Add(r);
-            const std::string name = folder + "/" + FormatDateTime("mmddyy", day) + fStationFileCode(st.Number) + ".ADT";
-            if (!writer.Save(name, message)) {
+            AuditFileWriter writer;
+            for (const auto& r : generateAuditRecords(o))
+                writer.add(r);
+            const std::string name = folder + "/" + formatDateTime("mmddyy", day) + stationFileCode(st.Number) + ".ADT";
+            if (!writer.save(name, message)) {
                 err << "tallyvox-cli: " << message << "\n";
                 return kExitFailed;
             }
             ++files;
         }
     }
-    out << "Demo folder " << home << ": " << std::size(kStations) << " stations, " << categories.Count()
+    out << "Demo folder " << home << ": " << std::size(kStations) << " stations, " << categories.count()
         << " cart categories, " << templates->size() << " templates, " << files << " audit files ("
-        << FormatDateTime("mm/dd/yyyy", end - days + 1) << " to " << FormatDateTime("mm/dd/yyyy", end) << ").\n";
+        << formatDateTime("mm/dd/yyyy", end - days + 1) << " to " << formatDateTime("mm/dd/yyyy", end) << ").\n";
     return kExitOk;
 }
 

@@ -9,6 +9,6 @@ namespace tvx::cli {
 // tallyvox-cli demo --home DIR [--days N] [--end DAY] [--records N]: a ready
 // program folder with stations, cart categories, templates and generated
 // audit files.
-int RunDemo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runDemo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace tvx::cli

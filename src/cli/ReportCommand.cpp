@@ -8,7 +8,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
-#include "core/engine/CCCAudit.h"
+#include "core/engine/AuditEngine.h"
 #include "core/engine/Templates.h"
 #include "core/report/MultiDayReport.h"
 #include "core/report/ReportFileNaming.h"
@@ -54,20 +54,20 @@ struct Options {
     bool Header = false, SuppressDate = false, ShowUnknown = false, HideRecID = false;
 };
 
-int Usage(std::ostream& err, const std::string& problem)
+int usage(std::ostream& err, const std::string& problem)
 {
     err << "tallyvox-cli: " << problem << "\n" << kReportHelp;
     return kExitUsage;
 }
 
-int Fail(std::ostream& err, const std::string& problem)
+int fail(std::ostream& err, const std::string& problem)
 {
     err << "tallyvox-cli: " << problem << "\n";
     return kExitFailed;
 }
 
 // The format list index of a format name.
-int FormatIndex(const std::string& name)
+int formatIndexOf(const std::string& name)
 {
     static const char* const names[] = {"padded", "tabbed", "csv", "cbsi", "selector"};
     for (int i = 0; i < 5; ++i)
@@ -76,13 +76,13 @@ int FormatIndex(const std::string& name)
     return -1;
 }
 
-int FindStation(const TGeneralDataSet& stations, const std::string& nameOrGuid)
+int findStation(const GeneralDataSet& stations, const std::string& nameOrGuid)
 {
-    const int byGuid = fFindStationByGUID(stations, nameOrGuid);
+    const int byGuid = findStationByGUID(stations, nameOrGuid);
     if (byGuid >= 0)
         return byGuid;
-    for (int i = 0; i < stations.Count(); ++i)
-        if (CompareTextNoCase(stations.Row(i).Text(scName), nameOrGuid) == 0)
+    for (int i = 0; i < stations.count(); ++i)
+        if (compareTextNoCase(stations.Row(i).text(scName), nameOrGuid) == 0)
             return i;
     return -1;
 }
@@ -106,8 +106,8 @@ public:
             std::remove(m_temp.c_str());
     }
     const std::string& Path() const { return m_temp.empty() ? m_requested : m_temp; }
-    bool ToStdout() const { return !m_temp.empty(); }
-    bool CopyTo(std::ostream& out) const
+    bool toStdout() const { return !m_temp.empty(); }
+    bool copyTo(std::ostream& out) const
     {
         std::ifstream in(m_temp, std::ios::binary);
         out << in.rdbuf();
@@ -119,7 +119,7 @@ private:
     std::string m_temp;
 };
 
-bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& problem, bool& help)
+bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& problem, bool& help)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -162,148 +162,148 @@ bool ParseArgs(const std::vector<std::string>& args, Options& o, std::string& pr
 
 } // namespace
 
-int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     Options o;
     std::string problem;
     bool help = false;
-    if (!ParseArgs(args, o, problem, help))
-        return Usage(err, problem);
+    if (!parseArgs(args, o, problem, help))
+        return usage(err, problem);
     if (help) {
         out << kReportHelp;
         return kExitOk;
     }
     if (o.Station.empty() || o.Date.empty())
-        return Usage(err, "--station and --date are required");
-    const TDateTime today = Today();
-    TDateTime first = 0, last = 0;
-    if (!ParseDay(o.Date, today, first))
-        return Usage(err, "--date needs YYYY-MM-DD, today, yesterday or -N");
+        return usage(err, "--station and --date are required");
+    const DateTime today = currentDay();
+    DateTime first = 0, last = 0;
+    if (!parseDay(o.Date, today, first))
+        return usage(err, "--date needs YYYY-MM-DD, today, yesterday or -N");
     const bool multiDay = !o.To.empty();
-    if (multiDay && !ParseDay(o.To, today, last))
-        return Usage(err, "--to needs YYYY-MM-DD, today, yesterday or -N");
+    if (multiDay && !parseDay(o.To, today, last))
+        return usage(err, "--to needs YYYY-MM-DD, today, yesterday or -N");
     if (multiDay && last < first)
-        return Usage(err, "--to is before --date");
-    const int formatIndex = FormatIndex(o.Format);
+        return usage(err, "--to is before --date");
+    const int formatIndex = formatIndexOf(o.Format);
     if (formatIndex < 0)
-        return Usage(err, "--format must be padded, tabbed, csv, cbsi or selector");
+        return usage(err, "--format must be padded, tabbed, csv, cbsi or selector");
     if (multiDay && formatIndex >= kMultiDayFormatCount)
-        return Usage(err, "a range of days is written as padded, tabbed or csv only");
+        return usage(err, "a range of days is written as padded, tabbed or csv only");
     if (!o.DailyDir.empty() && (!multiDay || !o.Output.empty()))
-        return Usage(err, "--daily-dir needs --to and no --output");
+        return usage(err, "--daily-dir needs --to and no --output");
     if (o.SuppressDate && o.DailyDir.empty())
-        return Usage(err, "--suppress-date goes with --daily-dir");
-    const TReportFormatInfo& format = fReportFormat(formatIndex, multiDay);
+        return usage(err, "--suppress-date goes with --daily-dir");
+    const ReportFormatInfo& format = reportFormat(formatIndex, multiDay);
 
     if (!o.Home.empty())
-        SetProgramFolder(o.Home);
-    const std::string settings = SettingsPath();
+        setProgramFolder(o.Home);
+    const std::string settings = settingsPath();
     if (!std::filesystem::exists(settings))
-        return Fail(err, "no settings file " + settings + " (use --home DIR)");
+        return fail(err, "no settings file " + settings + " (use --home DIR)");
 
-    TGeneralDataSet stations, categories;
-    pLoadStationsInfo(stations, settings, kStationsSection, false);
-    pLoadCategoryInfo(categories, settings, kCartMasksSection, false);
-    categories.Sort(ccName, TGeneralSortRule::CharCodeNoCase);
-    const int stationIndex = FindStation(stations, o.Station);
+    GeneralDataSet stations, categories;
+    loadStationsInfo(stations, settings, kStationsSection, false);
+    loadCategoryInfo(categories, settings, kCartMasksSection, false);
+    categories.sort(ccName, GeneralSortRule::CharCodeNoCase);
+    const int stationIndex = findStation(stations, o.Station);
     if (stationIndex < 0)
-        return Fail(err, "station " + o.Station + " not found in " + settings);
-    const TGeneralDataRecord& station = stations.Row(stationIndex);
+        return fail(err, "station " + o.Station + " not found in " + settings);
+    const GeneralDataRecord& station = stations.Row(stationIndex);
 
-    TvxCCCAudit audit;
-    std::optional<TTemplateRecord> tmplt;
+    AuditEngine audit;
+    std::optional<TemplateRecord> tmplt;
     if (o.Template != kAllDataEntry) {
-        std::optional<TTemplateArray> templates;
+        std::optional<TemplateArray> templates;
         std::string message;
-        const std::string file = TemplateFilePath(ProgramFolder());
-        if (!audit.LoadTmpltFile(templates, file, message))
-            return Fail(err, message);
-        const int at = FindTmplt(*templates, o.Template);
+        const std::string file = templateFilePath(programFolder());
+        if (!audit.loadTemplateFile(templates, file, message))
+            return fail(err, message);
+        const int at = findTemplate(*templates, o.Template);
         if (at < 0)
-            return Fail(err, "template " + o.Template + " not found in " + file);
+            return fail(err, "template " + o.Template + " not found in " + file);
         tmplt = (*templates)[static_cast<std::size_t>(at)];
     }
-    if (!o.CartFilter.empty() && o.CartFilter != kAllCartsEntry && fGetCategoryMasks(categories, o.CartFilter).empty())
-        return Fail(err, "cart category " + o.CartFilter + " not found in " + settings);
+    if (!o.CartFilter.empty() && o.CartFilter != kAllCartsEntry && getCategoryMasks(categories, o.CartFilter).empty())
+        return fail(err, "cart category " + o.CartFilter + " not found in " + settings);
 
-    TReportModel model(multiDay ? TReportKind::MultiDay : TReportKind::SingleDay);
-    model.SetWindowName("tallyvox-cli");
-    model.SetStationName(station.Text(scName));
-    model.SetReportDate(first);
-    model.SetCategories(&categories);
-    model.SetShowUnknown(o.ShowUnknown);
-    model.SetHideXsRecID(o.HideRecID);
+    ReportModel model(multiDay ? ReportKind::MultiDay : ReportKind::SingleDay);
+    model.setWindowName("tallyvox-cli");
+    model.setStationName(station.text(scName));
+    model.setReportDate(first);
+    model.setCategories(&categories);
+    model.setShowUnknown(o.ShowUnknown);
+    model.setHideXsRecID(o.HideRecID);
     // The user-defined views first, so that a template or --view can name one.
-    const std::string viewStore = ViewStorePath(ProgramFolder(), model.Kind());
+    const std::string viewStore = viewStorePath(programFolder(), model.kind());
     std::vector<std::string> storeProblems;
-    pLoadUserViews(model, viewStore, &storeProblems, false);
+    loadUserViews(model, viewStore, &storeProblems, false);
     for (const std::string& problem : storeProblems)
         err << "tallyvox-cli: " << problem << "\n";
-    model.pApplyTemplate(tmplt ? &*tmplt : nullptr);
+    model.applyTemplate(tmplt ? &*tmplt : nullptr);
     if (!o.CartFilter.empty())
-        model.pSetCartFilter(o.CartFilter);
+        model.setCartFilter(o.CartFilter);
     if (!o.View.empty()) {
-        std::string name = model.FindView(o.View) ? o.View : model.ViewNameOfTitle(o.View);
-        for (const TReportViewDef& v : model.Views())
-            if (name.empty() && CompareTextNoCase(v.Title, o.View) == 0)
+        std::string name = model.findView(o.View) ? o.View : model.viewNameOfTitle(o.View);
+        for (const ReportViewDef& v : model.views())
+            if (name.empty() && compareTextNoCase(v.Title, o.View) == 0)
                 name = v.Name;
-        if (name.empty() || !model.SetActiveView(name))
-            return Fail(err, "view " + o.View + " not found (built-in views, or " + viewStore + ")");
+        if (name.empty() || !model.setActiveView(name))
+            return fail(err, "view " + o.View + " not found (built-in views, or " + viewStore + ")");
     }
     if (!o.Where.empty()) {
         std::string message;
-        if (!model.SetExtraFilter(o.Where, message)) {
+        if (!model.setExtraFilter(o.Where, message)) {
             err << "tallyvox-cli: --where: " << message << "\n";
             return kExitUsage;
         }
     }
 
-    const std::string fileCode = fStationFileCode(station.Text(scNo));
+    const std::string fileCode = stationFileCode(station.text(scNo));
     if (multiDay) {
-        TMultiDayCallbacks callbacks;
+        MultiDayCallbacks callbacks;
         callbacks.Warning = [&](const std::string& text) { err << "tallyvox-cli: " << text << "\n"; };
-        const TMultiDayResult result = pGenerateMultiDay(audit, model, station, first, last, callbacks);
+        const MultiDayResult result = generateMultiDay(audit, model, station, first, last, callbacks);
         if (result.ZoneFailed)
             return kExitFailed;
     } else {
-        TTimeZoneInformation zone;
-        const std::string zoneKey = station.Text(scTimeZoneName);
-        if (!fGetTimeZoneInfo(zoneKey, DecodeDateTime(first).Year, zone))
-            return Fail(err, std::string(kMsgNoZoneInfo) + " " + zoneKey);
-        TDstState state = GetDstState(zone, first);
-        state.ObserveDST = station.Boolean(scObserveDST);
-        const std::string expected = fAuditFileName(station.Text(scLogPath), first, fileCode);
+        TimeZoneInformation zone;
+        const std::string zoneKey = station.text(scTimeZoneName);
+        if (!getTimeZoneInfo(zoneKey, decodeDateTime(first).Year, zone))
+            return fail(err, std::string(kMsgNoZoneInfo) + " " + zoneKey);
+        DstState state = getDstState(zone, first);
+        state.ObserveDST = station.boolean(scObserveDST);
+        const std::string expected = auditFileNameFor(station.text(scLogPath), first, fileCode);
         const std::string folder = expected.substr(0, expected.find_last_of('/') + 1);
-        const std::string found = FindFileNoCase(folder, expected.substr(folder.size()));
+        const std::string found = findFileNoCase(folder, expected.substr(folder.size()));
         if (found.empty())
-            return Fail(err, "no audit file for " + station.Text(scName) + " on " + FormatDateTime("mm/dd/yyyy", first) +
+            return fail(err, "no audit file for " + station.text(scName) + " on " + formatDateTime("mm/dd/yyyy", first) +
                                  ": " + expected);
-        TAuditRecordArray records;
+        AuditRecordArray records;
         std::string message;
-        if (!audit.LoadAuditFile(records, found, message))
-            return Fail(err, message);
-        model.pFillReportView(std::move(records), state);
+        if (!audit.loadAuditFile(records, found, message))
+            return fail(err, message);
+        model.fillReportView(std::move(records), state);
     }
-    if (model.pCountDisplayed() == 0) {
-        if (!model.ExpressionError().empty())
-            return Fail(err, model.ExpressionError());
-        return Fail(err, kMsgNoMatchingAuditData);
+    if (model.countDisplayed() == 0) {
+        if (!model.expressionError().empty())
+            return fail(err, model.expressionError());
+        return fail(err, kMsgNoMatchingAuditData);
     }
 
-    TReportViewRowSource source(model);
+    ReportViewRowSource source(model);
     std::string message;
     if (!o.DailyDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(o.DailyDir, ec);
         if (ec)
-            return Fail(err, "cannot create " + o.DailyDir + ": " + ec.message());
+            return fail(err, "cannot create " + o.DailyDir + ": " + ec.message());
         int written = 0;
-        for (TDateTime day = first; day <= last; day += 1) {
-            const std::string name = fDailyReportFileName(o.DailyDir, day, fileCode, format.DefaultExt);
+        for (DateTime day = first; day <= last; day += 1) {
+            const std::string name = dailyReportFileName(o.DailyDir, day, fileCode, format.DefaultExt);
             bool wrote = false;
-            if (!pSaveAdt(source, name, format.Code, day, o.SuppressDate, true, o.Header, model.WindowName(), message,
+            if (!saveAudit(source, name, format.Code, day, o.SuppressDate, true, o.Header, model.windowName(), message,
                           &wrote))
-                return Fail(err, message);
+                return fail(err, message);
             if (wrote) {
                 err << name << "\n";
                 ++written;
@@ -313,18 +313,18 @@ int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return kExitOk;
     }
 
-    const OutputTarget target(o.Output.empty() ? fDefaultReportFileName(formatIndex, first, fileCode) : o.Output);
+    const OutputTarget target(o.Output.empty() ? defaultReportFileName(formatIndex, first, fileCode) : o.Output);
     bool ok;
     if (multiDay)
-        ok = pSaveAdt(source, target.Path(), format.Code, 0, false, false, o.Header, model.WindowName(), message);
+        ok = saveAudit(source, target.Path(), format.Code, 0, false, false, o.Header, model.windowName(), message);
     else
-        ok = pSaveReport(source, target.Path(), format.Code, o.Header, station.Text(scID), first, model.WindowName(),
+        ok = saveReport(source, target.Path(), format.Code, o.Header, station.text(scID), first, model.windowName(),
                          message);
     if (!ok)
-        return Fail(err, message);
-    if (target.ToStdout())
-        return target.CopyTo(out) ? kExitOk : kExitFailed;
-    err << source.RowCount() << " rows written to " << target.Path() << "\n";
+        return fail(err, message);
+    if (target.toStdout())
+        return target.copyTo(out) ? kExitOk : kExitFailed;
+    err << source.rowCount() << " rows written to " << target.Path() << "\n";
     return kExitOk;
 }
 

@@ -8,6 +8,6 @@ namespace tvx::cli {
 
 // tallyvox-cli report: writes the same report files as the program's save
 // command, for one day or a range of days, without a window.
-int RunReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace tvx::cli

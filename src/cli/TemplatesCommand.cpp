@@ -17,7 +17,7 @@ const char* const kTemplatesHelp =
     "separated by tabs. The load message goes to standard error.\n"
     "Exit status: 0 loaded, 1 load failed, 2 usage error.\n";
 
-int Usage(std::ostream& err, const std::string& problem)
+int usage(std::ostream& err, const std::string& problem)
 {
     err << "tallyvox-cli: " << problem << "\n" << kTemplatesHelp;
     return kExitUsage;
@@ -25,7 +25,7 @@ int Usage(std::ostream& err, const std::string& problem)
 
 } // namespace
 
-int RunTemplates(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int runTemplates(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     std::string file;
     for (const std::string& a : args) {
@@ -34,26 +34,26 @@ int RunTemplates(const std::vector<std::string>& args, std::ostream& out, std::o
             return kExitOk;
         }
         if (!a.empty() && a[0] == '-')
-            return Usage(err, "unknown option " + a);
+            return usage(err, "unknown option " + a);
         if (!file.empty())
-            return Usage(err, "one template file only");
+            return usage(err, "one template file only");
         file = a;
     }
     if (file.empty())
-        return Usage(err, "no template file given");
+        return usage(err, "no template file given");
 
-    std::optional<TTemplateArray> array;
+    std::optional<TemplateArray> array;
     std::string message;
-    const bool loaded = LoadTmpltFile(nullptr, array, file, message);
+    const bool loaded = loadTemplateFile(nullptr, array, file, message);
     err << message << "\n";
     if (!loaded)
         return kExitFailed;
-    for (const TTemplateRecord& t : *array) {
+    for (const TemplateRecord& t : *array) {
         std::string txnTypes, statuses;
-        TxnTypesToStr(t.TxnTypes, txnTypes);
-        StatusTypesToStr(t.StatusTypes, statuses);
-        out << t.TemplateName.Text() << '\t' << txnTypes << '\t' << statuses << '\t' << ChannelsToStr(t.Channels)
-            << '\t' << t.DataView.Text() << '\t' << t.CartMask.Text() << '\n';
+        transactionTypesToStr(t.TransactionTypes, txnTypes);
+        statusTypesToStr(t.StatusTypes, statuses);
+        out << t.TemplateName.text() << '\t' << txnTypes << '\t' << statuses << '\t' << channelsToStr(t.Channels)
+            << '\t' << t.DataView.text() << '\t' << t.CartMask.text() << '\n';
     }
     out.flush();
     return out.good() ? kExitOk : kExitFailed;

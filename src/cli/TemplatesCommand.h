@@ -10,6 +10,6 @@ namespace tvx::cli {
 // tab-separated line each (name, transaction types, statuses, channels, data
 // view, cart mask). The load message goes to err. Exit status 0 when the file
 // loaded, 1 when it did not, 2 for a usage error.
-int RunTemplates(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runTemplates(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace tvx::cli

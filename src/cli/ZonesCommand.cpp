@@ -23,16 +23,16 @@ const char* const kZonesHelp =
     "--year Y gives the rules in force in year Y (1 to 9999; default: this year).\n"
     "Exit status: 0 listed, 1 no time zones available, 2 usage error.\n";
 
-int Usage(std::ostream& err, const std::string& problem)
+int usage(std::ostream& err, const std::string& problem)
 {
     err << "tallyvox-cli: " << problem << "\n" << kZonesHelp;
     return kExitUsage;
 }
 
 // "M3.2.0/02:00", "2019-03-31/01:00" or "-"; seconds added when not 0.
-std::string RuleText(const TSystemTime& t)
+std::string ruleText(const SystemTime& t)
 {
-    if (t == TSystemTime{})
+    if (t == SystemTime{})
         return "-";
     char text[64];
     if (t.Year == 0)
@@ -49,7 +49,7 @@ std::string RuleText(const TSystemTime& t)
 
 } // namespace
 
-int RunZones(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int runZones(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     int year = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -59,25 +59,25 @@ int RunZones(const std::vector<std::string>& args, std::ostream& out, std::ostre
             return kExitOk;
         }
         if (a != "--year")
-            return Usage(err, a.empty() || a[0] != '-' ? "unexpected argument " + a : "unknown option " + a);
+            return usage(err, a.empty() || a[0] != '-' ? "unexpected argument " + a : "unknown option " + a);
         if (++i >= args.size())
-            return Usage(err, "--year needs a value");
+            return usage(err, "--year needs a value");
         const std::string& value = args[i];
         const char* end = value.data() + value.size();
         const auto [p, ec] = std::from_chars(value.data(), end, year);
         if (ec != std::errc() || p != end || year < 1 || year > 9999)
-            return Usage(err, "--year needs a year from 1 to 9999");
+            return usage(err, "--year needs a year from 1 to 9999");
     }
 
-    std::vector<TTimeZoneEntry> zones;
-    if (!fLoadTimeZoneList(zones, year) || zones.empty()) {
+    std::vector<TimeZoneEntry> zones;
+    if (!loadTimeZoneList(zones, year) || zones.empty()) {
         err << "tallyvox-cli: no time zones available\n";
         return kExitFailed;
     }
-    pSortTimeZoneList(zones);
-    for (const TTimeZoneEntry& zone : zones) {
+    sortTimeZoneList(zones);
+    for (const TimeZoneEntry& zone : zones) {
         out << zone.KeyName << '\t' << zone.Info.Bias << '\t' << zone.Info.DaylightBias << '\t'
-            << RuleText(zone.Info.DaylightDate) << '\t' << RuleText(zone.Info.StandardDate) << '\t'
+            << ruleText(zone.Info.DaylightDate) << '\t' << ruleText(zone.Info.StandardDate) << '\t'
             << zone.DisplayName << '\n';
     }
     return out.good() ? kExitOk : kExitFailed;

@@ -7,6 +7,6 @@
 
 namespace tvx::cli {
 
-int RunZones(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runZones(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace tvx::cli

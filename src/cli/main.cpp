@@ -50,19 +50,19 @@ int main(int argc, char** argv)
     }
     int rc;
     if (command == "dump")
-        rc = RunDump(args, std::cout, std::cerr);
+        rc = runDump(args, std::cout, std::cerr);
     else if (command == "decode")
-        rc = RunDecode(args, std::cout, std::cerr);
+        rc = runDecode(args, std::cout, std::cerr);
     else if (command == "generate")
-        rc = RunGenerate(args, std::cout, std::cerr);
+        rc = runGenerate(args, std::cout, std::cerr);
     else if (command == "zones")
-        rc = RunZones(args, std::cout, std::cerr);
+        rc = runZones(args, std::cout, std::cerr);
     else if (command == "templates")
-        rc = RunTemplates(args, std::cout, std::cerr);
+        rc = runTemplates(args, std::cout, std::cerr);
     else if (command == "report")
-        rc = RunReport(args, std::cout, std::cerr);
+        rc = runReport(args, std::cout, std::cerr);
     else if (command == "demo")
-        rc = RunDemo(args, std::cout, std::cerr);
+        rc = runDemo(args, std::cout, std::cerr);
     else {
         std::cerr << "tallyvox-cli: unknown command " << command << "\n" << kHelp;
         return kExitUsage;

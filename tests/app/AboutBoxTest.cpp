@@ -24,18 +24,18 @@ using namespace tvx::app;
 
 namespace {
 
-QStringList Texts(const TInfoNode& node)
+QStringList Texts(const InfoNode& node)
 {
     QStringList lines;
-    for (const TInfoNode& child : node.Children)
+    for (const InfoNode& child : node.Children)
         lines << child.Text;
     return lines;
 }
 
-QStringList TopLevel(const TInfoTree& tree)
+QStringList topLevel(const InfoTree& tree)
 {
     QStringList names;
-    for (const TInfoNode& node : tree)
+    for (const InfoNode& node : tree)
         names << node.Text;
     return names;
 }
@@ -54,13 +54,13 @@ private slots:
     void init()
     {
         QVERIFY(m_home.isValid());
-        tvx::SetProgramFolder(m_home.path().toStdString());
-        TMessageService::clearAnswers();
-        TMessageService::setObserver({});
-        TFileDialogs::clearFileNames();
+        tvx::setProgramFolder(m_home.path().toStdString());
+        MessageService::clearAnswers();
+        MessageService::setObserver({});
+        FileDialogs::clearFileNames();
     }
 
-    void cleanup() { tvx::SetProgramFolder({}); }
+    void cleanup() { tvx::setProgramFolder({}); }
 
     void usedPercent_data()
     {
@@ -80,7 +80,7 @@ private slots:
         QFETCH(quint64, available);
         QFETCH(quint64, total);
         QFETCH(int, used);
-        QCOMPARE(fUsedPercent(available, total), used);
+        QCOMPARE(tvx::app::usedPercent(available, total), used);
     }
 
     void sizesHaveThousandsSeparators_data()
@@ -102,7 +102,7 @@ private slots:
         QFETCH(QLocale, locale);
         QFETCH(quint64, bytes);
         QFETCH(QString, text);
-        QCOMPARE(fFormatSize(bytes, locale), text);
+        QCOMPARE(formatSize(bytes, locale), text);
     }
 
     void memoryNodeFromProcMeminfo_data()
@@ -134,28 +134,28 @@ private slots:
     {
         QFETCH(QString, meminfo);
         QFETCH(QStringList, lines);
-        TMemoryFacts facts;
-        QVERIFY(fParseMemInfo(meminfo, facts));
-        const TInfoNode node = fMemoryNode(facts);
+        MemoryFacts facts;
+        QVERIFY(parseMemInfo(meminfo, facts));
+        const InfoNode node = memoryNode(facts);
         QCOMPARE(node.Text, QStringLiteral("Memory Information"));
         QCOMPARE(Texts(node), lines);
     }
 
     void meminfoWithoutTotalIsRefused()
     {
-        TMemoryFacts facts;
-        QVERIFY(!fParseMemInfo(QStringLiteral("MemFree: 100 kB\n"), facts));
-        QVERIFY(!fParseMemInfo(QString(), facts));
+        MemoryFacts facts;
+        QVERIFY(!parseMemInfo(QStringLiteral("MemFree: 100 kB\n"), facts));
+        QVERIFY(!parseMemInfo(QString(), facts));
     }
 
     void displayNodeListsEveryMonitor()
     {
-        TDisplayFacts facts;
+        DisplayFacts facts;
         facts.ScreenWidth = 1920;
         facts.ScreenHeight = 1080;
         facts.Monitors = {QRect(0, 0, 1920, 1080), QRect(1920, -200, 1280, 1024)};
         facts.BitsPerPixel = 24;
-        const TInfoNode node = fDisplayNode(facts);
+        const InfoNode node = displayNode(facts);
         QCOMPARE(node.Text, QStringLiteral("Display Information"));
         QCOMPARE(Texts(node),
                  (QStringList{"Monitor Count: 2", "Screen Width: 1920", "Screen Height: 1080",
@@ -185,11 +185,11 @@ private slots:
         QFETCH(int, bits);
         QFETCH(int, planes);
         QFETCH(QString, line);
-        TDisplayFacts facts;
+        DisplayFacts facts;
         facts.Monitors = {QRect(0, 0, 800, 600)};
         facts.BitsPerPixel = bits;
         facts.Planes = planes;
-        QCOMPARE(Texts(fDisplayNode(facts)).constLast(), line);
+        QCOMPARE(Texts(displayNode(facts)).constLast(), line);
     }
 
     void processorNodeFromCpuinfo_data()
@@ -225,23 +225,23 @@ private slots:
         QFETCH(QString, cpuinfo);
         QFETCH(QString, architecture);
         QFETCH(QStringList, lines);
-        const TInfoNode node = fProcessorNode(fParseCpuInfo(cpuinfo, architecture, 4));
+        const InfoNode node = processorNode(parseCpuInfo(cpuinfo, architecture, 4));
         QCOMPARE(node.Text, QStringLiteral("Processor Information"));
         QCOMPARE(Texts(node), lines);
     }
 
     void operatingSystemNode()
     {
-        TOsFacts facts;
+        OsFacts facts;
         facts.ComputerName = QStringLiteral("studio-3");
         facts.UserName = QStringLiteral("jdoe");
-        QCOMPARE(Texts(fOsNode(facts)), (QStringList{"Unknown", "Computer Name: studio-3", "User Name: jdoe"}));
+        QCOMPARE(Texts(osNode(facts)), (QStringList{"Unknown", "Computer Name: studio-3", "User Name: jdoe"}));
         facts.ProductName = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
         facts.KernelName = QStringLiteral("Linux");
         facts.KernelRelease = QStringLiteral("6.1.0-18-amd64");
         facts.KernelBuild = QStringLiteral("#1 SMP PREEMPT_DYNAMIC");
         facts.Machine = QStringLiteral("x86_64");
-        QCOMPARE(Texts(fOsNode(facts)),
+        QCOMPARE(Texts(osNode(facts)),
                  (QStringList{"Debian GNU/Linux 12 (bookworm)", "Computer Name: studio-3", "User Name: jdoe",
                               "Kernel: Linux 6.1.0-18-amd64", "Kernel Build: #1 SMP PREEMPT_DYNAMIC",
                               "Architecture: x86_64"}));
@@ -261,13 +261,13 @@ private slots:
     {
         QFETCH(bool, templatesLoaded);
         QFETCH(QStringList, lines);
-        TApplicationFacts facts;
+        ApplicationFacts facts;
         facts.Stations = 3;
         facts.CartCategories = 5;
         facts.OpenWindows = 2;
         if (templatesLoaded)
             facts.Templates = 0;
-        const TInfoNode node = fApplicationNode(facts);
+        const InfoNode node = tvx::app::applicationNode(facts);
         QCOMPARE(node.Text, QStringLiteral("Tallyvox Application Info"));
         QCOMPARE(Texts(node), lines);
     }
@@ -287,15 +287,15 @@ private slots:
     {
         QFETCH(QString, version);
         QFETCH(QString, fourParts);
-        QCOMPARE(fFormatVersion(fParseVersion(version)), fourParts);
-        QCOMPARE(fVersionText(fParseVersion(version)),
-                 fourParts + " (" + fToolchainName() + " DX " + QString::fromLatin1(qVersion()) + ")");
+        QCOMPARE(formatVersion(parseVersion(version)), fourParts);
+        QCOMPARE(tvx::app::versionText(parseVersion(version)),
+                 fourParts + " (" + toolchainName() + " DX " + QString::fromLatin1(qVersion()) + ")");
     }
 
     void liveTreeHoldsTheSystemNodesInOrder()
     {
-        const TInfoTree tree = fGatherSystemInfo();
-        QCOMPARE(TopLevel(tree), (QStringList{"Operating System", "Memory Information", "Display Information",
+        const InfoTree tree = gatherSystemInfo();
+        QCOMPARE(topLevel(tree), (QStringList{"Operating System", "Memory Information", "Display Information",
                                               "Processor Information"}));
         const QStringList memory = Texts(tree[1]);
         QCOMPARE(memory.size(), 11);
@@ -305,16 +305,16 @@ private slots:
 
     void infoFileLines()
     {
-        const TInfoTree tree{{"A", {{"a1", {{"deep", {}}}}, {"a2", {}}}}, {"B", {}}};
+        const InfoTree tree{{"A", {{"a1", {{"deep", {}}}}, {"a2", {}}}}, {"B", {}}};
         const QString stars(70, QLatin1Char('*'));
-        QCOMPARE(fInfoFileLines("Tallyvox", "1.2.3.4 (GCC)", tree, "3/15/24 1:02:03 PM"),
+        QCOMPARE(tvx::app::infoFileLines("Tallyvox", "1.2.3.4 (GCC)", tree, "3/15/24 1:02:03 PM"),
                  (QStringList{stars, "", "Product: Tallyvox", "Version: 1.2.3.4 (GCC)", "", stars,
                               "", "A", "     a1", "          deep", "     a2", "", "B",
                               "", stars, "", "Time Stamp: 3/15/24 1:02:03 PM", "", stars}));
-        QCOMPARE(fInfoFileLines("Tallyvox", "", {}, "T"),
+        QCOMPARE(tvx::app::infoFileLines("Tallyvox", "", {}, "T"),
                  (QStringList{stars, "", "Product: Tallyvox", "Version: ", "", stars, "", "Time Stamp: T", "",
                               stars}));
-        QCOMPARE(fInfoPrintLines("Tallyvox", "V", tree, "T"),
+        QCOMPARE(infoPrintLines("Tallyvox", "V", tree, "T"),
                  (QStringList{"", "Product: Tallyvox", "Version: V", "", "A", "     a1", "          deep", "     a2",
                               "", "B", "", "Time Stamp: T"}));
     }
@@ -323,17 +323,17 @@ private slots:
     {
         const QDateTime when(QDate(2024, 3, 15), QTime(13, 2, 3));
         const QLocale de(QLocale::German, QLocale::Germany);
-        QCOMPARE(fInfoTimeStamp(when, de),
+        QCOMPARE(infoTimeStamp(when, de),
                  de.toString(when.date(), QLocale::ShortFormat) + " " + de.toString(when.time(), QLocale::LongFormat));
     }
 
     void saveInfoToFileWritesTheTree()
     {
-        TfrmAboutDX box;
+        AboutDialog box;
         box.setVersionText(QStringLiteral("1.2.3.4 (GCC DX 6)"));
-        box.addNode(fApplicationNode({2, 7, 1, 1}));
+        box.addNode(tvx::app::applicationNode({2, 7, 1, 1}));
         const QString fileName = m_home.filePath(QStringLiteral("Tallyvox_Info.txt"));
-        TFileDialogs::setNextFileName(fileName);
+        FileDialogs::setNextFileName(fileName);
         QVERIFY(box.saveInfoToFile());
 
         QFile file(fileName);
@@ -345,26 +345,26 @@ private slots:
         QVERIFY(lines.size() > 10);
         const QString stamp = lines[lines.size() - 3];
         QVERIFY2(stamp.startsWith(QLatin1String("Time Stamp: ")), qPrintable(stamp));
-        QCOMPARE(lines, fInfoFileLines("Tallyvox", "1.2.3.4 (GCC DX 6)", box.infoTree(), stamp.mid(12)));
+        QCOMPARE(lines, tvx::app::infoFileLines("Tallyvox", "1.2.3.4 (GCC DX 6)", box.infoTree(), stamp.mid(12)));
         QVERIFY(lines.contains(QStringLiteral("     Defined Templates: 7")));
     }
 
     void saveInfoToFileFailureAndCancel()
     {
-        TfrmAboutDX box;
+        AboutDialog box;
         QStringList seen;
-        TMessageService::setObserver([&](const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-            QCOMPARE(type, TMsgDlgType::Warning);
-            QCOMPARE(buttons, TMsgDlgButtons(mbOK));
+        MessageService::setObserver([&](const QString& text, MessageType type, MessageButtons buttons) {
+            QCOMPARE(type, MessageType::Warning);
+            QCOMPARE(buttons, MessageButtons(mbOK));
             seen << text;
         });
         const QString badName = m_home.filePath(QStringLiteral("no/such/folder/Info.txt"));
-        TFileDialogs::setNextFileName(badName);
-        TMessageService::setNextAnswer(mbOK);
+        FileDialogs::setNextFileName(badName);
+        MessageService::setNextAnswer(mbOK);
         QVERIFY(!box.saveInfoToFile());
         QCOMPARE(seen, QStringList{"Unable to save the file.\r\nFilename: " + badName});
 
-        TFileDialogs::setNextFileName(QString());
+        FileDialogs::setNextFileName(QString());
         QVERIFY(!box.saveInfoToFile());
         QCOMPARE(seen.size(), 1);
     }
@@ -374,8 +374,8 @@ private slots:
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
         if (pdftotext.isEmpty())
             QSKIP("pdftotext is not installed");
-        TfrmAboutDX box;
-        TInfoNode many{QStringLiteral("Many"), {}};
+        AboutDialog box;
+        InfoNode many{QStringLiteral("Many"), {}};
         for (int i = 0; i < 100; ++i)
             many.Children.push_back({QStringLiteral("Line %1").arg(i), {}});
         box.addNode(many);
@@ -414,7 +414,7 @@ private slots:
         QPoint position;
         bool found = false;
         QTimer::singleShot(0, [&] {
-            auto* box = qobject_cast<TfrmAboutDX*>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<AboutDialog*>(QApplication::activeModalWidget());
             if (!box) {
                 if (QWidget* other = QApplication::activeModalWidget())
                     other->close();
@@ -422,17 +422,17 @@ private slots:
             }
             found = true;
             caption = box->windowTitle();
-            nodes = TopLevel(box->infoTree());
+            nodes = topLevel(box->infoTree());
             position = box->pos();
             box->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
         });
-        ShowAboutBox(&main, TApplicationFacts{3, std::nullopt, 5, 0});
+        showAboutBox(&main, ApplicationFacts{3, std::nullopt, 5, 0});
         QVERIFY(found);
         QCOMPARE(caption, QStringLiteral("About Tallyvox"));
         QCOMPARE(nodes, (QStringList{"Operating System", "Memory Information", "Display Information",
                                      "Processor Information", "Tallyvox Application Info"}));
         QCOMPARE(position, main.frameGeometry().topLeft() + QPoint(100, 50));
-        QVERIFY(main.findChildren<TfrmAboutDX*>().isEmpty());
+        QVERIFY(main.findChildren<AboutDialog*>().isEmpty());
     }
 
 private:

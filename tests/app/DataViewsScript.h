@@ -16,11 +16,11 @@
 
 namespace dataviews_script {
 
-using tvx::app::TViewDesigner;
+using tvx::app::ViewDesigner;
 
 // Runs act on the next modal dialog of type T once it is up.
 template <class T>
-void WhenModal(std::function<void(T*)> act)
+void whenModal(std::function<void(T*)> act)
 {
     auto* timer = new QTimer;
     timer->setInterval(10);
@@ -35,7 +35,7 @@ void WhenModal(std::function<void(T*)> act)
 }
 
 template <class T>
-T* Child(QObject* parent, const char* name)
+T* child(QObject* parent, const char* name)
 {
     T* child = parent->findChild<T*>(QString::fromLatin1(name));
     if (child == nullptr)
@@ -43,28 +43,28 @@ T* Child(QObject* parent, const char* name)
     return child;
 }
 
-inline void AnswerInput(const QString& text)
+inline void answerInput(const QString& text)
 {
-    WhenModal<QInputDialog>([text](QInputDialog* box) {
+    whenModal<QInputDialog>([text](QInputDialog* box) {
         box->setTextValue(text);
         box->accept();
     });
 }
 
 // Fills the view editor: title (when given) and filter expression (when given), then OK or Cancel.
-inline void AnswerDesigner(const QString& title, const QString& expression, bool ok, QString* seenTitle = nullptr)
+inline void answerDesigner(const QString& title, const QString& expression, bool ok, QString* seenTitle = nullptr)
 {
-    WhenModal<TViewDesigner>([=](TViewDesigner* dialog) {
-        auto* edit = Child<QLineEdit>(dialog, "edtViewTitle");
+    whenModal<ViewDesigner>([=](ViewDesigner* dialog) {
+        auto* edit = child<QLineEdit>(dialog, "edtViewTitle");
         if (seenTitle != nullptr)
             *seenTitle = edit->text();
         if (!title.isEmpty())
             edit->setText(title);
         if (!expression.isEmpty()) {
-            Child<QRadioButton>(dialog, "rbExpression")->setChecked(true);
-            Child<QPlainTextEdit>(dialog, "edtFilterExpression")->setPlainText(expression);
+            child<QRadioButton>(dialog, "rbExpression")->setChecked(true);
+            child<QPlainTextEdit>(dialog, "edtFilterExpression")->setPlainText(expression);
         }
-        auto* box = Child<QDialogButtonBox>(dialog, "btnBox");
+        auto* box = child<QDialogButtonBox>(dialog, "btnBox");
         box->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
     });
 }

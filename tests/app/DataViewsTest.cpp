@@ -22,8 +22,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/report/AdtRV.h"
-#include "app/shell/MDIMain.h"
+#include "app/report/AuditReportWindow.h"
+#include "app/shell/MainWindow.h"
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/ReportPrint.h"
 #include "app/widgets/ViewDesigner.h"
@@ -31,7 +31,7 @@
 #include "ReportFixture.h"
 #include "core/engine/AuditFileWriter.h"
 #include "core/engine/AuditGenerator.h"
-#include "core/engine/CCCAudit.h"
+#include "core/engine/AuditEngine.h"
 #include "core/engine/Templates.h"
 #include "core/report/ReportColumns.h"
 #include "core/report/ViewStore.h"
@@ -54,63 +54,63 @@ class DataViewsTest final : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<TfrmMDIMain> m_main;
-    TDateTime m_day = 0;
+    std::unique_ptr<MainWindow> m_main;
+    DateTime m_day = 0;
 
     void makeProgramFolder()
     {
         const std::string home = m_home->path().toStdString();
-        SetProgramFolder(home);
-        TGeneralDataSet stations;
-        stations.Add(report_fixture::StationRow(kGUID, kStationName, "KDVW-FM", "3", home + "/audit",
+        setProgramFolder(home);
+        GeneralDataSet stations;
+        stations.add(report_fixture::stationRow(kGUID, kStationName, "KDVW-FM", "3", home + "/audit",
                                                 "Central Standard Time"));
-        QVERIFY(pSaveStationsInfo(stations, SettingsPath(), kStationsSection));
+        QVERIFY(saveStationsInfo(stations, settingsPath(), kStationsSection));
 
         std::filesystem::create_directories(home + "/audit");
-        m_day = EncodeDate(2024, 5, 2);
+        m_day = encodeDate(2024, 5, 2);
         std::string message;
-        QVERIFY2(report_fixture::WriteGeneratedDay(home + "/audit/050224S3.ADT", 2024, 5, 2, 300, 7, 300, message),
+        QVERIFY2(report_fixture::writeGeneratedDay(home + "/audit/050224S3.ADT", 2024, 5, 2, 300, 7, 300, message),
                  message.c_str());
     }
 
     void startProgram()
     {
-        m_main = report_fixture::StartProgram([](TfrmMDIMain& main) { pRegisterAuditReportWindow(main); });
+        m_main = report_fixture::startProgram([](MainWindow& main) { registerAuditReportWindow(main); });
         QVERIFY(m_main != nullptr);
     }
 
-    TfrmAuditRV* openDay()
+    AuditReportWindow* openDay()
     {
-        TfrmAuditRV::SetNextOpenChoice(QString::fromLatin1(kGUID), m_day);
-        m_main->NewAuditReport();
-        const auto windows = m_main->findChildren<TfrmAuditRV*>();
+        AuditReportWindow::setNextOpenChoice(QString::fromLatin1(kGUID), m_day);
+        m_main->newAuditReport();
+        const auto windows = m_main->findChildren<AuditReportWindow*>();
         return windows.isEmpty() ? nullptr : windows.last();
     }
 
-    static QAction* item(TfrmAuditRV& window, const char* name)
+    static QAction* item(AuditReportWindow& window, const char* name)
     {
-        QAction* action = Child<QAction>(&window, name);
-        Child<QMenu>(&window, "mnuDataViews")->aboutToShow();
+        QAction* action = child<QAction>(&window, name);
+        child<QMenu>(&window, "mnuDataViews")->aboutToShow();
         return action;
     }
 
-    static QStringList viewTitles(TfrmAuditRV& window)
+    static QStringList viewTitles(AuditReportWindow& window)
     {
         QStringList titles;
-        auto* combo = Child<QComboBox>(&window, "OvcViewCB");
+        auto* combo = child<QComboBox>(&window, "OvcViewCB");
         for (int i = 0; i < combo->count(); ++i)
             titles << combo->itemText(i);
         return titles;
     }
 
     // Every shown row fails the "ok" status, and some rows are hidden.
-    static void checkOnlyProblems(TfrmAuditRV& window)
+    static void checkOnlyProblems(AuditReportWindow& window)
     {
-        const std::size_t shown = window.Model().pCountDisplayed();
+        const std::size_t shown = window.model().countDisplayed();
         QVERIFY(shown > 0);
-        QVERIFY(shown < window.Model().RecordCount());
+        QVERIFY(shown < window.model().recordCount());
         for (std::size_t i = 0; i < shown; ++i)
-            QVERIFY(window.Model().DisplayText(i, rfStatus) != "ok");
+            QVERIFY(window.model().displayText(i, rfStatus) != "ok");
     }
 
 private slots:
@@ -119,75 +119,75 @@ private slots:
         m_home = std::make_unique<QTemporaryDir>();
         QVERIFY(m_home->isValid());
         makeProgramFolder();
-        TMessageService::clearAnswers();
+        MessageService::clearAnswers();
         startProgram();
     }
 
     void cleanup()
     {
         m_main.reset();
-        TMessageService::clearAnswers();
+        MessageService::clearAnswers();
         m_home.reset();
     }
 
     void layoutsMadeEditedCopiedDeletedAndKept()
     {
-        TfrmAuditRV* window = openDay();
+        AuditReportWindow* window = openDay();
         QVERIFY(window != nullptr);
-        auto* masks = Child<QComboBox>(window, "OvcCBMasks");
+        auto* masks = child<QComboBox>(window, "OvcCBMasks");
         QVERIFY(masks->isEnabled());
         QVERIFY(!item(*window, "mnuEditLayout")->isEnabled());
 
         // Create: the name asked for, then the editor; the view becomes active.
-        AnswerInput(QStringLiteral("Problems"));
+        answerInput(QStringLiteral("Problems"));
         QString seen;
-        AnswerDesigner({}, QStringLiteral("Status <> 'ok'"), true, &seen);
+        answerDesigner({}, QStringLiteral("Status <> 'ok'"), true, &seen);
         item(*window, "mnuCreateLayout")->trigger();
         QCOMPARE(seen, QStringLiteral("Problems"));
-        QCOMPARE(QString::fromStdString(window->Model().ActiveView().Title), QStringLiteral("Problems"));
+        QCOMPARE(QString::fromStdString(window->model().activeView().Title), QStringLiteral("Problems"));
         QVERIFY(viewTitles(*window).contains(QStringLiteral("Problems")));
-        QCOMPARE(Child<QComboBox>(window, "OvcViewCB")->currentText(), QStringLiteral("Problems"));
+        QCOMPARE(child<QComboBox>(window, "OvcViewCB")->currentText(), QStringLiteral("Problems"));
         checkOnlyProblems(*window);
         QVERIFY(!masks->isEnabled());  // the view filters by its own expression
-        const std::string name = window->Model().ActiveView().Name;
+        const std::string name = window->model().activeView().Name;
 
         // Edit: enabled now, with the title in brackets.
         QAction* edit = item(*window, "mnuEditLayout");
         QVERIFY(edit->isEnabled());
         QCOMPARE(edit->text(), QStringLiteral("Edit Current Layout (Problems)"));
-        AnswerDesigner(QStringLiteral("Problem rows"), {}, true);
+        answerDesigner(QStringLiteral("Problem rows"), {}, true);
         edit->trigger();
-        QCOMPARE(QString::fromStdString(window->Model().ActiveView().Title), QStringLiteral("Problem rows"));
-        QCOMPARE(window->Model().ActiveView().Name, name);
+        QCOMPARE(QString::fromStdString(window->model().activeView().Title), QStringLiteral("Problem rows"));
+        QCOMPARE(window->model().activeView().Name, name);
         QVERIFY(!viewTitles(*window).contains(QStringLiteral("Problems")));
 
         // Duplicate: "Copy of " + title, a view of its own.
-        AnswerDesigner({}, {}, true, &seen);
+        answerDesigner({}, {}, true, &seen);
         item(*window, "mnuDuplicateLayout")->trigger();
         QCOMPARE(seen, QStringLiteral("Copy of Problem rows"));
-        QVERIFY(window->Model().ActiveView().Name != name);
+        QVERIFY(window->model().activeView().Name != name);
         QVERIFY(viewTitles(*window).contains(QStringLiteral("Copy of Problem rows")));
 
         // Delete the copy: the question, then the default view.
-        TMessageService::setNextAnswer(mbYes);
+        MessageService::setNextAnswer(mbYes);
         item(*window, "mnuDeleteLayout")->trigger();
-        QCOMPARE(window->Model().ActiveView().Name, std::string("rvDefault"));
+        QCOMPARE(window->model().activeView().Name, std::string("rvDefault"));
         QVERIFY(!viewTitles(*window).contains(QStringLiteral("Copy of Problem rows")));
         QVERIFY(masks->isEnabled());
 
         // Cancelling the editor of a new layout leaves no view behind.
         const int count = viewTitles(*window).size();
-        AnswerInput(QStringLiteral("Never"));
-        AnswerDesigner({}, {}, false);
+        answerInput(QStringLiteral("Never"));
+        answerDesigner({}, {}, false);
         item(*window, "mnuCreateLayout")->trigger();
         QCOMPARE(viewTitles(*window).size(), count);
 
         // A template naming the view; then a restart: both come back.
-        TvxCCCAudit audit;
-        std::optional<TTemplateArray> templates = TTemplateArray{MakeTemplateRecord(
-            "Problem template", AllTxnTypes(), AllStatusTypes(), AllChannels(), name, "")};
+        AuditEngine audit;
+        std::optional<TemplateArray> templates = TemplateArray{makeTemplateRecord(
+            "Problem template", allTransactionTypes(), allStatusTypes(), allChannels(), name, "")};
         std::string message;
-        QVERIFY2(audit.SaveTmpltFile(templates, TemplateFilePath(m_home->path().toStdString()), message),
+        QVERIFY2(audit.saveTemplateFile(templates, templateFilePath(m_home->path().toStdString()), message),
                  message.c_str());
         QVERIFY(window->parentWidget()->close());
         QVERIFY(QFile::exists(m_home->filePath(QString::fromLatin1(kViewStoreFile))));
@@ -198,10 +198,10 @@ private slots:
         QVERIFY(window != nullptr);
         QVERIFY(viewTitles(*window).contains(QStringLiteral("Problem rows")));
         QVERIFY(!viewTitles(*window).contains(QStringLiteral("Copy of Problem rows")));
-        QCOMPARE(window->Model().ActiveView().Name, std::string("rvDefault"));
-        window->ChooseTemplate(QStringLiteral("Problem template"));
-        QCOMPARE(window->Model().ActiveView().Name, name);
-        QCOMPARE(Child<QComboBox>(window, "OvcViewCB")->currentText(), QStringLiteral("Problem rows"));
+        QCOMPARE(window->model().activeView().Name, std::string("rvDefault"));
+        window->chooseTemplate(QStringLiteral("Problem template"));
+        QCOMPARE(window->model().activeView().Name, name);
+        QCOMPARE(child<QComboBox>(window, "OvcViewCB")->currentText(), QStringLiteral("Problem rows"));
         checkOnlyProblems(*window);
     }
 
@@ -209,26 +209,26 @@ private slots:
     // heads the pages.
     void printingAUserViewAsksForItsTitle()
     {
-        TfrmAuditRV* window = openDay();
+        AuditReportWindow* window = openDay();
         QVERIFY(window != nullptr);
-        AnswerInput(QStringLiteral("Printed layout"));
-        AnswerDesigner({}, {}, true);
+        answerInput(QStringLiteral("Printed layout"));
+        answerDesigner({}, {}, true);
         item(*window, "mnuCreateLayout")->trigger();
 
         const QString pdf = m_home->filePath(QStringLiteral("layout.pdf"));
         QString caption;
-        WhenModal<QInputDialog>([&caption, pdf](QInputDialog* box) {
+        whenModal<QInputDialog>([&caption, pdf](QInputDialog* box) {
             caption = box->windowTitle();
             box->setTextValue(QStringLiteral("Overnight problems"));
             box->accept();
-            WhenModal<TReportPrintDialog>([pdf](TReportPrintDialog* dialog) {
-                auto* printer = Child<QComboBox>(dialog, "cbPrinter");
+            whenModal<ReportPrintDialog>([pdf](ReportPrintDialog* dialog) {
+                auto* printer = child<QComboBox>(dialog, "cbPrinter");
                 printer->setCurrentIndex(printer->count() - 1);
-                Child<QLineEdit>(dialog, "edFileName")->setText(pdf);
-                Child<QPushButton>(dialog, "btnPrint")->click();
+                child<QLineEdit>(dialog, "edFileName")->setText(pdf);
+                child<QPushButton>(dialog, "btnPrint")->click();
             });
         });
-        QVERIFY(window->PrintReport());
+        QVERIFY(window->printReport());
         QCOMPARE(caption, QStringLiteral("Report Title"));
         QProcess process;
         process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -239,18 +239,18 @@ private slots:
 
     void deleteAsksAndNoKeepsTheView()
     {
-        TfrmAuditRV* window = openDay();
+        AuditReportWindow* window = openDay();
         QVERIFY(window != nullptr);
-        AnswerInput(QStringLiteral("Keep me"));
-        AnswerDesigner({}, {}, true);
+        answerInput(QStringLiteral("Keep me"));
+        answerDesigner({}, {}, true);
         item(*window, "mnuCreateLayout")->trigger();
         QStringList boxes;
-        TMessageService::setObserver([&boxes](const QString& text, TMsgDlgType, TMsgDlgButtons) { boxes << text; });
-        TMessageService::setNextAnswer(mbNo);
+        MessageService::setObserver([&boxes](const QString& text, MessageType, MessageButtons) { boxes << text; });
+        MessageService::setNextAnswer(mbNo);
         item(*window, "mnuDeleteLayout")->trigger();
-        TMessageService::setObserver({});
+        MessageService::setObserver({});
         QCOMPARE(boxes, QStringList{QStringLiteral("Delete current view. Are you sure?")});
-        QCOMPARE(QString::fromStdString(window->Model().ActiveView().Title), QStringLiteral("Keep me"));
+        QCOMPARE(QString::fromStdString(window->model().activeView().Title), QStringLiteral("Keep me"));
     }
     // The titles of the user-defined views in the store on disk, which a
     // standard XML parser must read too. Nothing here closes the window: what
@@ -258,39 +258,39 @@ private slots:
     QStringList storedTitles()
     {
         const QString file = m_home->filePath(QString::fromLatin1(kViewStoreFile));
-        QXmlStreamReader xml(report_fixture::ReadAll(file));
+        QXmlStreamReader xml(report_fixture::readAll(file));
         while (!xml.atEnd())
             xml.readNext();
         if (xml.hasError())
             return {QStringLiteral("XML error: ") + xml.errorString()};
-        TViewStore store;
+        ViewStore store;
         std::string message;
-        if (!LoadViewStore(file.toStdString(), tvx::TReportKind::SingleDay, store, message))
+        if (!loadViewStore(file.toStdString(), tvx::ReportKind::SingleDay, store, message))
             return {QString::fromStdString(message)};
         QStringList titles;
-        for (const TReportViewDef& view : store.Views)
+        for (const ReportViewDef& view : store.Views)
             titles << QString::fromStdString(view.Title);
         return titles;
     }
 
     void everyChangeIsInTheStoreAtOnce()
     {
-        TfrmAuditRV* window = openDay();
+        AuditReportWindow* window = openDay();
         QVERIFY(window != nullptr);
-        AnswerInput(QStringLiteral("Survivor"));
-        AnswerDesigner({}, {}, true);
+        answerInput(QStringLiteral("Survivor"));
+        answerDesigner({}, {}, true);
         item(*window, "mnuCreateLayout")->trigger();
         QCOMPARE(storedTitles(), QStringList{QStringLiteral("Survivor")});
 
-        AnswerDesigner(QStringLiteral("Survivor, renamed"), {}, true);
+        answerDesigner(QStringLiteral("Survivor, renamed"), {}, true);
         item(*window, "mnuEditLayout")->trigger();
         QCOMPARE(storedTitles(), QStringList{QStringLiteral("Survivor, renamed")});
 
-        AnswerDesigner({}, {}, true);
+        answerDesigner({}, {}, true);
         item(*window, "mnuDuplicateLayout")->trigger();
         QCOMPARE(storedTitles().size(), 2);
 
-        TMessageService::setNextAnswer(mbYes);
+        MessageService::setNextAnswer(mbYes);
         item(*window, "mnuDeleteLayout")->trigger();
         QCOMPARE(storedTitles(), QStringList{QStringLiteral("Survivor, renamed")});
     }

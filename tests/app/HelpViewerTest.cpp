@@ -36,7 +36,7 @@ const int kProgramTopics[] = {
     15036, 15037,                                           // Cancel and OK
 };
 
-QString ReadPage(const QString& page)
+QString readPage(const QString& page)
 {
     QFile file(QStringLiteral(":/help/") + page);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -51,10 +51,10 @@ private slots:
     void init()
     {
         QVERIFY(m_home.isValid());
-        tvx::SetProgramFolder(m_home.path().toStdString());
+        tvx::setProgramFolder(m_home.path().toStdString());
     }
 
-    void cleanup() { tvx::SetProgramFolder({}); }
+    void cleanup() { tvx::setProgramFolder({}); }
 
     void everyProgramTopicHasAPage_data()
     {
@@ -66,19 +66,19 @@ private slots:
     void everyProgramTopicHasAPage()
     {
         QFETCH(int, topic);
-        QVERIFY(fHelpTopicExists(topic));
-        const QUrl url = fHelpTopicUrl(topic);
+        QVERIFY(helpTopicExists(topic));
+        const QUrl url = helpTopicUrl(topic);
         QCOMPARE(url.scheme(), QStringLiteral("qrc"));
         QCOMPARE(url.fragment(), QString::number(topic));
-        const QString page = ReadPage(QFileInfo(url.path()).fileName());
+        const QString page = readPage(QFileInfo(url.path()).fileName());
         QVERIFY(page.contains(QStringLiteral("<a name=\"%1\"></a>").arg(topic)));
-        QVERIFY(!fWhatsThisText(topic).trimmed().isEmpty());
+        QVERIFY(!whatsThisText(topic).trimmed().isEmpty());
     }
 
     void pagesHoldNoStrayTopics()
     {
         const std::set<int> used(std::begin(kProgramTopics), std::end(kProgramTopics));
-        for (int topic : fHelpTopics())
+        for (int topic : helpTopics())
             QVERIFY2(used.count(topic), qPrintable(QString::number(topic)));
     }
 
@@ -93,8 +93,8 @@ private slots:
     void unknownTopicsGoToTheContents()
     {
         QFETCH(int, topic);
-        QCOMPARE(fHelpTopicUrl(topic), QUrl(QStringLiteral("qrc:/help/index.html")));
-        QVERIFY(fWhatsThisText(topic).isEmpty());
+        QCOMPARE(helpTopicUrl(topic), QUrl(QStringLiteral("qrc:/help/index.html")));
+        QVERIFY(whatsThisText(topic).isEmpty());
     }
 
     void whatsThisTextIsTheAnchoredParagraph_data()
@@ -110,26 +110,26 @@ private slots:
     {
         QFETCH(int, topic);
         QFETCH(QString, start);
-        QVERIFY2(fWhatsThisText(topic).startsWith(start), qPrintable(fWhatsThisText(topic)));
+        QVERIFY2(whatsThisText(topic).startsWith(start), qPrintable(whatsThisText(topic)));
     }
 
     void linksBetweenPagesResolve()
     {
-        fHelpTopics(); // the compiled pages are registered on first use
+        helpTopics(); // the compiled pages are registered on first use
         const QStringList pages = QDir(QStringLiteral(":/help")).entryList({QStringLiteral("*.html")});
         QVERIFY(pages.contains(QStringLiteral("index.html")));
-        const QString index = ReadPage(QStringLiteral("index.html"));
+        const QString index = readPage(QStringLiteral("index.html"));
         static const QRegularExpression href(QStringLiteral("href=\"([^\"#]*)(?:#([^\"]*))?\""));
         for (const QString& page : pages) {
             if (page != QLatin1String("index.html"))
                 QVERIFY2(index.contains(QStringLiteral("href=\"%1\"").arg(page)), qPrintable(page));
-            const QString text = ReadPage(page);
+            const QString text = readPage(page);
             for (auto it = href.globalMatch(text); it.hasNext();) {
                 const auto match = it.next();
                 const QString target = match.captured(1);
                 QVERIFY2(pages.contains(target), qPrintable(page + " -> " + target));
                 if (!match.captured(2).isEmpty())
-                    QVERIFY2(ReadPage(target).contains(QStringLiteral("name=\"%1\"").arg(match.captured(2))),
+                    QVERIFY2(readPage(target).contains(QStringLiteral("name=\"%1\"").arg(match.captured(2))),
                              qPrintable(page + " -> " + match.captured(0)));
             }
         }
@@ -139,17 +139,17 @@ private slots:
     {
         QWidget owner;
         owner.show();
-        ShowHelpTopic(&owner, 16040);
-        const auto viewers = owner.findChildren<TfrmHelpViewer*>();
+        showHelpTopic(&owner, 16040);
+        const auto viewers = owner.findChildren<HelpViewer*>();
         QCOMPARE(viewers.size(), 1);
-        TfrmHelpViewer* viewer = viewers.constFirst();
+        HelpViewer* viewer = viewers.constFirst();
         QVERIFY(viewer->isVisible());
         QCOMPARE(viewer->windowTitle(), QStringLiteral("Tallyvox Help"));
         QCOMPARE(viewer->browser()->source(), QUrl(QStringLiteral("qrc:/help/saving.html#16040")));
         QVERIFY(viewer->browser()->toPlainText().contains(QStringLiteral("CBSI Traffic Log Reconcile Text File")));
 
-        ShowHelpTopic(&owner, kHelpContents);
-        QCOMPARE(owner.findChildren<TfrmHelpViewer*>().size(), 1);
+        showHelpTopic(&owner, kHelpContents);
+        QCOMPARE(owner.findChildren<HelpViewer*>().size(), 1);
         QCOMPARE(viewer->browser()->source(), QUrl(QStringLiteral("qrc:/help/index.html")));
         QVERIFY(viewer->browser()->isBackwardAvailable());
         viewer->browser()->backward();
@@ -162,13 +162,13 @@ private slots:
     {
         QWidget owner;
         owner.show();
-        ShowHelpTopic(&owner, kHelpContents);
-        QCOMPARE(owner.findChildren<TfrmHelpViewer*>().size(), 1);
+        showHelpTopic(&owner, kHelpContents);
+        QCOMPARE(owner.findChildren<HelpViewer*>().size(), 1);
         QDialog dialog(&owner);
         QWidget* viewerParent = nullptr;
         QTimer::singleShot(0, [&] {
-            ShowHelpTopic(&dialog, 15006);
-            const auto viewers = dialog.findChildren<TfrmHelpViewer*>();
+            showHelpTopic(&dialog, 15006);
+            const auto viewers = dialog.findChildren<HelpViewer*>();
             if (viewers.size() == 1 && viewers.constFirst()->isVisible())
                 viewerParent = viewers.constFirst()->parentWidget();
             dialog.reject();
@@ -180,13 +180,13 @@ private slots:
     void setHelpTopicAppliesWhatsThis()
     {
         QLabel label;
-        SetHelpTopic(&label, 15038);
-        QCOMPARE(label.whatsThis(), fWhatsThisText(15038));
+        setHelpTopic(&label, 15038);
+        QCOMPARE(label.whatsThis(), whatsThisText(15038));
         QVERIFY(label.whatsThis().startsWith(QStringLiteral("Status bar.")));
         QCOMPARE(label.property("helpTopic").toInt(), 15038);
         QAction action(nullptr);
-        SetHelpTopic(&action, 16028);
-        QCOMPARE(action.whatsThis(), fWhatsThisText(16028));
+        setHelpTopic(&action, 16028);
+        QCOMPARE(action.whatsThis(), whatsThisText(16028));
     }
 
 private:

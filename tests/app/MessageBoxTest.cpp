@@ -12,11 +12,11 @@ class MessageBoxTest : public QObject {
 private slots:
     void captionsByKind()
     {
-        QCOMPARE(TMessageForm::captionFor(TMsgDlgType::Warning), QStringLiteral("Warning"));
-        QCOMPARE(TMessageForm::captionFor(TMsgDlgType::Error), QStringLiteral("Error"));
-        QCOMPARE(TMessageForm::captionFor(TMsgDlgType::Information), QStringLiteral("Information"));
-        QCOMPARE(TMessageForm::captionFor(TMsgDlgType::Confirmation), QStringLiteral("Confirm"));
-        QCOMPARE(TMessageForm::captionFor(TMsgDlgType::Custom), QStringLiteral("Tallyvox for XStudio/DCS/Maestro"));
+        QCOMPARE(MessageDialog::captionFor(MessageType::Warning), QStringLiteral("Warning"));
+        QCOMPARE(MessageDialog::captionFor(MessageType::Error), QStringLiteral("Error"));
+        QCOMPARE(MessageDialog::captionFor(MessageType::Information), QStringLiteral("Information"));
+        QCOMPARE(MessageDialog::captionFor(MessageType::Confirmation), QStringLiteral("Confirm"));
+        QCOMPARE(MessageDialog::captionFor(MessageType::Custom), QStringLiteral("Tallyvox for XStudio/DCS/Maestro"));
     }
 
     void defaultAndEscapeButtons_data()
@@ -36,13 +36,13 @@ private slots:
         QFETCH(unsigned, buttons);
         QFETCH(unsigned, def);
         QFETCH(unsigned, esc);
-        QCOMPARE(unsigned(TMessageForm::defaultButton(buttons)), def);
-        QCOMPARE(unsigned(TMessageForm::escapeButton(buttons)), esc);
+        QCOMPARE(unsigned(MessageDialog::defaultButton(buttons)), def);
+        QCOMPARE(unsigned(MessageDialog::escapeButton(buttons)), esc);
     }
 
     void buttonsInFixedOrderAndEscapeAnswers()
     {
-        TMessageForm form(nullptr, QStringLiteral("Line one\r\nLine two"), TMsgDlgType::Confirmation,
+        MessageDialog form(nullptr, QStringLiteral("Line one\r\nLine two"), MessageType::Confirmation,
                           mbCancel | mbNo | mbYes);
         const auto buttons = form.findChildren<QPushButton*>();
         QCOMPARE(buttons.size(), 3);
@@ -57,7 +57,7 @@ private slots:
 
     void clickedButtonIsTheAnswer()
     {
-        TMessageForm form(nullptr, QStringLiteral("Save?"), TMsgDlgType::Confirmation, mbYes | mbNo);
+        MessageDialog form(nullptr, QStringLiteral("Save?"), MessageType::Confirmation, mbYes | mbNo);
         QTimer::singleShot(0, &form, [&form] { form.findChild<QPushButton*>(QStringLiteral("No"))->click(); });
         form.exec();
         QCOMPARE(form.pressed(), mbNo);
@@ -66,28 +66,28 @@ private slots:
     void queuedAnswersAndObserver()
     {
         QStringList seen;
-        TMessageService::setObserver([&seen](const QString& text, TMsgDlgType, TMsgDlgButtons) { seen << text; });
-        TMessageService::setNextAnswer(mbNo);
-        TMessageService::setNextAnswer(mbYes);
-        QCOMPARE(fMessageBox(QStringLiteral("first"), TMsgDlgType::Confirmation, mbYes | mbNo), mbNo);
-        QCOMPARE(fMessageBox(QStringLiteral("second"), TMsgDlgType::Confirmation, mbYes | mbNo), mbYes);
-        QVERIFY(!TMessageService::hasQueuedAnswer());
+        MessageService::setObserver([&seen](const QString& text, MessageType, MessageButtons) { seen << text; });
+        MessageService::setNextAnswer(mbNo);
+        MessageService::setNextAnswer(mbYes);
+        QCOMPARE(messageBox(QStringLiteral("first"), MessageType::Confirmation, mbYes | mbNo), mbNo);
+        QCOMPARE(messageBox(QStringLiteral("second"), MessageType::Confirmation, mbYes | mbNo), mbYes);
+        QVERIFY(!MessageService::hasQueuedAnswer());
         QCOMPARE(seen, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
 
         // The core's questions go through the same box.
-        TMessageService::setNextAnswer(mbYes);
-        const auto ask = CoreMessageCallback();
-        QVERIFY(ask("Convert?", tvx::TMsgKind::Confirmation, tvx::TMsgButtons::YesNo) == tvx::TMsgAnswer::Yes);
-        TMessageService::setObserver({});
+        MessageService::setNextAnswer(mbYes);
+        const auto ask = coreMessageCallback();
+        QVERIFY(ask("Convert?", tvx::UserMessageKind::Confirmation, tvx::UserMessageButtons::YesNo) == tvx::MessageAnswer::Yes);
+        MessageService::setObserver({});
     }
 
     void queuedFileNames()
     {
-        TFileDialogs::setNextFileName(QStringLiteral("/tmp/a.ccf"));
-        TFileDialogs::setNextFileName(QString());
-        QCOMPARE(TFileDialogs::getOpenFileName(nullptr, {}, {}, QStringLiteral("All Files (*.*)|*.*")),
+        FileDialogs::setNextFileName(QStringLiteral("/tmp/a.ccf"));
+        FileDialogs::setNextFileName(QString());
+        QCOMPARE(FileDialogs::getOpenFileName(nullptr, {}, {}, QStringLiteral("All Files (*.*)|*.*")),
                  QStringLiteral("/tmp/a.ccf"));
-        QVERIFY(TFileDialogs::getSaveFileName(nullptr, {}, {}, {}).isEmpty()); // cancelled
+        QVERIFY(FileDialogs::getSaveFileName(nullptr, {}, {}, {}).isEmpty()); // cancelled
     }
 };
 

@@ -11,12 +11,12 @@ using namespace tvx::app;
 
 namespace {
 
-using Monitors = std::vector<TMonitor>;
+using Monitors = std::vector<Monitor>;
 
 // "Key=Value;Key=Value" as the "MDIMainUI" section would hold it.
-TStoredPlacement storedFrom(const QString& keys)
+StoredPlacement storedFrom(const QString& keys)
 {
-    TStoredPlacement s;
+    StoredPlacement s;
     for (const QString& item : keys.split(';', Qt::SkipEmptyParts)) {
         const QString key = item.section('=', 0, 0);
         const QString value = item.section('=', 1);
@@ -33,9 +33,9 @@ TStoredPlacement storedFrom(const QString& keys)
     return s;
 }
 
-QString stateText(const std::optional<TWindowState>& state)
+QString stateText(const std::optional<WindowState>& state)
 {
-    return state ? fWindowStateName(*state) : QString("unchanged");
+    return state ? windowStateName(*state) : QString("unchanged");
 }
 
 const Monitors kSideBySide{{QRect(0, 0, 1920, 1080), true}, {QRect(1920, 0, 1920, 1080), false}};
@@ -53,15 +53,15 @@ private:
 
     std::string readKey(const char* key) const
     {
-        return tvx::TvxIniFile(m_ini).ReadString("MDIMainUI", key, "<none>");
+        return tvx::IniFile(m_ini).readString("MDIMainUI", key, "<none>");
     }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        tvx::SetProgramFolder(m_home.path().toStdString());
-        m_ini = tvx::SettingsPath();
+        tvx::setProgramFolder(m_home.path().toStdString());
+        m_ini = tvx::settingsPath();
     }
 
     void cleanup() { QFile::remove(QString::fromStdString(m_ini)); }
@@ -179,8 +179,8 @@ private slots:
         QFETCH(QString, keys);
         QFETCH(QSize, client);
         QFETCH(QMargins, frame);
-        const TCurrentWindow current{QPoint(7, 9), client, frame};
-        const TPlacementResult r = fRestorePlacement(storedFrom(keys), current, monitors);
+        const CurrentWindow current{QPoint(7, 9), client, frame};
+        const PlacementResult r = restorePlacement(storedFrom(keys), current, monitors);
 
         QStringList log;
         for (const std::string& line : r.logLines)
@@ -194,8 +194,8 @@ private slots:
 
     void restoreWithoutStoredTopKeepsTheWindowsTop()
     {
-        const TPlacementResult r =
-            fRestorePlacement(storedFrom("MonitorNum=1;Left=100"), {QPoint(1950, 120), QSize(640, 480), {}}, kSideBySide);
+        const PlacementResult r =
+            restorePlacement(storedFrom("MonitorNum=1;Left=100"), {QPoint(1950, 120), QSize(640, 480), {}}, kSideBySide);
         QCOMPARE(r.pos, QPoint(2020, 120));
     }
 
@@ -217,7 +217,7 @@ private slots:
     {
         QFETCH(QRect, frame);
         QFETCH(QString, state);
-        const TSavedPlacement s = fSavePlacement(kSideBySide, frame, QSize(800, 600), *fWindowStateFromName(state));
+        const SavedPlacement s = savePlacement(kSideBySide, frame, QSize(800, 600), *windowStateFromName(state));
         const QString text = QString::number(s.monitorNum) + ";"
             + (s.offset ? QString("%1,%2").arg(s.offset->x()).arg(s.offset->y()) : "-") + ";"
             + (s.clientSize ? QString("%1x%2").arg(s.clientSize->width()).arg(s.clientSize->height()) : "-") + ";"
@@ -233,7 +233,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QPoint frameTopLeft = window.frameGeometry().topLeft() - QGuiApplication::primaryScreen()->geometry().topLeft();
-        pSaveMainPlacement(window, m_ini);
+        saveMainPlacement(window, m_ini);
 
         QCOMPARE(readKey("MonitorNum"), std::string("0"));
         QCOMPARE(readKey("Left"), std::to_string(frameTopLeft.x()));
@@ -244,50 +244,50 @@ private slots:
 
         QWidget again;
         again.resize(100, 100);
-        pRestoreMainPlacement(again, m_ini);
+        restoreMainPlacement(again, m_ini);
         QCOMPARE(again.size(), QSize(300, 200));
         QCOMPARE(again.pos(), window.pos());
     }
 
     void maximizedSaveKeepsTheNormalPlace()
     {
-        tvx::TvxIniFile ini(m_ini);
-        ini.WriteString("MDIMainUI", "Left", "12");
+        tvx::IniFile ini(m_ini);
+        ini.writeString("MDIMainUI", "Left", "12");
         QWidget window;
         window.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        pSaveMainPlacement(window, m_ini);
+        saveMainPlacement(window, m_ini);
         QCOMPARE(readKey("FormState"), std::string("wsMaximized"));
         QCOMPARE(readKey("Left"), std::string("12"));
         QCOMPARE(readKey("Width"), std::string("<none>"));
 
         QWidget again;
-        pRestoreMainPlacement(again, m_ini);
+        restoreMainPlacement(again, m_ini);
         QVERIFY(again.windowState() & Qt::WindowMaximized);
     }
 
     void oldLayoutIsConvertedAndDeleted()
     {
-        tvx::TvxIniFile ini(m_ini);
+        tvx::IniFile ini(m_ini);
         for (const auto& [key, value] : {std::pair{"NormalPos", "10,20,310,220"}, {"ShowCmd", "1"}, {"Flags", "0"},
                                           {"PixelsPerInch", "96"}, {"Color", "clBtnFace"}, {"TabbedMDI", "True"}})
-            ini.WriteString("MDIMainUI", key, value);
+            ini.writeString("MDIMainUI", key, value);
 
         QWidget window;
-        pRestoreMainPlacement(window, m_ini);
+        restoreMainPlacement(window, m_ini);
         QCOMPARE(window.pos(), QPoint(10, 20));
         QCOMPARE(window.size(), QSize(300, 200));
         for (const char* key : {"NormalPos", "ShowCmd", "Flags", "PixelsPerInch", "Color"})
-            QVERIFY2(!ini.ValueExists("MDIMainUI", key), key);
+            QVERIFY2(!ini.valueExists("MDIMainUI", key), key);
         QCOMPARE(readKey("TabbedMDI"), std::string("True"));
     }
 
     void unreadableLeftCentresTheWindow()
     {
-        tvx::TvxIniFile(m_ini).WriteString("MDIMainUI", "Left", "abc");
+        tvx::IniFile(m_ini).writeString("MDIMainUI", "Left", "abc");
         QWidget window;
         window.resize(200, 100);
-        pRestoreMainPlacement(window, m_ini);
+        restoreMainPlacement(window, m_ini);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(window.pos(), screen.topLeft() + QPoint((screen.width() - 200) / 2, (screen.height() - 100) / 2));
     }

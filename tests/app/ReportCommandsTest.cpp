@@ -19,14 +19,14 @@
 #include <memory>
 
 #include "ReportFixture.h"
-#include "app/eventlog/LogView.h"
-#include "app/multiday/AdtMultiDay.h"
-#include "app/multiday/MDSelectDlg.h"
-#include "app/report/AdtRV.h"
-#include "app/report/JmpToTime.h"
+#include "app/eventlog/EventLogViewer.h"
+#include "app/multiday/MultiDayReportWindow.h"
+#include "app/multiday/MultiDaySetupDialog.h"
+#include "app/report/AuditReportWindow.h"
+#include "app/report/JumpToTimeDialog.h"
 #include "app/shell/AboutBox.h"
 #include "app/shell/HelpViewer.h"
-#include "app/shell/MDIMain.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/Startup.h"
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/ReportView.h"
@@ -64,10 +64,17 @@ private:
     QStringList m_seen;
 };
 
-TfrmHelpViewer* helpViewer()
+// The class name a modal dialog of type T shows up with.
+template <class T>
+QStringList classNames()
+{
+    return {QString::fromLatin1(T::staticMetaObject.className())};
+}
+
+HelpViewer* helpViewer()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* viewer = qobject_cast<TfrmHelpViewer*>(w))
+        if (auto* viewer = qobject_cast<HelpViewer*>(w))
             return viewer;
     return nullptr;
 }
@@ -79,55 +86,55 @@ class ReportCommandsTest final : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<TfrmMDIMain> m_main;
+    std::unique_ptr<MainWindow> m_main;
     QStringList m_boxes;
-    TDateTime m_day = 0;
+    DateTime m_day = 0;
 
     std::string auditFile(int day) const
     {
-        return m_home->path().toStdString() + "/audit/" + FormatDateTime("mmddyy", EncodeDate(2019, 4, day)) + "S7.ADT";
+        return m_home->path().toStdString() + "/audit/" + formatDateTime("mmddyy", encodeDate(2019, 4, day)) + "S7.ADT";
     }
 
     void makeProgramFolder()
     {
         const std::string home = m_home->path().toStdString();
-        SetProgramFolder(home);
-        TGeneralDataSet stations;
-        stations.Add(report_fixture::StationRow(kGUID, kStation, "WAAA-FM", "7", home + "/audit"));
-        const std::optional<TTemplateArray> templates = TTemplateArray{
-            MakeTemplateRecord("Spots", AllTxnTypes(), AllStatusTypes(), AllChannels(), "", "Spots"),
-            MakeTemplateRecord(kAllCartsTemplate, AllTxnTypes(), AllStatusTypes(), AllChannels(), "",
+        setProgramFolder(home);
+        GeneralDataSet stations;
+        stations.add(report_fixture::stationRow(kGUID, kStation, "WAAA-FM", "7", home + "/audit"));
+        const std::optional<TemplateArray> templates = TemplateArray{
+            makeTemplateRecord("Spots", allTransactionTypes(), allStatusTypes(), allChannels(), "", "Spots"),
+            makeTemplateRecord(kAllCartsTemplate, allTransactionTypes(), allStatusTypes(), allChannels(), "",
                                std::string(kAllCartsEntry)),
         };
         std::string message;
-        QVERIFY2(report_fixture::SaveStationsAndTemplates(home, stations, templates, message), message.c_str());
+        QVERIFY2(report_fixture::saveStationsAndTemplates(home, stations, templates, message), message.c_str());
         std::filesystem::create_directories(home + "/audit");
         for (int day : {7, 8})
-            QVERIFY2(report_fixture::WriteGeneratedDay(auditFile(day), 2019, 4, day, 200, uint64_t(day), 240, message),
+            QVERIFY2(report_fixture::writeGeneratedDay(auditFile(day), 2019, 4, day, 200, uint64_t(day), 240, message),
                      message.c_str());
-        m_day = EncodeDate(2019, 4, 7);
+        m_day = encodeDate(2019, 4, 7);
     }
 
-    TfrmAuditRV* openDay()
+    AuditReportWindow* openDay()
     {
-        TfrmAuditRV::SetNextOpenChoice(QString::fromLatin1(kGUID), m_day);
-        m_main->NewAuditReport();
-        const auto windows = m_main->findChildren<TfrmAuditRV*>();
+        AuditReportWindow::setNextOpenChoice(QString::fromLatin1(kGUID), m_day);
+        m_main->newAuditReport();
+        const auto windows = m_main->findChildren<AuditReportWindow*>();
         return windows.isEmpty() ? nullptr : windows.last();
     }
 
-    TfrmAdtMultiDay* openRange(const QString& templateName = QStringLiteral("--- (All Data) ---"))
+    MultiDayReportWindow* openRange(const QString& templateName = QStringLiteral("--- (All Data) ---"))
     {
-        TfrmAdtMultiDay::SetSetupHook([templateName](TfrmMDSelectDlg& dialog) {
+        MultiDayReportWindow::setSetupHook([templateName](MultiDaySetupDialog& dialog) {
             QTimer::singleShot(0, &dialog, [&dialog, templateName] {
-                dialog.SetStationIndex(0);
-                dialog.SetDates(EncodeDate(2019, 4, 7), EncodeDate(2019, 4, 8));
-                dialog.SelectTemplate(templateName);
+                dialog.setStationIndex(0);
+                dialog.setDates(encodeDate(2019, 4, 7), encodeDate(2019, 4, 8));
+                dialog.selectTemplate(templateName);
                 dialog.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
             });
         });
-        m_main->NewMultiDayAuditReport();
-        const auto windows = m_main->findChildren<TfrmAdtMultiDay*>();
+        m_main->newMultiDayAuditReport();
+        const auto windows = m_main->findChildren<MultiDayReportWindow*>();
         return windows.isEmpty() ? nullptr : windows.last();
     }
 
@@ -175,11 +182,11 @@ private slots:
         QVERIFY(m_home->isValid());
         makeProgramFolder();
         m_boxes.clear();
-        TMessageService::clearAnswers();
-        TMessageService::setObserver([this](const QString& text, TMsgDlgType, TMsgDlgButtons) { m_boxes << text; });
-        m_main = report_fixture::StartProgram([](TfrmMDIMain& main) {
-            pRegisterAuditReportWindow(main);
-            pRegisterMultiDayReportWindow(main);
+        MessageService::clearAnswers();
+        MessageService::setObserver([this](const QString& text, MessageType, MessageButtons) { m_boxes << text; });
+        m_main = report_fixture::startProgram([](MainWindow& main) {
+            registerAuditReportWindow(main);
+            registerMultiDayReportWindow(main);
         });
         QVERIFY(m_main != nullptr);
         activateMain();
@@ -188,9 +195,9 @@ private slots:
     void cleanup()
     {
         m_main.reset();
-        TfrmAdtMultiDay::SetSetupHook({});
-        TMessageService::setObserver({});
-        TMessageService::clearAnswers();
+        MultiDayReportWindow::setSetupHook({});
+        MessageService::setObserver({});
+        MessageService::clearAnswers();
         m_home.reset();
     }
 
@@ -209,12 +216,12 @@ private slots:
         ModalCounter modals;
 
         action(window, "mnuAbout")->trigger();
-        QTRY_COMPARE(modals.seen(), QStringList{QStringLiteral("tvx::app::TfrmAboutDX")});
+        QTRY_COMPARE(modals.seen(), classNames<AboutDialog>());
 
         modals.clear();
         QTRY_VERIFY(QFile::exists(m_home->filePath(QStringLiteral("Tallyvox_EventLog.txt"))));
         action(window, "mnuViewEventLog")->trigger();
-        QTRY_COMPARE(modals.seen(), QStringList{QStringLiteral("tvx::app::TfrmLogView")});
+        QTRY_COMPARE(modals.seen(), classNames<EventLogViewer>());
 
         const std::pair<const char*, int> topics[] = {
             {"mnuWhatsNew", kTopicWhatsNew},
@@ -224,10 +231,10 @@ private slots:
         modals.clear();
         for (const auto& [name, topic] : topics) {
             action(window, name)->trigger();
-            TfrmHelpViewer* viewer = helpViewer();
+            HelpViewer* viewer = helpViewer();
             QVERIFY(viewer != nullptr);
             QTRY_VERIFY(viewer->isVisible());
-            QCOMPARE(viewer->browser()->source(), fHelpTopicUrl(topic));
+            QCOMPARE(viewer->browser()->source(), helpTopicUrl(topic));
         }
         QVERIFY(modals.seen().isEmpty());
         QVERIFY(m_boxes.isEmpty());
@@ -239,7 +246,7 @@ private slots:
         action(window, "mnuShowToolbar")->trigger();
         QVERIFY(!m_main->toolbarShown());
         action(window, "mnuTabbedWindows")->trigger();
-        QVERIFY(m_main->TabbedMDI());
+        QVERIFY(m_main->tabbedMDI());
     }
 
     void copyWorksAfterTheEditMenuWasOpenedWithoutASelection_data()
@@ -252,7 +259,7 @@ private slots:
         QFETCH(bool, multiDay);
         QWidget* window = openReport(multiDay);
         QVERIFY(window != nullptr);
-        auto* view = window->findChild<TOvcDataReportView*>();
+        auto* view = window->findChild<ReportView*>();
         QVERIFY(view != nullptr);
         QGuiApplication::clipboard()->clear();
 
@@ -277,32 +284,32 @@ private slots:
     void refreshAndJumpKeysWorkAfterAFirstLoad()
     {
         // The window starts without a day; its Edit menu is opened then.
-        TfrmAuditRV::SetNextOpenChoice(QString(), 0);
-        m_main->NewAuditReport();
-        TfrmAuditRV* window = m_main->findChild<TfrmAuditRV*>();
+        AuditReportWindow::setNextOpenChoice(QString(), 0);
+        m_main->newAuditReport();
+        AuditReportWindow* window = m_main->findChild<AuditReportWindow*>();
         QVERIFY(window != nullptr);
         openAndCloseMenu(menu(window, "mnuEdit"));
         ModalCounter modals;
-        QTest::keyClick(window->ReportView(), Qt::Key_F2);
+        QTest::keyClick(window->reportView(), Qt::Key_F2);
         QTest::qWait(50);
         QVERIFY(modals.seen().isEmpty());  // nothing loaded: no jump
 
-        TfrmAuditRV::SetNextOpenChoice(QString::fromLatin1(kGUID), m_day);
-        window->pOpenAuditFile();
-        QVERIFY(window->RecordsLoaded());
+        AuditReportWindow::setNextOpenChoice(QString::fromLatin1(kGUID), m_day);
+        window->openAuditFile();
+        QVERIFY(window->recordsLoaded());
         activateMain();
-        const std::size_t before = window->Model().RecordCount();
+        const std::size_t before = window->model().recordCount();
 
         // The automation wrote more; F5 reads the day again.
         std::string message;
-        QVERIFY2(report_fixture::WriteGeneratedDay(auditFile(7), 2019, 4, 7, 300, 7, 240, message), message.c_str());
-        window->ReportView()->setFocus();
-        QTest::keyClick(window->ReportView(), Qt::Key_F5);
-        QCOMPARE(window->Model().RecordCount(), std::size_t(300));
+        QVERIFY2(report_fixture::writeGeneratedDay(auditFile(7), 2019, 4, 7, 300, 7, 240, message), message.c_str());
+        window->reportView()->setFocus();
+        QTest::keyClick(window->reportView(), Qt::Key_F5);
+        QCOMPARE(window->model().recordCount(), std::size_t(300));
         QVERIFY(before != 300);
 
-        QTest::keyClick(window->ReportView(), Qt::Key_F2);
-        QTRY_COMPARE(modals.seen(), QStringList{QStringLiteral("tvx::app::TfrmJmpToTime")});
+        QTest::keyClick(window->reportView(), Qt::Key_F2);
+        QTRY_COMPARE(modals.seen(), classNames<JumpToTimeDialog>());
     }
 
     void ctrlXNoLongerQuitsCtrlQDoes_data()
@@ -315,7 +322,7 @@ private slots:
         QFETCH(bool, multiDay);
         QWidget* window = openReport(multiDay);
         QVERIFY(window != nullptr);
-        auto* view = window->findChild<TOvcDataReportView*>();
+        auto* view = window->findChild<ReportView*>();
         view->setFocus();
         QTest::keyClick(view, Qt::Key_X, Qt::ControlModifier);
         QTest::qWait(20);
@@ -331,7 +338,7 @@ private slots:
     void allCartsTemplateSelectsAllCarts()
     {
         // Single-day window: the template list, after a template with a category.
-        TfrmAuditRV* day = openDay();
+        AuditReportWindow* day = openDay();
         QVERIFY(day != nullptr);
         auto* templates = day->findChild<QComboBox*>(QStringLiteral("OvcCBTemplates"));
         QVERIFY(templates != nullptr);
@@ -342,20 +349,20 @@ private slots:
             templates->setCurrentIndex(index);
             emit templates->activated(index);
             if (spots == 0)
-                spots = day->Model().pCountDisplayed();
+                spots = day->model().countDisplayed();
         }
         QCOMPARE(day->findChild<QComboBox*>(QStringLiteral("OvcCBMasks"))->currentText(),
                  QStringLiteral("--- (All Carts) ---"));
-        QCOMPARE(day->Model().CartFilterName(), std::string(kAllCartsEntry));
-        QVERIFY(day->Model().pCountDisplayed() > spots);
+        QCOMPARE(day->model().cartFilterName(), std::string(kAllCartsEntry));
+        QVERIFY(day->model().countDisplayed() > spots);
 
         // Multi-day window: the template of its setup.
-        TfrmAdtMultiDay* range = openRange(QString::fromLatin1(kAllCartsTemplate));
+        MultiDayReportWindow* range = openRange(QString::fromLatin1(kAllCartsTemplate));
         QVERIFY(range != nullptr);
         QCOMPARE(range->findChild<QComboBox*>(QStringLiteral("OvcCBMasks"))->currentText(),
                  QStringLiteral("--- (All Carts) ---"));
-        QCOMPARE(range->Model().CartFilterName(), std::string(kAllCartsEntry));
-        QVERIFY(range->Model().CartMasks().empty());
+        QCOMPARE(range->model().cartFilterName(), std::string(kAllCartsEntry));
+        QVERIFY(range->model().cartMasks().empty());
     }
 };
 

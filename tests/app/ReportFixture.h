@@ -14,10 +14,10 @@
 #include <optional>
 #include <string>
 
-#include "app/shell/MDIMain.h"
+#include "app/shell/MainWindow.h"
 #include "core/engine/AuditFileWriter.h"
 #include "core/engine/AuditGenerator.h"
-#include "core/engine/CCCAudit.h"
+#include "core/engine/AuditEngine.h"
 #include "core/engine/Templates.h"
 #include "core/settings/CartMasks.h"
 #include "core/settings/IniFile.h"
@@ -27,48 +27,48 @@ namespace report_fixture {
 
 // A station as the preferences keep it. An empty id leaves the call letters
 // unset, observeDST false the default (no daylight saving).
-inline tvx::TGeneralDataRecord StationRow(const std::string& guid, const std::string& name, const std::string& id,
+inline tvx::GeneralDataRecord stationRow(const std::string& guid, const std::string& name, const std::string& id,
                                           const std::string& number, const std::string& logPath,
                                           const std::string& zone = "Eastern Standard Time", bool observeDST = true)
 {
     using namespace tvx;
-    TGeneralDataRecord row = NewStationRecord();
-    row.SetValue(scGUID, guid);
-    row.SetValue(scName, name);
+    GeneralDataRecord row = newStationRecord();
+    row.setValue(scGUID, guid);
+    row.setValue(scName, name);
     if (!id.empty())
-        row.SetValue(scID, id);
-    row.SetValue(scNo, number);
-    row.SetValue(scLogPath, logPath);
-    row.SetValue(scTimeZoneName, zone);
+        row.setValue(scID, id);
+    row.setValue(scNo, number);
+    row.setValue(scLogPath, logPath);
+    row.setValue(scTimeZoneName, zone);
     if (observeDST)
-        row.SetValue(scObserveDST, true);
+        row.setValue(scObserveDST, true);
     return row;
 }
 
 // Saves the stations, the categories "Music" (5### to 8###) and "Spots"
 // (3###) to the settings file and the templates to the template file of the
 // program folder home; false (with message) on a failure.
-inline bool SaveStationsAndTemplates(const std::string& home, const tvx::TGeneralDataSet& stations,
-                                     const std::optional<tvx::TTemplateArray>& templates, std::string& message)
+inline bool saveStationsAndTemplates(const std::string& home, const tvx::GeneralDataSet& stations,
+                                     const std::optional<tvx::TemplateArray>& templates, std::string& message)
 {
     using namespace tvx;
-    if (!pSaveStationsInfo(stations, SettingsPath(), kStationsSection)) {
+    if (!saveStationsInfo(stations, settingsPath(), kStationsSection)) {
         message = "stations not saved";
         return false;
     }
-    TGeneralDataSet categories;
-    categories.Add(MakeCategoryRow("Music", "5###,6###,7###,8###"));
-    categories.Add(MakeCategoryRow("Spots", "3###"));
-    pSaveCategoryInfo(categories, SettingsPath(), kCartMasksSection);
-    return TvxCCCAudit().SaveTmpltFile(templates, TemplateFilePath(home), message);
+    GeneralDataSet categories;
+    categories.add(makeCategoryRow("Music", "5###,6###,7###,8###"));
+    categories.add(makeCategoryRow("Spots", "3###"));
+    saveCategoryInfo(categories, settingsPath(), kCartMasksSection);
+    return AuditEngine().saveTemplateFile(templates, templateFilePath(home), message);
 }
 
 // Generates a day of audit records and writes it as fileName; false (with
 // message) when the file could not be written.
-inline bool WriteGeneratedDay(const std::string& fileName, int year, int month, int day, int records, uint64_t seed,
+inline bool writeGeneratedDay(const std::string& fileName, int year, int month, int day, int records, uint64_t seed,
                               int biasMinutes, std::string& message, int daySeconds = 86400)
 {
-    tvx::TAuditGeneratorOptions o;
+    tvx::AuditGeneratorOptions o;
     o.Records = records;
     o.Seed = seed;
     o.Year = year;
@@ -76,14 +76,14 @@ inline bool WriteGeneratedDay(const std::string& fileName, int year, int month, 
     o.Day = day;
     o.BiasMinutes = biasMinutes;
     o.DaySeconds = daySeconds;
-    tvx::TAuditFileWriter writer;
-    for (const auto& r : tvx::GenerateAuditRecords(o))
-        writer.Add(r);
-    return writer.Save(fileName, message);
+    tvx::AuditFileWriter writer;
+    for (const auto& r : tvx::generateAuditRecords(o))
+        writer.add(r);
+    return writer.save(fileName, message);
 }
 
 // The whole file, or nothing when it cannot be read.
-inline QByteArray ReadAll(const QString& fileName)
+inline QByteArray readAll(const QString& fileName)
 {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -91,15 +91,15 @@ inline QByteArray ReadAll(const QString& fileName)
 
 // Makes the main window, lets registerWindows install the windows it needs, shows it
 // and waits for its start-up to finish.
-inline std::unique_ptr<tvx::app::TfrmMDIMain> StartProgram(
-    const std::function<void(tvx::app::TfrmMDIMain&)>& registerWindows)
+inline std::unique_ptr<tvx::app::MainWindow> startProgram(
+    const std::function<void(tvx::app::MainWindow&)>& registerWindows)
 {
-    auto main = std::make_unique<tvx::app::TfrmMDIMain>(std::make_unique<tvx::TvxCCCAudit>(),
+    auto main = std::make_unique<tvx::app::MainWindow>(std::make_unique<tvx::AuditEngine>(),
                                                         QStringList{QStringLiteral("tallyvox")});
     registerWindows(*main);
     main->show();
-    tvx::app::TfrmMDIMain* window = main.get();
-    if (!QTest::qWaitFor([window] { return window->StartupComplete(); }))
+    tvx::app::MainWindow* window = main.get();
+    if (!QTest::qWaitFor([window] { return window->startupComplete(); }))
         return nullptr;
     return main;
 }

@@ -27,29 +27,29 @@ namespace {
 
 constexpr int32_t kMar15_2024 = 1710460800;  // 2024-03-15 00:00 UTC; the tests show UTC
 
-TAuditRecord PlayCart(int secondsOfDay, const std::string& cart, const std::string& desc)
+AuditRecord playCart(int secondsOfDay, const std::string& cart, const std::string& desc)
 {
-    TAuditRecord r = MakeEmptyAuditRecord();
-    r.TxnType = ttPlayCart;
+    AuditRecord r = makeEmptyAuditRecord();
+    r.TransactionType = ttPlayCart;
     r.Status = stOk;
     r.Ch = 2;
     r.RealTime = kMar15_2024 + secondsOfDay;
-    SetFieldText(r.CartNo, cart);
-    SetFieldText(r.Description, desc);
+    setFieldText(r.CartNo, cart);
+    setFieldText(r.Description, desc);
     return r;
 }
 
 // count rows from 06:00 on, one every 90 seconds: carts C0000, C0001, ...
-TAuditRecordArray Day(int count)
+AuditRecordArray day(int count)
 {
-    TAuditRecordArray records;
+    AuditRecordArray records;
     for (int i = 0; i < count; ++i)
-        records.push_back(PlayCart(6 * 3600 + i * 90, QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')).toStdString(),
+        records.push_back(playCart(6 * 3600 + i * 90, QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')).toStdString(),
                                    "Spot " + std::to_string(i)));
     return records;
 }
 
-QStringList PdfPages(const QString& fileName)
+QStringList pdfPages(const QString& fileName)
 {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fileName, QStringLiteral("-")});
@@ -69,41 +69,41 @@ class ReportPrintTest : public QObject {
 private:
     QTemporaryDir m_dir;
     int m_pdfCount = 0;
-    std::unique_ptr<TReportModel> m_report;
-    std::unique_ptr<TOvcDataReportView> m_view;
+    std::unique_ptr<ReportModel> m_report;
+    std::unique_ptr<ReportView> m_view;
     std::vector<int> m_pagesPrinted;
 
     void open(int rows)
     {
-        m_view = std::make_unique<TOvcDataReportView>();
-        m_report = std::make_unique<TReportModel>();
+        m_view = std::make_unique<ReportView>();
+        m_report = std::make_unique<ReportModel>();
         m_view->setReport(m_report.get());
         m_view->beginUpdate();
-        QVERIFY(m_report->pFillReportView(Day(rows), TDstState{}));
+        QVERIFY(m_report->fillReportView(day(rows), DstState{}));
         m_view->endUpdate();
         m_pagesPrinted.clear();
     }
 
     // The window's texts, taken from the report when a page asks for them.
-    TReportPrintCallbacks callbacks()
+    ReportPrintCallbacks callbacks()
     {
         const auto info = [this] {
-            TReportPrintInfo i;
+            ReportPrintInfo i;
             i.StationName = "WXYZ";
-            i.ReportDate = EncodeDate(2024, 3, 15);
-            i.ViewTitle = m_report->ActiveView().Title;
-            i.SortCaption = m_report->SortCaption();
-            i.TxnTypes = m_report->Filter().TxnTypes;
-            i.Statuses = m_report->Filter().StatusTypes;
-            i.Channels = m_report->Filter().Channels;
-            i.CartFilterName = m_report->CartFilterName();
+            i.ReportDate = encodeDate(2024, 3, 15);
+            i.ViewTitle = m_report->activeView().Title;
+            i.SortCaption = m_report->sortCaption();
+            i.TransactionTypes = m_report->filter().TransactionTypes;
+            i.Statuses = m_report->filter().StatusTypes;
+            i.Channels = m_report->filter().Channels;
+            i.CartFilterName = m_report->cartFilterName();
             i.AuditFilePath = "/audit/031524S7.ADT";
-            i.Now = EncodeDate(2024, 3, 16) + EncodeTime(14, 5, 0);
+            i.Now = encodeDate(2024, 3, 16) + encodeTime(14, 5, 0);
             return i;
         };
-        TReportPrintCallbacks c;
-        c.Header = [info](int line, int) { return fPrintHeaderTexts(info(), line); };
-        c.Footer = [info](int line, int page) { return fPrintFooterTexts(info(), line, page); };
+        ReportPrintCallbacks c;
+        c.Header = [info](int line, int) { return printHeaderTexts(info(), line); };
+        c.Footer = [info](int line, int page) { return printFooterTexts(info(), line, page); };
         c.PagePrinted = [this](int page) { m_pagesPrinted.push_back(page); };
         return c;
     }
@@ -120,19 +120,19 @@ private:
         printer.setPageSize(QPageSize(QPageSize::Letter));
         printer.setPageOrientation(QPageLayout::Landscape);
         QString error;
-        const int n = vxPrintReportView(*m_report, printer, callbacks(), groupHeadings, onlyRows, &error);
+        const int n = printReportPages(*m_report, printer, callbacks(), groupHeadings, onlyRows, &error);
         if (pages != nullptr)
             *pages = n;
         if (n == 0)
             qWarning() << error;
-        return PdfPages(file);
+        return pdfPages(file);
     }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        SetProgramFolder(m_dir.path().toStdString());
+        setProgramFolder(m_dir.path().toStdString());
     }
 
     void smallReportPrintsHeadersFootersCaptionsAndRows()
@@ -159,7 +159,7 @@ private slots:
     void longGroupedReportRunsOverPages()
     {
         open(150);  // 06:00 to 09:43:30
-        QVERIFY(m_report->SetActiveView(kViewHourGroup));
+        QVERIFY(m_report->setActiveView(kViewHourGroup));
         int pages = 0;
         const QStringList text = printToPdf(true, nullptr, &pages);
         QVERIFY(pages >= 2);
@@ -187,7 +187,7 @@ private slots:
     void selectedRowsOnlyWithPrintedCounts()
     {
         open(150);
-        QVERIFY(m_report->SetActiveView(kViewHourGroup));
+        QVERIFY(m_report->setActiveView(kViewHourGroup));
         const std::vector<uint32_t> rows{5, 41, 42, 149};  // row numbers: 06:07:30, 07:01:30, 07:03:00, 09:43:30
         const QString all = printToPdf(true, &rows).join(QLatin1Char('\n'));
         for (const char* expected : {"Hour: 6 (1)", "Hour: 7 (2)", "Hour: 9 (1)", "C0005", "C0041", "C0042", "C0149"})
@@ -199,24 +199,24 @@ private slots:
     void printDialogPrintsTheChosenViewAndRestoresTheList()
     {
         open(10);
-        m_report->SetChangedSinceTemplate(false);
+        m_report->setChangedSinceTemplate(false);
         m_view->selectPositions({2, 7});
-        TReportPrintOptions options;
+        ReportPrintOptions options;
         options.SelectedOnly = true;  // preset by the window
         const QString file = nextPdf();
 
         // Cancel prints nothing and keeps the options.
         QTimer::singleShot(0, [] {
-            auto* dialog = qobject_cast<TReportPrintDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<ReportPrintDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog != nullptr);
             dialog->reject();
         });
-        QVERIFY(!fPrintReportView(*m_view, options, callbacks()));
+        QVERIFY(!printReportWithDialog(*m_view, options, callbacks()));
         QVERIFY(options.SelectedOnly);
         QVERIFY(m_pagesPrinted.empty());
 
         QTimer::singleShot(0, [file] {
-            auto* dialog = qobject_cast<TReportPrintDialog*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<ReportPrintDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog != nullptr);
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Print Audit Report"));
             QVERIFY(dialog->findChild<QRadioButton*>(QStringLiteral("rbLandscape"))->isChecked());
@@ -228,20 +228,20 @@ private slots:
             dialog->findChild<QLineEdit*>(QStringLiteral("edFileName"))->setText(file);
             dialog->findChild<QPushButton*>(QStringLiteral("btnPrint"))->click();
         });
-        QSignalSpy busy(m_view.get(), &TOvcDataReportView::busyChanged);
-        QVERIFY(fPrintReportView(*m_view, options, callbacks()));
+        QSignalSpy busy(m_view.get(), &ReportView::busyChanged);
+        QVERIFY(printReportWithDialog(*m_view, options, callbacks()));
         QCOMPARE(options.ViewName, std::string(kViewHourGroup));
         QCOMPARE(options.Orientation, QPageLayout::Landscape);
         QCOMPARE(busy.count(), 2);
 
-        const QString all = PdfPages(file).join(QLatin1Char('\n'));
+        const QString all = pdfPages(file).join(QLatin1Char('\n'));
         for (const char* expected : {"[ Group By Hour View - Sorted on Real Time ]", "Hour: 6 (2)", "C0002", "C0007"})
             QVERIFY2(all.contains(QString::fromLatin1(expected)), expected);
         QVERIFY(!all.contains(QStringLiteral("C0003")));
 
         // The list is back as it was.
-        QCOMPARE(m_report->ActiveView().Name, std::string(kViewDefault));
-        QVERIFY(!m_report->ChangedSinceTemplate());
+        QCOMPARE(m_report->activeView().Name, std::string(kViewDefault));
+        QVERIFY(!m_report->changedSinceTemplate());
         QVERIFY(!m_view->hasGrouping());
         QCOMPARE(m_view->selectedPositions(), (std::vector<std::size_t>{2, 7}));
     }

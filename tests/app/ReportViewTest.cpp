@@ -20,30 +20,30 @@ namespace {
 
 constexpr int32_t kMar15_2024 = 1710460800;  // 2024-03-15 00:00 UTC; the tests show UTC
 
-TAuditRecord PlayCart(int h, int m, const char* cart, const char* desc)
+AuditRecord playCart(int h, int m, const char* cart, const char* desc)
 {
-    TAuditRecord r = MakeEmptyAuditRecord();
-    r.TxnType = ttPlayCart;
+    AuditRecord r = makeEmptyAuditRecord();
+    r.TransactionType = ttPlayCart;
     r.Status = stOk;
     r.Ch = 1;
     r.RealTime = kMar15_2024 + h * 3600 + m * 60;
-    SetFieldText(r.CartNo, cart);
-    SetFieldText(r.Description, desc);
+    setFieldText(r.CartNo, cart);
+    setFieldText(r.Description, desc);
     return r;
 }
 
 // Five rows in file order over three hours.
-TAuditRecordArray SmallDay()
+AuditRecordArray smallDay()
 {
-    return {PlayCart(6, 10, "300", "Gamma"), PlayCart(6, 40, "100", "alpha"), PlayCart(7, 5, "200", "Beta"),
-            PlayCart(7, 30, "050", "Delta"), PlayCart(9, 0, "400", "Echo")};
+    return {playCart(6, 10, "300", "Gamma"), playCart(6, 40, "100", "alpha"), playCart(7, 5, "200", "Beta"),
+            playCart(7, 30, "050", "Delta"), playCart(9, 0, "400", "Echo")};
 }
 
-QStringList Column(const TOvcDataReportView& view, TReportField field)
+QStringList column(const ReportView& view, ReportField field)
 {
     QStringList texts;
     view.forEachShownRow([&](std::size_t p, bool&) {
-        texts << QString::fromStdString(view.report()->DisplayText(p, field));
+        texts << QString::fromStdString(view.report()->displayText(p, field));
     });
     return texts;
 }
@@ -55,16 +55,16 @@ class ReportViewTest : public QObject {
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<TReportModel> m_report;
-    std::unique_ptr<TOvcDataReportView> m_view;
+    std::unique_ptr<ReportModel> m_report;
+    std::unique_ptr<ReportView> m_view;
 
-    void open(TAuditRecordArray records)
+    void open(AuditRecordArray records)
     {
-        m_view = std::make_unique<TOvcDataReportView>();
-        m_report = std::make_unique<TReportModel>();
+        m_view = std::make_unique<ReportView>();
+        m_report = std::make_unique<ReportModel>();
         m_view->setReport(m_report.get());
         m_view->beginUpdate();
-        QVERIFY(m_report->pFillReportView(std::move(records), TDstState{}));
+        QVERIFY(m_report->fillReportView(std::move(records), DstState{}));
         m_view->endUpdate();
         m_view->resize(1200, 400);
         m_view->show();
@@ -74,7 +74,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        SetProgramFolder(m_dir.path().toStdString());
+        setProgramFolder(m_dir.path().toStdString());
     }
 
     void cleanup()
@@ -85,20 +85,20 @@ private slots:
 
     void modelStaysConsistentAcrossViewsAndSorts()
     {
-        open(SmallDay());
+        open(smallDay());
         QAbstractItemModelTester tester(m_view->itemModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         for (std::string_view name : {kViewHourGroup, kViewLoggedOnly, kViewLoggedByHour, kViewDefault}) {
             QVERIFY(m_view->setActiveView(std::string(name)));
             QVERIFY(m_view->setSort(rfDesc, true));
         }
         QVERIFY(!m_view->setActiveView("noSuchView"));
-        QCOMPARE(m_report->ActiveView().Name, std::string(kViewDefault));
+        QCOMPARE(m_report->activeView().Name, std::string(kViewDefault));
     }
 
     void columnsCaptionsAndCells()
     {
-        open(SmallDay());
-        TReportItemModel* model = m_view->itemModel();
+        open(smallDay());
+        ReportItemModel* model = m_view->itemModel();
         QCOMPARE(model->columnCount(), 12);
         QCOMPARE(model->rowCount(), 5);
         QCOMPARE(model->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Description"));
@@ -114,10 +114,10 @@ private slots:
 
     void headerClicksSortAscendingThenDescending()
     {
-        open(SmallDay());
-        QSignalSpy busy(m_view.get(), &TOvcDataReportView::busyChanged);
+        open(smallDay());
+        QSignalSpy busy(m_view.get(), &ReportView::busyChanged);
         struct Click {
-            TReportField Field;
+            ReportField Field;
             bool Descending;
             QStringList Carts;
         };
@@ -134,9 +134,9 @@ private slots:
             const int section = m_view->itemModel()->columnOfField(c.Field);
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                               QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
-            QCOMPARE(m_report->SortField(), c.Field);
-            QCOMPARE(m_report->SortDescending(), c.Descending);
-            QCOMPARE(Column(*m_view, rfCartNo), c.Carts);
+            QCOMPARE(m_report->sortField(), c.Field);
+            QCOMPARE(m_report->sortDescending(), c.Descending);
+            QCOMPARE(column(*m_view, rfCartNo), c.Carts);
             QCOMPARE(header->sortIndicatorSection(), section);
         }
         QCOMPARE(busy.count(), 2 * int(std::size(clicks)));
@@ -146,18 +146,18 @@ private slots:
 
     void sortKeepsTheCurrentRow()
     {
-        open(SmallDay());
+        open(smallDay());
         QVERIFY(m_view->setCurrentPosition(1));  // cart 100
         QVERIFY(m_view->setSort(rfCartNo, true));
         QCOMPARE(m_view->currentPosition(), 3);
-        QCOMPARE(m_report->DisplayText(3, rfCartNo), std::string("100"));
+        QCOMPARE(m_report->displayText(3, rfCartNo), std::string("100"));
     }
 
     void hourGroupsShowCountsAndCollapse()
     {
-        open(SmallDay());
+        open(smallDay());
         QVERIFY(m_view->setActiveView(std::string(kViewHourGroup)));
-        TReportItemModel* model = m_view->itemModel();
+        ReportItemModel* model = m_view->itemModel();
         QVERIFY(m_view->hasGrouping());
         QCOMPARE(model->rowCount(), 3);
         QCOMPARE(model->columnCount(), 13);
@@ -182,14 +182,14 @@ private slots:
         QVERIFY(m_view->isExpanded(model->index(2, 0)));
         // Finding a row in a collapsed group opens it.
         m_view->collapseAllGroups();
-        QCOMPARE(m_view->findTime(EncodeDate(2024, 3, 15) + EncodeTime(9, 0, 0)), 4);
+        QCOMPARE(m_view->findTime(encodeDate(2024, 3, 15) + encodeTime(9, 0, 0)), 4);
         QVERIFY(m_view->isExpanded(model->index(2, 0)));
     }
 
     void selectionIsEnumeratedInDisplayOrder()
     {
-        open(SmallDay());
-        TReportItemModel* model = m_view->itemModel();
+        open(smallDay());
+        ReportItemModel* model = m_view->itemModel();
         for (int row : {3, 0, 2})
             m_view->selectionModel()->select(model->index(row, 0),
                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -213,17 +213,17 @@ private slots:
 
     void findTimeMakesTheRowCurrent()
     {
-        open(SmallDay());
-        const TDateTime day = EncodeDate(2024, 3, 15);
+        open(smallDay());
+        const DateTime day = encodeDate(2024, 3, 15);
         struct Case {
-            TDateTime Target;
+            DateTime Target;
             long Expected;  // the current position afterwards
         };
         const Case cases[] = {
-            {day + EncodeTime(7, 0, 0), 2},
+            {day + encodeTime(7, 0, 0), 2},
             {day, 0},
-            {day + EncodeTime(7, 30, 0), 3},
-            {day + EncodeTime(23, 0, 0), 3},  // none: nothing changes
+            {day + encodeTime(7, 30, 0), 3},
+            {day + encodeTime(23, 0, 0), 3},  // none: nothing changes
         };
         for (const Case& c : cases) {
             m_view->findTime(c.Target);
@@ -236,16 +236,16 @@ private slots:
 
     void millionRowReport()
     {
-        TAuditRecordArray records;
+        AuditRecordArray records;
         constexpr int kRows = 1'000'000;
         records.reserve(kRows);
         for (int i = 0; i < kRows; ++i) {
-            TAuditRecord r = PlayCart(0, 0, "1000", "Spot");
+            AuditRecord r = playCart(0, 0, "1000", "Spot");
             r.RealTime = kMar15_2024 + i / 12;  // twelve records a second, all day
             records.push_back(r);
         }
         open(std::move(records));
-        TReportItemModel* model = m_view->itemModel();
+        ReportItemModel* model = m_view->itemModel();
         QCOMPARE(model->rowCount(), kRows);
         QCOMPARE(model->index(kRows - 1, 0).data().toString(), QStringLiteral("23:08:53"));
         QVERIFY(m_view->setCurrentPosition(kRows - 1));

@@ -13,12 +13,12 @@
 #include <memory>
 #include <optional>
 
-#include "app/shell/AdtFileType.h"
-#include "app/shell/MDIMain.h"
+#include "app/shell/ReportFormatDialog.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/SaveCommand.h"
 #include "app/widgets/FileDialogs.h"
 #include "app/widgets/MessageBox.h"
-#include "core/engine/CCCAudit.h"
+#include "core/engine/AuditEngine.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Stations.h"
 
@@ -28,7 +28,7 @@ using namespace tvx::app;
 namespace {
 
 // What the format dialog showed when it came up.
-struct TDialogSeen {
+struct DialogSeen {
     int format = -1;
     int count = 0;
     bool dailyVisible = false;
@@ -38,7 +38,7 @@ struct TDialogSeen {
 };
 
 // How the test answers the format dialog.
-struct TDialogAnswer {
+struct DialogAnswer {
     bool ok = true;
     std::optional<int> format;
     std::optional<bool> daily;
@@ -46,60 +46,60 @@ struct TDialogAnswer {
 };
 
 // Answers the next format dialog once it is shown modally.
-void AnswerFormatDialog(const TDialogAnswer& answer, TDialogSeen* seen)
+void answerFormatDialog(const DialogAnswer& answer, DialogSeen* seen)
 {
     QTimer::singleShot(0, [answer, seen] {
-        auto* dialog = qobject_cast<TfrmAdtFileType*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<ReportFormatDialog*>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         if (seen)
-            *seen = {dialog->FormatIndex(), dialog->FormatCount(), !dialog->findChild<QCheckBox*>("chkDailyFiles")->isHidden(),
-                     dialog->DailyFiles(), dialog->SuppressDate(), dialog->IncludeHeader()};
+            *seen = {dialog->formatIndex(), dialog->formatCount(), !dialog->findChild<QCheckBox*>("chkDailyFiles")->isHidden(),
+                     dialog->dailyFiles(), dialog->suppressDate(), dialog->includeHeader()};
         if (answer.format)
             dialog->findChild<QRadioButton*>(QString("rbFormat%1").arg(*answer.format))->click();
-        if (answer.daily && *answer.daily != dialog->DailyFiles())
+        if (answer.daily && *answer.daily != dialog->dailyFiles())
             dialog->findChild<QCheckBox*>("chkDailyFiles")->click();
-        if (answer.suppress && *answer.suppress != dialog->SuppressDate())
+        if (answer.suppress && *answer.suppress != dialog->suppressDate())
             dialog->findChild<QCheckBox*>("chkSuppressDate")->click();
         dialog->findChild<QPushButton*>(answer.ok ? "btnOK" : "btnCancel")->click();
     });
 }
 
-QString Flag(bool on)
+QString flag(bool on)
 {
     return on ? "true" : "false";
 }
 
-QString Describe(const TReportSaveCall& call)
+QString describe(const ReportSaveCall& call)
 {
     return QString("%1 code=%2 hdr=%3 daily=%4 sup=%5 day=%6")
         .arg(call.FileName)
         .arg(call.Code)
-        .arg(Flag(call.IncludeHeader))
-        .arg(Flag(call.Daily))
-        .arg(Flag(call.SuppressDate))
+        .arg(flag(call.IncludeHeader))
+        .arg(flag(call.Daily))
+        .arg(flag(call.SuppressDate))
         .arg(call.Day);
 }
 
-QString Day(int year, int month, int day)
+QString day(int year, int month, int day)
 {
-    return QString::number(EncodeDate(year, month, day));
+    return QString::number(encodeDate(year, month, day));
 }
 
 // A report window that can be saved: it keeps the calls it gets.
-class TSaveableProbe final : public QWidget, public TMDIReportWindow, public TSaveableReport {
+class SaveableProbe final : public QWidget, public ReportWindowInterface, public SaveableReport {
 public:
-    TSaveableProbe(TReportFileInfo info, QStringList& calls) : m_info(std::move(info)), m_calls(calls) {}
-    TReportKind ReportKind() const override { return TReportKind::SingleDay; }
-    void SetCaptionPrefix(const QString&) override {}
-    void StartReport() override {}
-    void OpenOrGenerate() override {}
-    bool PrintReport() override { return true; }
-    bool HasRowsToShow() const override { return true; }
-    TReportFileInfo ReportFileInfo() const override { return m_info; }
-    void WriteReportFile(const TReportSaveCall& call) override { m_calls << Describe(call); }
+    SaveableProbe(ReportFileInfo info, QStringList& calls) : m_info(std::move(info)), m_calls(calls) {}
+    ReportKind reportKind() const override { return ReportKind::SingleDay; }
+    void setCaptionPrefix(const QString&) override {}
+    void startReport() override {}
+    void openOrGenerate() override {}
+    bool printReport() override { return true; }
+    bool hasRowsToShow() const override { return true; }
+    ReportFileInfo reportFileInfo() const override { return m_info; }
+    void writeReportFile(const ReportSaveCall& call) override { m_calls << describe(call); }
 
 private:
-    TReportFileInfo m_info;
+    ReportFileInfo m_info;
     QStringList& m_calls;
 };
 
@@ -112,30 +112,30 @@ private:
     std::unique_ptr<QTemporaryDir> m_home;
     QStringList m_calls;
 
-    TReportWriter recorder()
+    ReportWriter recorder()
     {
-        return [this](const TReportSaveCall& call) { m_calls << Describe(call); };
+        return [this](const ReportSaveCall& call) { m_calls << describe(call); };
     }
 
-    static TReportFileInfo singleDay() { return {EncodeDate(2024, 3, 15), 0, fStationFileCode("7")}; }
-    static TReportFileInfo multiDay() { return {EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 3), fStationFileCode("12")}; }
+    static ReportFileInfo singleDay() { return {encodeDate(2024, 3, 15), 0, stationFileCode("7")}; }
+    static ReportFileInfo multiDay() { return {encodeDate(2024, 3, 1), encodeDate(2024, 3, 3), stationFileCode("12")}; }
 
     static void writeSettings(const QByteArray& text)
     {
-        QFile file(QString::fromStdString(SettingsPath()));
+        QFile file(QString::fromStdString(settingsPath()));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
     }
 
     static QByteArray settingsText()
     {
-        QFile file(QString::fromStdString(SettingsPath()));
+        QFile file(QString::fromStdString(settingsPath()));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     static QString read(const char* section, const char* key)
     {
-        return QString::fromStdString(TvxIniFile(SettingsPath()).ReadString(section, key, "<none>"));
+        return QString::fromStdString(IniFile(settingsPath()).readString(section, key, "<none>"));
     }
 
 private slots:
@@ -143,16 +143,16 @@ private slots:
     {
         m_home = std::make_unique<QTemporaryDir>();
         QVERIFY(m_home->isValid());
-        SetProgramFolder(m_home->path().toStdString());
+        setProgramFolder(m_home->path().toStdString());
         m_calls.clear();
-        TFileDialogs::clearFileNames();
-        TMessageService::clearAnswers();
+        FileDialogs::clearFileNames();
+        MessageService::clearAnswers();
     }
 
     void cleanup()
     {
-        TFileDialogs::clearFileNames();
-        SetProgramFolder({});
+        FileDialogs::clearFileNames();
+        setProgramFolder({});
     }
 
     void saveDialogIsPreparedForTheFormat_data()
@@ -174,7 +174,7 @@ private slots:
     {
         QFETCH(int, format);
         writeSettings("[ExportDirs]\nDefault=/rep\nCBSIRecon=/cbsi\nSelectorRecon=/sel\n");
-        const TSaveDialogSetup setup = fSaveDialogSetup(format, singleDay(), SettingsPath());
+        const SaveDialogSetup setup = saveDialogSetup(format, singleDay(), settingsPath());
         QTEST(setup.Title, "title");
         QTEST(setup.FilterIndex, "filterIndex");
         QTEST(setup.DefaultExt, "ext");
@@ -186,36 +186,36 @@ private slots:
 
     void formatDialogControlsAndDailyRule()
     {
-        TfrmAdtFileType dialog;
+        ReportFormatDialog dialog;
         QCOMPARE(dialog.windowTitle(), QString("Saved Report Format"));
         QCOMPARE(dialog.findChild<QGroupBox*>("rgFileFormat")->title(), QString(" Report File Format "));
-        QCOMPARE(dialog.FormatIndex(), 0);
-        QCOMPARE(dialog.FormatCount(), 5);
+        QCOMPARE(dialog.formatIndex(), 0);
+        QCOMPARE(dialog.formatCount(), 5);
         const std::pair<const char*, int> topics[] = {{"rgFileFormat", 16040}, {"chkIncludeHeader", 16041},
                                                       {"chkDailyFiles", 16067}, {"chkSuppressDate", 16068},
                                                       {"btnOK", 15037},         {"btnCancel", 15036}};
         for (const auto& [name, topic] : topics)
             QCOMPARE(dialog.findChild<QWidget*>(name)->property("helpTopic").toInt(), topic);
 
-        dialog.SetMultiDay(true);
-        QCOMPARE(dialog.FormatCount(), 3);
+        dialog.setMultiDay(true);
+        QCOMPARE(dialog.formatCount(), 3);
         auto* suppress = dialog.findChild<QCheckBox*>("chkSuppressDate");
         QVERIFY(!suppress->isEnabled());
-        dialog.SetDailyFiles(true);
-        dialog.SetSuppressDate(true);
+        dialog.setDailyFiles(true);
+        dialog.setSuppressDate(true);
         QVERIFY(suppress->isEnabled());
         dialog.findChild<QCheckBox*>("chkDailyFiles")->click();
-        QVERIFY(!dialog.SuppressDate());
+        QVERIFY(!dialog.suppressDate());
         QVERIFY(!suppress->isEnabled());
     }
 
     void singleDaySaveRemembersFormatAndFolder()
     {
         writeSettings("[MDIMainUI]\nRptType=4\nRptIncHdr=False\n");
-        TDialogSeen seen;
-        AnswerFormatDialog({}, &seen);
-        TFileDialogs::setNextFileName("D:\\Sel\\240315.INP");
-        QVERIFY(ActionSaveLogOrAdt(nullptr, TReportKind::SingleDay, singleDay(), recorder(), SettingsPath()));
+        DialogSeen seen;
+        answerFormatDialog({}, &seen);
+        FileDialogs::setNextFileName("D:\\Sel\\240315.INP");
+        QVERIFY(actionSaveLogOrAudit(nullptr, ReportKind::SingleDay, singleDay(), recorder(), settingsPath()));
 
         QCOMPARE(seen.format, 4);
         QCOMPARE(seen.count, 5);
@@ -232,19 +232,19 @@ private slots:
     {
         writeSettings("[MDIMainUI]\nRptType=2\n");
         const QString out = m_home->path() + "/Out";
-        TDialogSeen seen;
-        AnswerFormatDialog({true, {}, true, true}, &seen);
-        TFileDialogs::setNextFileName(out);
-        QVERIFY(ActionSaveLogOrAdt(nullptr, TReportKind::MultiDay, multiDay(), recorder(), SettingsPath()));
+        DialogSeen seen;
+        answerFormatDialog({true, {}, true, true}, &seen);
+        FileDialogs::setNextFileName(out);
+        QVERIFY(actionSaveLogOrAudit(nullptr, ReportKind::MultiDay, multiDay(), recorder(), settingsPath()));
 
         QCOMPARE(seen.format, 2);
         QCOMPARE(seen.count, 3);
         QVERIFY(seen.dailyVisible);
         QVERIFY(seen.header);
         QCOMPARE(m_calls, (QStringList{
-                              out + "/03012412.CSV code=4 hdr=true daily=true sup=true day=" + Day(2024, 3, 1),
-                              out + "/03022412.CSV code=4 hdr=true daily=true sup=true day=" + Day(2024, 3, 2),
-                              out + "/03032412.CSV code=4 hdr=true daily=true sup=true day=" + Day(2024, 3, 3),
+                              out + "/03012412.CSV code=4 hdr=true daily=true sup=true day=" + day(2024, 3, 1),
+                              out + "/03022412.CSV code=4 hdr=true daily=true sup=true day=" + day(2024, 3, 2),
+                              out + "/03032412.CSV code=4 hdr=true daily=true sup=true day=" + day(2024, 3, 3),
                           }));
         QCOMPARE(read("ExportDirs", "Default"), out);
         QCOMPARE(read("MDIMainUI", "RptType"), QString("2"));
@@ -256,10 +256,10 @@ private slots:
     void multiDayWithoutDailyFilesKeepsTheDailyChoices()
     {
         writeSettings("[MDIMainUI]\nRptType=1\nRptDailyFiles=yes\nRptSuppressDate=1\n");
-        TDialogSeen seen;
-        AnswerFormatDialog({true, 0, false, {}}, &seen);
-        TFileDialogs::setNextFileName("/reports/march.RPT");
-        QVERIFY(ActionSaveLogOrAdt(nullptr, TReportKind::MultiDay, multiDay(), recorder(), SettingsPath()));
+        DialogSeen seen;
+        answerFormatDialog({true, 0, false, {}}, &seen);
+        FileDialogs::setNextFileName("/reports/march.RPT");
+        QVERIFY(actionSaveLogOrAudit(nullptr, ReportKind::MultiDay, multiDay(), recorder(), settingsPath()));
 
         QCOMPARE(seen.format, 1);
         QVERIFY(seen.daily);
@@ -282,10 +282,10 @@ private slots:
     {
         QFETCH(int, remembered);
         writeSettings(QByteArray("[MDIMainUI]\nRptType=") + QByteArray::number(remembered) + "\n");
-        TDialogSeen seen;
-        AnswerFormatDialog({}, &seen);
-        TFileDialogs::setNextFileName("/r/x.RPT");
-        QVERIFY(ActionSaveLogOrAdt(nullptr, TReportKind::MultiDay, multiDay(), recorder(), SettingsPath()));
+        DialogSeen seen;
+        answerFormatDialog({}, &seen);
+        FileDialogs::setNextFileName("/r/x.RPT");
+        QVERIFY(actionSaveLogOrAudit(nullptr, ReportKind::MultiDay, multiDay(), recorder(), settingsPath()));
         QCOMPARE(seen.format, 0);
         QCOMPARE(m_calls, QStringList{"/r/x.RPT code=3 hdr=true daily=false sup=false day=0"});
     }
@@ -308,33 +308,33 @@ private slots:
         QFETCH(bool, daily);
         const QByteArray before = "[MDIMainUI]\nRptType=1\nRptIncHdr=True\n[ExportDirs]\nDefault=/old\n";
         writeSettings(before);
-        TDialogAnswer answer;
+        DialogAnswer answer;
         answer.ok = formatOk;
         answer.format = 2;
         if (multi)
             answer.daily = daily;
-        AnswerFormatDialog(answer, nullptr);
-        TFileDialogs::setNextFileName({});
-        QVERIFY(!ActionSaveLogOrAdt(nullptr, multi ? TReportKind::MultiDay : TReportKind::SingleDay,
-                                    multi ? multiDay() : singleDay(), recorder(), SettingsPath()));
+        answerFormatDialog(answer, nullptr);
+        FileDialogs::setNextFileName({});
+        QVERIFY(!actionSaveLogOrAudit(nullptr, multi ? ReportKind::MultiDay : ReportKind::SingleDay,
+                                    multi ? multiDay() : singleDay(), recorder(), settingsPath()));
         QVERIFY(m_calls.isEmpty());
         QCOMPARE(settingsText(), before);
     }
 
     void mainWindowSaveRunsOnTheActiveSaveableReport()
     {
-        auto main = std::make_unique<TfrmMDIMain>(std::make_unique<TvxCCCAudit>(), QStringList{"tallyvox"});
-        pRegisterSaveCommand(*main);
+        auto main = std::make_unique<MainWindow>(std::make_unique<AuditEngine>(), QStringList{"tallyvox"});
+        registerSaveCommand(*main);
         main->show();
-        QVERIFY(QTest::qWaitFor([&] { return main->StartupComplete(); }));
-        auto* report = new TSaveableProbe(singleDay(), m_calls);
+        QVERIFY(QTest::qWaitFor([&] { return main->startupComplete(); }));
+        auto* report = new SaveableProbe(singleDay(), m_calls);
         report->setObjectName("frmAuditRV1");
-        main->AddReportWindow(report);
-        QVERIFY(main->ActiveReportWindow() == report);
+        main->addReportWindow(report);
+        QVERIFY(main->activeReportWindow() == report);
 
-        AnswerFormatDialog({}, nullptr);
-        TFileDialogs::setNextFileName("/rep/031524S7.RPT");
-        main->DoSaveCommand();
+        answerFormatDialog({}, nullptr);
+        FileDialogs::setNextFileName("/rep/031524S7.RPT");
+        main->doSaveCommand();
         QCOMPARE(m_calls, QStringList{"/rep/031524S7.RPT code=3 hdr=true daily=false sup=false day=0"});
         QCOMPARE(read("ExportDirs", "Default"), QString("/rep"));
     }

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/shell/Splash.h"
+#include "app/shell/SplashScreen.h"
 #include "app/shell/Startup.h"
 #include "core/settings/IniFile.h"
 
@@ -31,16 +31,16 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, home);
-        QCOMPARE(fHomeArgument(arguments), home);
+        QCOMPARE(tvx::app::homeArgument(arguments), home);
     }
 
     void homeArgumentSetsTheProgramFolder()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        pApplyHomeArgument({"tallyvox", "--home", dir.path()});
-        QCOMPARE(QString::fromStdString(tvx::SettingsPath()), dir.path() + "/Tallyvox.ini");
-        tvx::SetProgramFolder({});
+        applyHomeArgument({"tallyvox", "--home", dir.path()});
+        QCOMPARE(QString::fromStdString(tvx::settingsPath()), dir.path() + "/Tallyvox.ini");
+        tvx::setProgramFolder({});
     }
 
     void startingLine_data()
@@ -55,12 +55,12 @@ private slots:
     {
         QFETCH(QString, version);
         QFETCH(QString, line);
-        QCOMPARE(QString::fromStdString(fStartingLine(version)), line);
+        QCOMPARE(QString::fromStdString(tvx::app::startingLine(version)), line);
     }
 
     void commandLineQuotesArgumentsWithBlanks()
     {
-        QCOMPARE(fFullCommandLine({"tallyvox", "--home", "/srv/a b", "/debug"}),
+        QCOMPARE(fullCommandLine({"tallyvox", "--home", "/srv/a b", "/debug"}),
                  QString("tallyvox --home \"/srv/a b\" /debug"));
     }
 
@@ -78,7 +78,7 @@ private slots:
         QFETCH(QRect, monitor);
         QFETCH(QSize, size);
         QFETCH(QPoint, topLeft);
-        QCOMPARE(fCentredOn(monitor, size), topLeft);
+        QCOMPARE(centredOn(monitor, size), topLeft);
     }
 
     void monitorIndex_data()
@@ -96,27 +96,27 @@ private slots:
         QFETCH(int, stored);
         QFETCH(int, count);
         QFETCH(int, index);
-        QCOMPARE(fValidMonitorIndex(stored, count), index);
+        QCOMPARE(validMonitorIndex(stored, count), index);
     }
 
     void splashIsCentredAndHidesOnClick()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        tvx::SetProgramFolder(dir.path().toStdString());
+        tvx::setProgramFolder(dir.path().toStdString());
         {
-            tvx::TvxIniFile ini(tvx::SettingsPath());
-            ini.WriteInteger("MDIMainUI", "MonitorNum", 5); // not a monitor: the screen's centre
+            tvx::IniFile ini(tvx::settingsPath());
+            ini.writeInteger("MDIMainUI", "MonitorNum", 5); // not a monitor: the screen's centre
         }
-        std::unique_ptr<TfrmGenericSplash> splash(pShowStartupSplash());
+        std::unique_ptr<SplashScreen> splash(showStartupSplash());
         QVERIFY(splash);
         QCOMPARE(splash->windowTitle(), QString("Program Starting"));
         QVERIFY(splash->windowFlags() & Qt::WindowStaysOnTopHint);
-        QCOMPARE(splash->pos(), fCentredOn(QGuiApplication::primaryScreen()->geometry(), splash->size()));
+        QCOMPARE(splash->pos(), centredOn(QGuiApplication::primaryScreen()->geometry(), splash->size()));
         QVERIFY(splash->isVisible());
         QTest::mouseClick(splash.get(), Qt::LeftButton);
         QVERIFY(!splash->isVisible());
-        tvx::SetProgramFolder({});
+        tvx::setProgramFolder({});
     }
 };
 

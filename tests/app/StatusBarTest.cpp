@@ -7,8 +7,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/shell/StatusBar.h"
-#include "core/engine/CCCAudit.h"
+#include "app/shell/MainStatusBar.h"
+#include "core/engine/AuditEngine.h"
 #include "core/settings/IniFile.h"
 
 using namespace tvx::app;
@@ -19,19 +19,19 @@ class StatusBarTest : public QObject {
 private:
     QTemporaryDir m_home;
     std::unique_ptr<QMainWindow> m_window;
-    TMainStatusBar* m_bar = nullptr;
+    MainStatusBar* m_bar = nullptr;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        tvx::SetProgramFolder(m_home.path().toStdString());
+        tvx::setProgramFolder(m_home.path().toStdString());
     }
 
     void init()
     {
         m_window = std::make_unique<QMainWindow>();
-        m_bar = new TMainStatusBar(m_window.get());
+        m_bar = new MainStatusBar(m_window.get());
         m_window->setStatusBar(m_bar);
         m_window->resize(900, 300);
         m_window->show();
@@ -68,20 +68,20 @@ private slots:
         QFETCH(QString, imageHint);
         QFETCH(QString, countHints);
         // Start from hints of another kind so every panel has to change.
-        m_bar->SetStatusInfo(kind == 5 ? 1 : 5, 1, "", "", "");
-        m_bar->SetStatusInfo(kind, image, "msg", "Records: 7", "Displayed: 3");
-        QCOMPARE(m_bar->panelHint(TMainStatusBar::pnlImage), imageHint);
-        QCOMPARE(m_bar->panelHint(TMainStatusBar::pnlRecords) + "|" + m_bar->panelHint(TMainStatusBar::pnlDisplayed),
+        m_bar->setStatusInfo(kind == 5 ? 1 : 5, 1, "", "", "");
+        m_bar->setStatusInfo(kind, image, "msg", "Records: 7", "Displayed: 3");
+        QCOMPARE(m_bar->panelHint(MainStatusBar::pnlImage), imageHint);
+        QCOMPARE(m_bar->panelHint(MainStatusBar::pnlRecords) + "|" + m_bar->panelHint(MainStatusBar::pnlDisplayed),
                  countHints);
     }
 
     void otherKindsKeepTheHints()
     {
-        m_bar->SetStatusInfo(1, 1, "", "", "");
-        m_bar->SetStatusInfo(3, 0, "third", "Records: 1", "Displayed: 1");
-        QCOMPARE(m_bar->panelHint(TMainStatusBar::pnlImage), QString("Audit file loaded - template settings unchanged."));
-        QCOMPARE(m_bar->panelHint(TMainStatusBar::pnlRecords), QString("Count of records in the audit file."));
-        QCOMPARE(m_bar->panelText(TMainStatusBar::pnlMessage), QString("third"));
+        m_bar->setStatusInfo(1, 1, "", "", "");
+        m_bar->setStatusInfo(3, 0, "third", "Records: 1", "Displayed: 1");
+        QCOMPARE(m_bar->panelHint(MainStatusBar::pnlImage), QString("Audit file loaded - template settings unchanged."));
+        QCOMPARE(m_bar->panelHint(MainStatusBar::pnlRecords), QString("Count of records in the audit file."));
+        QCOMPARE(m_bar->panelText(MainStatusBar::pnlMessage), QString("third"));
     }
 
     void setStatusInfoFillsThePanels_data()
@@ -98,10 +98,10 @@ private slots:
     {
         QFETCH(int, image);
         QFETCH(bool, emptyBox);
-        m_bar->SetStatusInfo(1, image, "Loaded 031524S7.ADT", "Records: 1234", "Displayed: 56");
-        QCOMPARE(m_bar->panelText(TMainStatusBar::pnlMessage), QString("Loaded 031524S7.ADT"));
-        QCOMPARE(m_bar->panelText(TMainStatusBar::pnlRecords), QString("Records: 1234"));
-        QCOMPARE(m_bar->panelText(TMainStatusBar::pnlDisplayed), QString("Displayed: 56"));
+        m_bar->setStatusInfo(1, image, "Loaded 031524S7.ADT", "Records: 1234", "Displayed: 56");
+        QCOMPARE(m_bar->panelText(MainStatusBar::pnlMessage), QString("Loaded 031524S7.ADT"));
+        QCOMPARE(m_bar->panelText(MainStatusBar::pnlRecords), QString("Records: 1234"));
+        QCOMPARE(m_bar->panelText(MainStatusBar::pnlDisplayed), QString("Displayed: 56"));
         QCOMPARE(m_bar->imageIndex(), image);
         auto* imagePanel = m_bar->findChild<QLabel*>("dxStatusBarMainPanel1");
         QVERIFY(imagePanel);
@@ -111,25 +111,25 @@ private slots:
 
     void startsClearedWithFixedHints()
     {
-        TMainStatusBar bar;
+        MainStatusBar bar;
         QCOMPARE(bar.objectName(), QString("dxStatusBarMain"));
         QCOMPARE(bar.toolTip(), QString("System status information"));
         QCOMPARE(bar.imageIndex(), -1);
-        QCOMPARE(bar.panelHint(TMainStatusBar::pnlMessage), QString("Status Information"));
-        QCOMPARE(bar.panelHint(TMainStatusBar::pnlImage), QString());
-        QCOMPARE(bar.panelHint(TMainStatusBar::pnlKeyboard), QString("CAPS and NumLock state"));
-        QCOMPARE(bar.panelHint(TMainStatusBar::pnlSpacer), QString());
-        QCOMPARE(bar.panelText(TMainStatusBar::pnlKeyboard), QString("CAPS NUM"));
+        QCOMPARE(bar.panelHint(MainStatusBar::pnlMessage), QString("Status Information"));
+        QCOMPARE(bar.panelHint(MainStatusBar::pnlImage), QString());
+        QCOMPARE(bar.panelHint(MainStatusBar::pnlKeyboard), QString("CAPS and NumLock state"));
+        QCOMPARE(bar.panelHint(MainStatusBar::pnlSpacer), QString());
+        QCOMPARE(bar.panelText(MainStatusBar::pnlKeyboard), QString("CAPS NUM"));
     }
 
     void panelLayoutAndHintUnderPointer()
     {
-        m_bar->SetStatusInfo(1, 3, "", "Records: 1", "Displayed: 1");
-        QCOMPARE(m_bar->panelRect(TMainStatusBar::pnlImage).width(), 15);
-        QCOMPARE(m_bar->panelRect(TMainStatusBar::pnlRecords).width(), 130);
-        QCOMPARE(m_bar->panelRect(TMainStatusBar::pnlDisplayed).width(), 130);
-        QCOMPARE(m_bar->panelRect(TMainStatusBar::pnlSpacer).width(), 5);
-        for (int p = 0; p < TMainStatusBar::PanelCount; ++p)
+        m_bar->setStatusInfo(1, 3, "", "Records: 1", "Displayed: 1");
+        QCOMPARE(m_bar->panelRect(MainStatusBar::pnlImage).width(), 15);
+        QCOMPARE(m_bar->panelRect(MainStatusBar::pnlRecords).width(), 130);
+        QCOMPARE(m_bar->panelRect(MainStatusBar::pnlDisplayed).width(), 130);
+        QCOMPARE(m_bar->panelRect(MainStatusBar::pnlSpacer).width(), 5);
+        for (int p = 0; p < MainStatusBar::PanelCount; ++p)
             QCOMPARE(m_bar->panelAt(m_bar->panelRect(p).center()), p);
         QVERIFY(m_bar->panelRect(0).width() > 300); // panel 0 takes the rest
 
@@ -139,10 +139,10 @@ private slots:
             QCoreApplication::sendEvent(m_bar, &help);
             return QToolTip::text();
         };
-        QCOMPARE(tipAt(TMainStatusBar::pnlRecords), QString("Count of records in the audit file."));
-        QCOMPARE(tipAt(TMainStatusBar::pnlImage), QString("Audit file loaded - template settings CHANGED."));
-        QCOMPARE(tipAt(TMainStatusBar::pnlKeyboard), QString("CAPS and NumLock state"));
-        tipAt(TMainStatusBar::pnlSpacer); // no hint there: the tip goes away
+        QCOMPARE(tipAt(MainStatusBar::pnlRecords), QString("Count of records in the audit file."));
+        QCOMPARE(tipAt(MainStatusBar::pnlImage), QString("Audit file loaded - template settings CHANGED."));
+        QCOMPARE(tipAt(MainStatusBar::pnlKeyboard), QString("CAPS and NumLock state"));
+        tipAt(MainStatusBar::pnlSpacer); // no hint there: the tip goes away
         QTRY_VERIFY(!QToolTip::isVisible());
     }
 
@@ -158,21 +158,21 @@ private slots:
     {
         QFETCH(bool, success);
         QFETCH(QString, finalText);
-        QSignalSpy finished(m_bar, &TMainStatusBar::loadFinished);
-        m_bar->SetStatusInfo(1, 0, "before", "", "");
+        QSignalSpy finished(m_bar, &MainStatusBar::loadFinished);
+        m_bar->setStatusInfo(1, 0, "before", "", "");
 
-        m_bar->LoadBegin(5, "031524S7.ADT");
+        m_bar->loadBegin(5, "031524S7.ADT");
         QProgressBar* bar = m_bar->loadProgressBar();
         QVERIFY(bar);
         QVERIFY(bar->isVisible());
         QCOMPARE(bar->value(), 5);
         QCOMPARE(bar->geometry(), m_bar->findChild<QWidget*>("dxStatusBarMainPanel0")->rect());
-        QCOMPARE(m_bar->panelHint(TMainStatusBar::pnlMessage), QString("Loading Audit"));
+        QCOMPARE(m_bar->panelHint(MainStatusBar::pnlMessage), QString("Loading Audit"));
 
-        m_bar->LoadProgress(60);
+        m_bar->loadProgress(60);
         QCOMPARE(bar->value(), 60);
 
-        m_bar->LoadEnd(97, success);
+        m_bar->loadEnd(97, success);
         // The bar stays up at the last percent before the text comes back.
         QVERIFY(m_bar->loadProgressBar());
         QCOMPARE(bar->value(), 97);
@@ -181,45 +181,45 @@ private slots:
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toBool(), success);
         QVERIFY(!m_bar->loadProgressBar());
-        QCOMPARE(m_bar->panelText(TMainStatusBar::pnlMessage), finalText);
-        QCOMPARE(m_bar->panelHint(TMainStatusBar::pnlMessage), QString("Status Information"));
+        QCOMPARE(m_bar->panelText(MainStatusBar::pnlMessage), finalText);
+        QCOMPARE(m_bar->panelHint(MainStatusBar::pnlMessage), QString("Status Information"));
     }
 
     void statusGivenDuringTheHoldStands()
     {
-        QSignalSpy finished(m_bar, &TMainStatusBar::loadFinished);
-        m_bar->LoadBegin(0, "f");
-        m_bar->LoadEnd(100, true);
-        m_bar->SetStatusInfo(1, 1, "after load", "Records: 9", "Displayed: 9");
+        QSignalSpy finished(m_bar, &MainStatusBar::loadFinished);
+        m_bar->loadBegin(0, "f");
+        m_bar->loadEnd(100, true);
+        m_bar->setStatusInfo(1, 1, "after load", "Records: 9", "Displayed: 9");
         QTRY_COMPARE(finished.count(), 1);
-        QCOMPARE(m_bar->panelText(TMainStatusBar::pnlMessage), QString("after load"));
+        QCOMPARE(m_bar->panelText(MainStatusBar::pnlMessage), QString("after load"));
     }
 
     void nextLoadDuringTheHoldKeepsTheBar()
     {
-        QSignalSpy finished(m_bar, &TMainStatusBar::loadFinished);
-        m_bar->LoadBegin(0, "day1");
-        m_bar->LoadEnd(100, true);
-        m_bar->LoadBegin(0, "day2");
+        QSignalSpy finished(m_bar, &MainStatusBar::loadFinished);
+        m_bar->loadBegin(0, "day1");
+        m_bar->loadEnd(100, true);
+        m_bar->loadBegin(0, "day2");
         QVERIFY(m_bar->loadProgressBar());
         QCOMPARE(m_bar->loadProgressBar()->value(), 0);
-        m_bar->LoadEnd(100, false);
+        m_bar->loadEnd(100, false);
         QTRY_COMPARE(finished.count(), 1);
-        QCOMPARE(m_bar->panelText(TMainStatusBar::pnlMessage), QString("Load FAILED"));
+        QCOMPARE(m_bar->panelText(MainStatusBar::pnlMessage), QString("Load FAILED"));
     }
 
     void boundAuditEventsDriveTheBar()
     {
-        QSignalSpy finished(m_bar, &TMainStatusBar::loadFinished);
-        tvx::TvxCCCAudit audit;
-        m_bar->BindLoadEvents(audit);
+        QSignalSpy finished(m_bar, &MainStatusBar::loadFinished);
+        tvx::AuditEngine audit;
+        m_bar->bindLoadEvents(audit);
         audit.OnLoadBegin(&audit, 10, "031524S7.ADT");
         QVERIFY(m_bar->loadProgressBar());
         audit.OnLoadProgress(&audit, 50);
         QCOMPARE(m_bar->loadProgressBar()->value(), 50);
         audit.OnLoadEnd(&audit, 100, true);
         QTRY_COMPARE(finished.count(), 1);
-        QCOMPARE(m_bar->panelText(TMainStatusBar::pnlMessage), QString("Load Audit OK"));
+        QCOMPARE(m_bar->panelText(MainStatusBar::pnlMessage), QString("Load Audit OK"));
 
         m_window.reset(); // the bar is gone; late events are ignored
         audit.OnLoadBegin(&audit, 0, "x");
@@ -269,7 +269,7 @@ private slots:
         QFETCH(int, numAfter);
         auto lock = [](int v) { return v < 0 ? std::optional<bool>() : std::optional<bool>(v == 1); };
         const QKeyEvent event(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text, autoRepeat);
-        const tvx::app::TLockKeys after = fUpdateLockKeys({lock(capsBefore), lock(numBefore)}, event);
+        const tvx::app::LockKeys after = updateLockKeys({lock(capsBefore), lock(numBefore)}, event);
         QCOMPARE(after.caps, lock(capsAfter));
         QCOMPARE(after.num, lock(numAfter));
     }

@@ -9,7 +9,7 @@
 
 using namespace tvx::app;
 
-Q_DECLARE_METATYPE(TActiveChildKind)
+Q_DECLARE_METATYPE(ActiveChildKind)
 
 class ToolbarStateTest : public QObject {
     Q_OBJECT
@@ -21,21 +21,21 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        tvx::SetProgramFolder(m_home.path().toStdString());
+        tvx::setProgramFolder(m_home.path().toStdString());
     }
 
     void states_data()
     {
-        QTest::addColumn<TActiveChildKind>("kind");
+        QTest::addColumn<ActiveChildKind>("kind");
         QTest::addColumn<bool>("hasRecords");
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("expected"); // "shown|hidden, enabled|disabled, hint"
 
-        using K = TActiveChildKind;
-        struct Row { const char* name; K kind; bool records; TToolButton button; const char* expected; };
+        using K = ActiveChildKind;
+        struct Row { const char* name; K kind; bool records; ToolButton button; const char* expected; };
         const Row rows[] = {
-            {"none: new", K::None, false, tbNewAdtRpt, "shown,enabled,"},
-            {"none: new multi-day", K::None, false, tbNewMDAdtRpt, "shown,enabled,"},
+            {"none: new", K::None, false, tbNewAuditReport, "shown,enabled,"},
+            {"none: new multi-day", K::None, false, tbNewMultiDayAuditReport, "shown,enabled,"},
             {"none: separator", K::None, false, tbSeparatorOpen, "hidden,disabled,"},
             {"none: open", K::None, false, tbOpen, "hidden,disabled,"},
             {"none: print", K::None, false, tbPrint, "hidden,disabled,"},
@@ -44,8 +44,8 @@ private slots:
             {"none: what's this", K::None, false, tbWhatsThis, "hidden,disabled,"},
             {"none: help", K::None, false, tbHelp, "shown,enabled,Show application help"},
 
-            {"single: new", K::SingleDay, true, tbNewAdtRpt, "shown,enabled,"},
-            {"single: new multi-day", K::SingleDay, true, tbNewMDAdtRpt, "shown,enabled,"},
+            {"single: new", K::SingleDay, true, tbNewAuditReport, "shown,enabled,"},
+            {"single: new multi-day", K::SingleDay, true, tbNewMultiDayAuditReport, "shown,enabled,"},
             {"single: separator", K::SingleDay, true, tbSeparatorOpen, "shown,enabled,"},
             {"single: open", K::SingleDay, true, tbOpen, "shown,enabled,Open an Audit File"},
             {"single: print", K::SingleDay, true, tbPrint, "shown,enabled,Print Complete Audit Report"},
@@ -75,10 +75,10 @@ private slots:
 
     void states()
     {
-        QFETCH(TActiveChildKind, kind);
+        QFETCH(ActiveChildKind, kind);
         QFETCH(bool, hasRecords);
         QFETCH(int, button);
-        const TToolButtonState s = fToolbarStateFor({kind, hasRecords}).buttons[button];
+        const ToolButtonState s = toolbarStateFor({kind, hasRecords}).buttons[button];
         const QString text = QString(s.visible ? "shown" : "hidden") + "," + (s.enabled ? "enabled" : "disabled") + ","
                              + s.hint;
         QTEST(text, "expected");
@@ -86,9 +86,9 @@ private slots:
 
     void onlyTheNoReportStateClearsTheStatus()
     {
-        QVERIFY(fToolbarStateFor({TActiveChildKind::None, false}).clearStatusAndHidePanel);
-        QVERIFY(!fToolbarStateFor({TActiveChildKind::SingleDay, false}).clearStatusAndHidePanel);
-        QVERIFY(!fToolbarStateFor({TActiveChildKind::MultiDay, true}).clearStatusAndHidePanel);
+        QVERIFY(toolbarStateFor({ActiveChildKind::None, false}).clearStatusAndHidePanel);
+        QVERIFY(!toolbarStateFor({ActiveChildKind::SingleDay, false}).clearStatusAndHidePanel);
+        QVERIFY(!toolbarStateFor({ActiveChildKind::MultiDay, true}).clearStatusAndHidePanel);
     }
 
     void applyReachesTheNamedActions()
@@ -98,24 +98,24 @@ private slots:
         QAction* actions[ToolButtonCount];
         for (int i = 0; i < ToolButtonCount; ++i) {
             actions[i] = i == tbSeparatorOpen ? toolbar->addSeparator() : toolbar->addAction(QString::number(i));
-            actions[i]->setObjectName(fToolButtonName(TToolButton(i)));
+            actions[i]->setObjectName(toolButtonName(ToolButton(i)));
             actions[i]->setToolTip("designed hint");
         }
 
-        pApplyToolbarState(toolbar->actions(), fToolbarStateFor({TActiveChildKind::MultiDay, false}));
+        applyToolbarState(toolbar->actions(), toolbarStateFor({ActiveChildKind::MultiDay, false}));
         QVERIFY(actions[tbOpen]->isVisible());
         QCOMPARE(actions[tbOpen]->toolTip(), QString("Generate a Multi-Day Report"));
         QVERIFY(!actions[tbPrint]->isEnabled());
         QVERIFY(!actions[tbSaveTemplate]->isVisible());
         QVERIFY(actions[tbSeparatorOpen]->isVisible());
 
-        pApplyToolbarState(toolbar->actions(), fToolbarStateFor({TActiveChildKind::None, false}));
+        applyToolbarState(toolbar->actions(), toolbarStateFor({ActiveChildKind::None, false}));
         QVERIFY(!actions[tbOpen]->isVisible());
         QVERIFY(!actions[tbWhatsThis]->isVisible());
         QVERIFY(!actions[tbSeparatorOpen]->isVisible());
-        QVERIFY(actions[tbNewAdtRpt]->isVisible());
+        QVERIFY(actions[tbNewAuditReport]->isVisible());
         QCOMPARE(actions[tbOpen]->toolTip(), QString("Generate a Multi-Day Report")); // kept while hidden
-        QCOMPARE(actions[tbNewAdtRpt]->toolTip(), QString("designed hint"));
+        QCOMPARE(actions[tbNewAuditReport]->toolTip(), QString("designed hint"));
         QCOMPARE(actions[tbHelp]->toolTip(), QString("Show application help"));
     }
 };

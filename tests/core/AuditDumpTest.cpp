@@ -2,7 +2,7 @@
 
 #include "TestFiles.h"
 #include "core/engine/AuditDump.h"
-#include "core/engine/CCCAudit.h"
+#include "core/engine/AuditEngine.h"
 #include "core/util/TextPad.h"
 
 namespace tvx {
@@ -13,7 +13,7 @@ const std::string kTitle =
     "Description              AgencyTape       SwMsg       WindowName     ";
 const std::string kRule(162, '-');
 
-std::vector<std::string> Lines(const std::string& text)
+std::vector<std::string> splitLines(const std::string& text)
 {
     std::vector<std::string> lines;
     std::size_t start = 0, eol;
@@ -28,36 +28,36 @@ std::vector<std::string> Lines(const std::string& text)
 TEST(AuditDump, EmptyArrayGivesTitleAndRule)
 {
     test::TempDir dir;
-    TvxCCCAudit audit;
-    const std::string path = dir.File("empty.DMP");
-    ASSERT_TRUE(audit.DumpAuditRecords({}, path));
-    EXPECT_EQ(test::ReadFile(path), kTitle + "\r\n" + kRule + "\r\n");
+    AuditEngine audit;
+    const std::string path = dir.file("empty.DMP");
+    ASSERT_TRUE(audit.dumpAuditRecords({}, path));
+    EXPECT_EQ(test::readFile(path), kTitle + "\r\n" + kRule + "\r\n");
     EXPECT_EQ(kTitle.size(), 162u);
 }
 
 TEST(AuditDump, RecordLinesUseTheTitleColumns)
 {
-    TAuditRecord a = MakeEmptyAuditRecord();
+    AuditRecord a = makeEmptyAuditRecord();
     a.RealTime = 1552201200;
     a.LogTime = 1552201170;
-    a.TxnType = ttPlayCart;
+    a.TransactionType = ttPlayCart;
     a.Length = 18050;
     a.Status = stOk;
     a.Seq = 2;
     a.Ch = 5;
-    SetFieldText(a.CartNo, "12345678");
-    SetFieldText(a.CustNo, "COKE01");
-    SetFieldText(a.Description, "Coca-Cola Summer 30");
-    SetFieldText(a.AgencyTape, "McCann NY");
-    SetFieldText(a.WindowName, "XS1234");
+    setFieldText(a.CartNo, "12345678");
+    setFieldText(a.CustNo, "COKE01");
+    setFieldText(a.Description, "Coca-Cola Summer 30");
+    setFieldText(a.AgencyTape, "McCann NY");
+    setFieldText(a.WindowName, "XS1234");
 
-    TAuditRecord b = MakeEmptyAuditRecord();
-    b.TxnType = ttLogChngd;          // nine characters: fills its column
+    AuditRecord b = makeEmptyAuditRecord();
+    b.TransactionType = ttLogChngd;          // nine characters: fills its column
     b.Status = 40;
-    SetFieldText(b.SwMsg, "x53");
-    SetFieldText(b.WindowName, "A window name of 27 letters"); // wider than its column
+    setFieldText(b.SwMsg, "x53");
+    setFieldText(b.WindowName, "A window name of 27 letters"); // wider than its column
 
-    const auto lines = Lines(AuditDumpText({a, b}));
+    const auto lines = splitLines(auditDumpText({a, b}));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], kTitle);
     EXPECT_EQ(lines[1], kRule);
@@ -72,11 +72,11 @@ TEST(AuditDump, RecordLinesUseTheTitleColumns)
 TEST(AuditDump, UnwritableTargetFails)
 {
     test::TempDir dir;
-    TvxCCCAudit audit;
-    EXPECT_FALSE(audit.DumpAuditRecords({}, dir.File("no/such/folder/x.DMP")));
+    AuditEngine audit;
+    EXPECT_FALSE(audit.dumpAuditRecords({}, dir.file("no/such/folder/x.DMP")));
 }
 
-TEST(TextPad, PadStr)
+TEST(TextPad, padStr)
 {
     struct Case { const char* text; int width; bool truncate; char pad; const char* result; };
     const Case cases[] = {
@@ -85,7 +85,7 @@ TEST(TextPad, PadStr)
         {"x", -4, false, ' ', "x"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PadStr(c.text, c.width, c.truncate, c.pad), c.result) << c.text << "/" << c.width;
+        EXPECT_EQ(padStr(c.text, c.width, c.truncate, c.pad), c.result) << c.text << "/" << c.width;
 }
 
 } // namespace

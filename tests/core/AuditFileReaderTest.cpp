@@ -7,18 +7,18 @@
 #include "core/engine/AuditFileReader.h"
 #include "core/engine/AuditFileWriter.h"
 #include "core/engine/AuditGenerator.h"
-#include "core/engine/CCCAudit.h"
+#include "core/engine/AuditEngine.h"
 
 namespace tvx {
 namespace {
 
 using test::TempDir;
 
-TRawAuditRecord Raw(uint16_t txnType, std::array<std::string, 6> fields, int32_t realTime = 1552201200)
+RawAuditRecord raw(uint16_t txnType, std::array<std::string, 6> fields, int32_t realTime = 1552201200)
 {
-    TRawAuditRecord r;
+    RawAuditRecord r;
     r.RealTime = realTime;
-    r.TxnType = txnType;
+    r.TransactionType = txnType;
     r.LogTime = realTime - 30;
     r.Length = 18050;
     r.Status = stOk;
@@ -30,75 +30,75 @@ TRawAuditRecord Raw(uint16_t txnType, std::array<std::string, 6> fields, int32_t
 struct Loaded {
     bool ok = false;
     std::string message;
-    TAuditRecordArray records;
+    AuditRecordArray records;
 };
 
-Loaded LoadBytes(const TempDir& dir, const std::string& bytes)
+Loaded loadBytes(const TempDir& dir, const std::string& bytes)
 {
     Loaded l;
-    const std::string path = dir.Write("031524S7.ADT", bytes);
-    TvxCCCAudit audit;
-    l.ok = audit.LoadAuditFile(l.records, path, l.message);
+    const std::string path = dir.write("031524S7.ADT", bytes);
+    AuditEngine audit;
+    l.ok = audit.loadAuditFile(l.records, path, l.message);
     return l;
 }
 
-std::string OkMessage(const TempDir& dir) { return "Load of " + dir.File("031524S7.ADT") + " successful."; }
+std::string okMessage(const TempDir& dir) { return "Load of " + dir.file("031524S7.ADT") + " successful."; }
 
 TEST(AuditFileReader, RoundTripsEveryField)
 {
     TempDir dir;
-    TAuditFileWriter w;
-    w.Add(Raw(ttPlayCart, {"12345678", "COKE01", "Coca-Cola Summer 30", "McCann NY", std::string("\x05", 1),
+    AuditFileWriter w;
+    w.add(raw(ttPlayCart, {"12345678", "COKE01", "Coca-Cola Summer 30", "McCann NY", std::string("\x05", 1),
                            "XS123456789012345678901234567"}));
-    w.Add(Raw(ttPcToSw, {"", "", "", "", "x1000C0C", "Switcher"}, -5));
-    TRawAuditRecord extremes = Raw(ttLdBreak, {"BRK01", "", "", "", "", ""});
+    w.add(raw(ttPcToSwitcher, {"", "", "", "", "x1000C0C", "Switcher"}, -5));
+    RawAuditRecord extremes = raw(ttLdBreak, {"BRK01", "", "", "", "", ""});
     extremes.LogTime = 0;
     extremes.Length = -1;
     extremes.Status = 65535;
     extremes.Seq = 255;
-    w.Add(extremes);
-    const Loaded l = LoadBytes(dir, w.Bytes());
+    w.add(extremes);
+    const Loaded l = loadBytes(dir, w.bytes());
     ASSERT_TRUE(l.ok);
-    EXPECT_EQ(l.message, OkMessage(dir));
+    EXPECT_EQ(l.message, okMessage(dir));
     ASSERT_EQ(l.records.size(), 3u);
 
-    const TAuditRecord& a = l.records[0];
+    const AuditRecord& a = l.records[0];
     EXPECT_EQ(+a.RealTime, 1552201200);
-    EXPECT_EQ(+a.TxnType, ttPlayCart);
+    EXPECT_EQ(+a.TransactionType, ttPlayCart);
     EXPECT_EQ(+a.LogTime, 1552201170);
     EXPECT_EQ(+a.Length, 18050);
     EXPECT_EQ(+a.Status, stOk);
     EXPECT_EQ(a.Seq, 2);
     EXPECT_EQ(a.Ch, 5);
-    EXPECT_EQ(FieldText(a.CartNo), "12345678");
-    EXPECT_EQ(FieldText(a.CustNo), "COKE01");
-    EXPECT_EQ(FieldText(a.Description), "Coca-Cola Summer 30");
-    EXPECT_EQ(FieldText(a.AgencyTape), "McCann NY");
-    EXPECT_EQ(FieldText(a.SwMsg), "");
-    EXPECT_EQ(FieldText(a.WindowName), "XS123456789012345678901234567");
+    EXPECT_EQ(fieldText(a.CartNo), "12345678");
+    EXPECT_EQ(fieldText(a.CustNo), "COKE01");
+    EXPECT_EQ(fieldText(a.Description), "Coca-Cola Summer 30");
+    EXPECT_EQ(fieldText(a.AgencyTape), "McCann NY");
+    EXPECT_EQ(fieldText(a.SwMsg), "");
+    EXPECT_EQ(fieldText(a.WindowName), "XS123456789012345678901234567");
 
     EXPECT_EQ(+l.records[1].RealTime, -5);
     EXPECT_EQ(l.records[1].Ch, 0);
-    EXPECT_EQ(FieldText(l.records[1].SwMsg), "x1000C0C");
+    EXPECT_EQ(fieldText(l.records[1].SwMsg), "x1000C0C");
     EXPECT_EQ(+l.records[2].LogTime, 0);
     EXPECT_EQ(+l.records[2].Length, -1);
     EXPECT_EQ(+l.records[2].Status, 65535);
     EXPECT_EQ(l.records[2].Seq, 255);
 
     // A record read back and written again gives the same bytes.
-    TAuditFileWriter again;
+    AuditFileWriter again;
     for (const auto& r : l.records)
-        again.Add(r);
-    EXPECT_EQ(again.Bytes(), w.Bytes());
+        again.add(r);
+    EXPECT_EQ(again.bytes(), w.bytes());
 }
 
 TEST(AuditFileReader, EmptyAndTinyFilesLoadNoRecords)
 {
     TempDir dir;
     for (const std::string& bytes : {std::string(), std::string("\x01", 1), std::string("\xFF", 1)}) {
-        const Loaded l = LoadBytes(dir, bytes);
+        const Loaded l = loadBytes(dir, bytes);
         EXPECT_TRUE(l.ok);
-        EXPECT_EQ(l.message, OkMessage(dir));
+        EXPECT_EQ(l.message, okMessage(dir));
         EXPECT_TRUE(l.records.empty()) << bytes.size();
     }
 }
@@ -108,62 +108,62 @@ TEST(AuditFileReader, OverLongFieldsAreCutAndTheLastIsReported)
     TempDir dir;
     struct Case {
         const char* name;
-        std::vector<TRawAuditRecord> records;
+        std::vector<RawAuditRecord> records;
         std::string message;
     };
     const std::vector<Case> cases = {
-        {"cart of 9", {Raw(ttPlayCart, {"123456789", "", "", "", "", ""}), Raw(ttPlayCart, {"42", "C", "", "", "", ""})},
+        {"cart of 9", {raw(ttPlayCart, {"123456789", "", "", "", "", ""}), raw(ttPlayCart, {"42", "C", "", "", "", ""})},
          "Bad record 1 at field 1"},
-        {"two over-long", {Raw(ttLdBreak, {"", "CUST12345", "", "", "", ""}), Raw(ttLdBreak, {"", "", "", "", "", ""}),
-                           Raw(ttLdBreak, {"", "", "", "", "", std::string(31, 'W')})},
+        {"two over-long", {raw(ttLdBreak, {"", "CUST12345", "", "", "", ""}), raw(ttLdBreak, {"", "", "", "", "", ""}),
+                           raw(ttLdBreak, {"", "", "", "", "", std::string(31, 'W')})},
          "Bad record 3 at field 6"},
-        {"exact limits", {Raw(ttLdBreak, {"12345678", "1234567", std::string(25, 'd'), std::string(16, 'a'),
+        {"exact limits", {raw(ttLdBreak, {"12345678", "1234567", std::string(25, 'd'), std::string(16, 'a'),
                                           std::string(11, 's'), std::string(30, 'w')})},
          ""},
     };
     for (const auto& c : cases) {
-        TAuditFileWriter w;
+        AuditFileWriter w;
         for (const auto& r : c.records)
-            w.Add(r);
-        const Loaded l = LoadBytes(dir, w.Bytes());
+            w.add(r);
+        const Loaded l = loadBytes(dir, w.bytes());
         EXPECT_TRUE(l.ok) << c.name;
-        EXPECT_EQ(l.message, c.message.empty() ? OkMessage(dir) : c.message) << c.name;
+        EXPECT_EQ(l.message, c.message.empty() ? okMessage(dir) : c.message) << c.name;
         EXPECT_EQ(l.records.size(), c.records.size()) << c.name;
     }
-    TAuditFileWriter w;
-    w.Add(Raw(ttPlayCart, {"123456789", "", "", "", "", ""}));
-    w.Add(Raw(ttPlayCart, {"42", "C", "", "", "", ""}));
-    const Loaded l = LoadBytes(dir, w.Bytes());
-    EXPECT_EQ(FieldText(l.records[0].CartNo), "12345678");
-    EXPECT_EQ(FieldText(l.records[0].CustNo), "");
-    EXPECT_EQ(FieldText(l.records[1].CartNo), "42");
-    EXPECT_EQ(FieldText(l.records[1].CustNo), "C");
+    AuditFileWriter w;
+    w.add(raw(ttPlayCart, {"123456789", "", "", "", "", ""}));
+    w.add(raw(ttPlayCart, {"42", "C", "", "", "", ""}));
+    const Loaded l = loadBytes(dir, w.bytes());
+    EXPECT_EQ(fieldText(l.records[0].CartNo), "12345678");
+    EXPECT_EQ(fieldText(l.records[0].CustNo), "");
+    EXPECT_EQ(fieldText(l.records[1].CartNo), "42");
+    EXPECT_EQ(fieldText(l.records[1].CustNo), "C");
 }
 
 TEST(AuditFileReader, DcsBeginTextRunsOnThroughTheFollowingFields)
 {
     TempDir dir;
     const std::string thirty = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
-    TAuditFileWriter w;
-    w.Add(Raw(ttDCSBegin, {thirty, "", "", "", "", ""}));
-    w.Add(Raw(ttDCSBegin, {thirty, "CU", "", "", "", ""}));     // a later field keeps its own text
-    w.Add(Raw(ttDCSBegin, {std::string(120, 'x'), "", "", "", "", ""})); // cut at the storage end
-    const Loaded l = LoadBytes(dir, w.Bytes());
+    AuditFileWriter w;
+    w.add(raw(ttDCSBegin, {thirty, "", "", "", "", ""}));
+    w.add(raw(ttDCSBegin, {thirty, "CU", "", "", "", ""}));     // a later field keeps its own text
+    w.add(raw(ttDCSBegin, {std::string(120, 'x'), "", "", "", "", ""})); // cut at the storage end
+    const Loaded l = loadBytes(dir, w.bytes());
     ASSERT_TRUE(l.ok);
-    EXPECT_EQ(l.message, OkMessage(dir));
+    EXPECT_EQ(l.message, okMessage(dir));
     ASSERT_EQ(l.records.size(), 3u);
 
-    const TAuditRecord& a = l.records[0];
-    EXPECT_EQ(FieldText(a.CartNo), "ABCDEFGH");
-    EXPECT_EQ(FieldText(a.CustNo), "IJKLMNO");
-    EXPECT_EQ(FieldText(a.Description), "PQRSTUVWXYZ1234");
+    const AuditRecord& a = l.records[0];
+    EXPECT_EQ(fieldText(a.CartNo), "ABCDEFGH");
+    EXPECT_EQ(fieldText(a.CustNo), "IJKLMNO");
+    EXPECT_EQ(fieldText(a.Description), "PQRSTUVWXYZ1234");
     EXPECT_EQ(std::string(a.CartNo, 30), thirty);
 
-    EXPECT_EQ(FieldText(l.records[1].CustNo), "CU");
-    EXPECT_EQ(FieldText(l.records[1].Description), "PQRSTUVWXYZ1234");
+    EXPECT_EQ(fieldText(l.records[1].CustNo), "CU");
+    EXPECT_EQ(fieldText(l.records[1].Description), "PQRSTUVWXYZ1234");
 
-    const TAuditRecord& c = l.records[2];
-    EXPECT_EQ(FieldText(c.WindowName), std::string(30, 'x'));
+    const AuditRecord& c = l.records[2];
+    EXPECT_EQ(fieldText(c.WindowName), std::string(30, 'x'));
     EXPECT_EQ(std::string(c.CartNo, kAuditTextStorage), std::string(kAuditTextStorage, 'x'));
 }
 
@@ -175,38 +175,38 @@ TEST(AuditFileReader, PlayCartChannelIsTheFirstByteOfFieldFive)
         {ttPlayCart, std::string("\x03", 1), 3, ""},
         {ttPlayCart, "", 255, ""},                 // the terminator itself
         {ttPlayCart, "7x1", '7', "7x1"},           // printable: also part of the text
-        {ttPcToSw, std::string("\x03", 1) + "x53", 0, "x53"},
+        {ttPcToSwitcher, std::string("\x03", 1) + "x53", 0, "x53"},
     };
-    TAuditFileWriter w;
+    AuditFileWriter w;
     for (const auto& c : cases)
-        w.Add(Raw(c.type, {"1", "", "", "", c.field5, ""}));
-    const Loaded l = LoadBytes(dir, w.Bytes());
+        w.add(raw(c.type, {"1", "", "", "", c.field5, ""}));
+    const Loaded l = loadBytes(dir, w.bytes());
     ASSERT_EQ(l.records.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(l.records[i].Ch, cases[i].ch) << i;
-        EXPECT_EQ(FieldText(l.records[i].SwMsg), cases[i].swMsg) << i;
+        EXPECT_EQ(fieldText(l.records[i].SwMsg), cases[i].swMsg) << i;
     }
 }
 
 TEST(AuditFileReader, UnprintableBytesAreDropped)
 {
     TempDir dir;
-    TAuditFileWriter w;
-    w.Add(Raw(ttLdBreak, {"12\t3", "", "Caf\xE9\x01 Mix\x7F", "", "", "\x00\x80"}));
-    const Loaded l = LoadBytes(dir, w.Bytes());
+    AuditFileWriter w;
+    w.add(raw(ttLdBreak, {"12\t3", "", "Caf\xE9\x01 Mix\x7F", "", "", "\x00\x80"}));
+    const Loaded l = loadBytes(dir, w.bytes());
     ASSERT_EQ(l.records.size(), 1u);
-    EXPECT_EQ(FieldText(l.records[0].CartNo), "123");
-    EXPECT_EQ(FieldText(l.records[0].Description), "Caf Mix");
-    EXPECT_EQ(FieldText(l.records[0].WindowName), "");
+    EXPECT_EQ(fieldText(l.records[0].CartNo), "123");
+    EXPECT_EQ(fieldText(l.records[0].Description), "Caf Mix");
+    EXPECT_EQ(fieldText(l.records[0].WindowName), "");
 }
 
 TEST(AuditFileReader, FileCutInsideTheLastRecord)
 {
     TempDir dir;
-    TAuditFileWriter full;
-    full.Add(Raw(ttPlayCart, {"1001", "C1", "First", "", "\x01", "XS1"}));
-    full.Add(Raw(ttPlayCart, {"1002", "C2", "Second", "AG", "\x02", "XS2"}, 1552201260));
-    const std::size_t first = EncodeAuditRecord(Raw(ttPlayCart, {"1001", "C1", "First", "", "\x01", "XS1"})).size();
+    AuditFileWriter full;
+    full.add(raw(ttPlayCart, {"1001", "C1", "First", "", "\x01", "XS1"}));
+    full.add(raw(ttPlayCart, {"1002", "C2", "Second", "AG", "\x02", "XS2"}, 1552201260));
+    const std::size_t first = encodeAuditRecord(raw(ttPlayCart, {"1001", "C1", "First", "", "\x01", "XS1"})).size();
 
     struct Case { std::size_t cut; std::size_t records; const char* cart; const char* desc; int32_t realTime; };
     const Case cases[] = {
@@ -216,16 +216,16 @@ TEST(AuditFileReader, FileCutInsideTheLastRecord)
         {first + 17 + 5 + 3 + 3, 2, "1002", "Sec", 1552201260}, // inside the description
     };
     for (const auto& c : cases) {
-        TAuditFileWriter w = full;
-        w.CutAt(c.cut);
-        const Loaded l = LoadBytes(dir, w.Bytes());
+        AuditFileWriter w = full;
+        w.cutAt(c.cut);
+        const Loaded l = loadBytes(dir, w.bytes());
         EXPECT_TRUE(l.ok) << c.cut;
-        EXPECT_EQ(l.message, OkMessage(dir)) << c.cut;
+        EXPECT_EQ(l.message, okMessage(dir)) << c.cut;
         ASSERT_EQ(l.records.size(), c.records) << c.cut;
-        EXPECT_EQ(FieldText(l.records[0].Description), "First");
+        EXPECT_EQ(fieldText(l.records[0].Description), "First");
         if (c.records == 2) {
-            EXPECT_EQ(FieldText(l.records[1].CartNo), c.cart) << c.cut;
-            EXPECT_EQ(FieldText(l.records[1].Description), c.desc) << c.cut;
+            EXPECT_EQ(fieldText(l.records[1].CartNo), c.cart) << c.cut;
+            EXPECT_EQ(fieldText(l.records[1].Description), c.desc) << c.cut;
             EXPECT_EQ(l.records[1].Ch, 0) << c.cut;
             if (c.realTime >= 0) {
                 EXPECT_EQ(+l.records[1].RealTime, c.realTime) << c.cut;
@@ -237,14 +237,14 @@ TEST(AuditFileReader, FileCutInsideTheLastRecord)
 TEST(AuditFileReader, GarbageWithoutTerminatorsIsOneRecord)
 {
     TempDir dir;
-    const Loaded l = LoadBytes(dir, std::string(5000, 'A'));
+    const Loaded l = loadBytes(dir, std::string(5000, 'A'));
     EXPECT_TRUE(l.ok);
     ASSERT_EQ(l.records.size(), 1u);
     EXPECT_EQ(l.message, "Bad record 1 at field 1");
-    EXPECT_EQ(FieldText(l.records[0].CartNo), "AAAAAAAA");
+    EXPECT_EQ(fieldText(l.records[0].CartNo), "AAAAAAAA");
 
     // All terminators: every 23 bytes is an empty record.
-    const Loaded t = LoadBytes(dir, std::string(23 * 4, '\xFF'));
+    const Loaded t = loadBytes(dir, std::string(23 * 4, '\xFF'));
     EXPECT_TRUE(t.ok);
     EXPECT_EQ(t.records.size(), 4u);
 }
@@ -252,14 +252,14 @@ TEST(AuditFileReader, GarbageWithoutTerminatorsIsOneRecord)
 TEST(AuditFileReader, UnopenableFileKeepsTheArrayAndFiresNothing)
 {
     TempDir dir;
-    for (const std::string& path : {dir.File("missing.adt"), dir.Path()}) {
-        TvxCCCAudit audit;
+    for (const std::string& path : {dir.file("missing.adt"), dir.Path()}) {
+        AuditEngine audit;
         int events = 0;
-        audit.OnLoadBegin = [&](TvxCCCAudit*, int, const std::string&) { ++events; };
-        audit.OnLoadEnd = [&](TvxCCCAudit*, int, bool) { ++events; };
-        TAuditRecordArray records(2, MakeEmptyAuditRecord());
+        audit.OnLoadBegin = [&](AuditEngine*, int, const std::string&) { ++events; };
+        audit.OnLoadEnd = [&](AuditEngine*, int, bool) { ++events; };
+        AuditRecordArray records(2, makeEmptyAuditRecord());
         std::string message;
-        EXPECT_FALSE(audit.LoadAuditFile(records, path, message));
+        EXPECT_FALSE(audit.loadAuditFile(records, path, message));
         EXPECT_EQ(message, "Unable to open the file: " + path);
         EXPECT_EQ(records.size(), 2u);
         EXPECT_EQ(events, 0);
@@ -269,23 +269,23 @@ TEST(AuditFileReader, UnopenableFileKeepsTheArrayAndFiresNothing)
 TEST(AuditFileReader, ProgressEveryTwentiethRecord)
 {
     TempDir dir;
-    TAuditFileWriter w;
+    AuditFileWriter w;
     for (int i = 0; i < 45; ++i)
-        w.Add(Raw(ttPlayCart, {std::to_string(100 + i), "", "", "", "\x01", ""}));
-    const std::string path = dir.Write("p.adt", w.Bytes());
-    TvxCCCAudit audit;
+        w.add(raw(ttPlayCart, {std::to_string(100 + i), "", "", "", "\x01", ""}));
+    const std::string path = dir.write("p.adt", w.bytes());
+    AuditEngine audit;
     std::vector<std::string> seen;
-    audit.OnLoadBegin = [&](TvxCCCAudit* s, int p, const std::string& f) {
+    audit.OnLoadBegin = [&](AuditEngine* s, int p, const std::string& f) {
         EXPECT_EQ(s, &audit);
         seen.push_back("begin " + std::to_string(p) + " " + f);
     };
-    audit.OnLoadProgress = [&](TvxCCCAudit*, int p) { seen.push_back("progress " + std::to_string(p)); };
-    audit.OnLoadEnd = [&](TvxCCCAudit*, int p, bool ok) { seen.push_back("end " + std::to_string(p) + (ok ? " ok" : " failed")); };
-    TAuditRecordArray records;
+    audit.OnLoadProgress = [&](AuditEngine*, int p) { seen.push_back("progress " + std::to_string(p)); };
+    audit.OnLoadEnd = [&](AuditEngine*, int p, bool ok) { seen.push_back("end " + std::to_string(p) + (ok ? " ok" : " failed")); };
+    AuditRecordArray records;
     std::string message;
-    ASSERT_TRUE(audit.LoadAuditFile(records, path, message));
-    const std::size_t recordSize = w.Bytes().size() / 45;
-    const auto percent = [&](int records) { return std::to_string(records * recordSize * 100 / w.Bytes().size()); };
+    ASSERT_TRUE(audit.loadAuditFile(records, path, message));
+    const std::size_t recordSize = w.bytes().size() / 45;
+    const auto percent = [&](int records) { return std::to_string(records * recordSize * 100 / w.bytes().size()); };
     EXPECT_EQ(seen, (std::vector<std::string>{"begin 0 " + path, "progress " + percent(1), "progress " + percent(21),
                                               "progress " + percent(41), "end 100 ok"}));
 }
@@ -293,10 +293,10 @@ TEST(AuditFileReader, ProgressEveryTwentiethRecord)
 TEST(AuditFileReader, ReadFailureKeepsTheRecordsSoFar)
 {
     // A source that fails after its first chunk, as a disk error would.
-    class FailingSource final : public TAuditByteSource {
+    class FailingSource final : public AuditByteSource {
     public:
         explicit FailingSource(std::string bytes) : m_bytes(std::move(bytes)) {}
-        bool Next(const uint8_t*& b, const uint8_t*& e) override
+        bool next(const uint8_t*& b, const uint8_t*& e) override
         {
             if (m_given)
                 throw std::runtime_error("Input/output error");
@@ -309,14 +309,14 @@ TEST(AuditFileReader, ReadFailureKeepsTheRecordsSoFar)
         std::string m_bytes;
         bool m_given = false;
     };
-    TAuditFileWriter w;
+    AuditFileWriter w;
     for (int i = 0; i < 3; ++i)
-        w.Add(Raw(ttPlayCart, {"100" + std::to_string(i), "", "", "", "\x01", ""}));
-    const std::size_t all = w.Bytes().size();
-    FailingSource source(w.Bytes().substr(0, all - 5));
-    TAuditRecordArray records;
+        w.add(raw(ttPlayCart, {"100" + std::to_string(i), "", "", "", "\x01", ""}));
+    const std::size_t all = w.bytes().size();
+    FailingSource source(w.bytes().substr(0, all - 5));
+    AuditRecordArray records;
     std::string message;
-    EXPECT_FALSE(LoadAuditRecords(source, static_cast<int64_t>(all), records, message, "f.adt", {}));
+    EXPECT_FALSE(loadAuditRecords(source, static_cast<int64_t>(all), records, message, "f.adt", {}));
     EXPECT_EQ(message, "Audit File Load Error: \"Input/output error\" Failure on record: 3");
     EXPECT_EQ(records.size(), 2u);
 }
@@ -324,20 +324,20 @@ TEST(AuditFileReader, ReadFailureKeepsTheRecordsSoFar)
 TEST(AuditFileReader, LargeFileReadInBlocksMatchesTheBytesInMemory)
 {
     TempDir dir;
-    TAuditGeneratorOptions options;
+    AuditGeneratorOptions options;
     options.Records = 40000; // a few megabytes: several read blocks
-    TAuditFileWriter w;
-    for (const auto& r : GenerateAuditRecords(options))
-        w.Add(r);
-    ASSERT_GT(w.Bytes().size(), 2u << 20);
-    const Loaded l = LoadBytes(dir, w.Bytes());
-    TAuditRecordArray fromMemory;
+    AuditFileWriter w;
+    for (const auto& r : generateAuditRecords(options))
+        w.add(r);
+    ASSERT_GT(w.bytes().size(), 2u << 20);
+    const Loaded l = loadBytes(dir, w.bytes());
+    AuditRecordArray fromMemory;
     std::string message;
-    ASSERT_TRUE(ParseAuditBytes(reinterpret_cast<const uint8_t*>(w.Bytes().data()), w.Bytes().size(), fromMemory, message));
+    ASSERT_TRUE(parseAuditBytes(reinterpret_cast<const uint8_t*>(w.bytes().data()), w.bytes().size(), fromMemory, message));
     ASSERT_TRUE(l.ok);
     ASSERT_EQ(l.records.size(), 40000u);
     ASSERT_EQ(fromMemory.size(), 40000u);
-    EXPECT_EQ(std::memcmp(l.records.data(), fromMemory.data(), 40000 * sizeof(TAuditRecord)), 0);
+    EXPECT_EQ(std::memcmp(l.records.data(), fromMemory.data(), 40000 * sizeof(AuditRecord)), 0);
 }
 
 } // namespace
@@ -349,10 +349,10 @@ namespace {
 TEST(AuditFileReader, ChunkBoundariesDoNotChangeTheRecords)
 {
     // Hands the bytes out in small pieces, so fields and heads straddle them.
-    class ChunkedSource final : public TAuditByteSource {
+    class ChunkedSource final : public AuditByteSource {
     public:
         ChunkedSource(const std::string& bytes, std::size_t chunk) : m_bytes(bytes), m_chunk(chunk) {}
-        bool Next(const uint8_t*& b, const uint8_t*& e) override
+        bool next(const uint8_t*& b, const uint8_t*& e) override
         {
             if (m_at >= m_bytes.size())
                 return false;
@@ -366,28 +366,28 @@ TEST(AuditFileReader, ChunkBoundariesDoNotChangeTheRecords)
         std::size_t m_chunk;
         std::size_t m_at = 0;
     };
-    TAuditGeneratorOptions options;
+    AuditGeneratorOptions options;
     options.Records = 400;
-    TAuditFileWriter w;
-    for (const auto& r : GenerateAuditRecords(options))
-        w.Add(r);
-    w.Add(Raw(ttDCSBegin, {std::string(120, 'd'), "", "", "", "", ""}));
-    w.Add(Raw(ttLdBreak, {"", "", std::string(40, 'x') + "\t" + std::string(40, 'y'), "", "", ""}));
-    w.CutAt(w.Bytes().size() - 3);
-    const std::string& bytes = w.Bytes();
+    AuditFileWriter w;
+    for (const auto& r : generateAuditRecords(options))
+        w.add(r);
+    w.add(raw(ttDCSBegin, {std::string(120, 'd'), "", "", "", "", ""}));
+    w.add(raw(ttLdBreak, {"", "", std::string(40, 'x') + "\t" + std::string(40, 'y'), "", "", ""}));
+    w.cutAt(w.bytes().size() - 3);
+    const std::string& bytes = w.bytes();
 
-    TAuditRecordArray whole;
+    AuditRecordArray whole;
     std::string wholeMessage;
-    ASSERT_TRUE(ParseAuditBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), whole, wholeMessage));
+    ASSERT_TRUE(parseAuditBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), whole, wholeMessage));
     ASSERT_EQ(whole.size(), 402u);
     for (std::size_t chunk : {1u, 7u, 16u, 17u, 33u, 4096u}) {
         ChunkedSource source(bytes, chunk);
-        TAuditRecordArray records;
+        AuditRecordArray records;
         std::string message;
-        ASSERT_TRUE(LoadAuditRecords(source, static_cast<int64_t>(bytes.size()), records, message, "memory", {}));
+        ASSERT_TRUE(loadAuditRecords(source, static_cast<int64_t>(bytes.size()), records, message, "memory", {}));
         EXPECT_EQ(message, wholeMessage) << chunk;
         ASSERT_EQ(records.size(), whole.size()) << chunk;
-        EXPECT_EQ(std::memcmp(records.data(), whole.data(), whole.size() * sizeof(TAuditRecord)), 0) << chunk;
+        EXPECT_EQ(std::memcmp(records.data(), whole.data(), whole.size() * sizeof(AuditRecord)), 0) << chunk;
     }
 }
 

@@ -9,27 +9,27 @@
 namespace tvx {
 namespace {
 
-TAuditRecordArray Generate(const TAuditGeneratorOptions& o)
+AuditRecordArray generate(const AuditGeneratorOptions& o)
 {
-    TAuditFileWriter w;
-    for (const auto& r : GenerateAuditRecords(o))
-        w.Add(r);
-    TAuditRecordArray records;
+    AuditFileWriter w;
+    for (const auto& r : generateAuditRecords(o))
+        w.add(r);
+    AuditRecordArray records;
     std::string message;
-    EXPECT_TRUE(ParseAuditBytes(reinterpret_cast<const uint8_t*>(w.Bytes().data()), w.Bytes().size(), records, message));
+    EXPECT_TRUE(parseAuditBytes(reinterpret_cast<const uint8_t*>(w.bytes().data()), w.bytes().size(), records, message));
     EXPECT_EQ(message, "Load of memory successful.");
     return records;
 }
 
 TEST(AuditGenerator, SameSeedSameBytesOtherSeedOtherBytes)
 {
-    TAuditGeneratorOptions o;
+    AuditGeneratorOptions o;
     o.Records = 300;
-    const auto bytes = [](const TAuditGeneratorOptions& opts) {
-        TAuditFileWriter w;
-        for (const auto& r : GenerateAuditRecords(opts))
-            w.Add(r);
-        return w.Bytes();
+    const auto bytes = [](const AuditGeneratorOptions& opts) {
+        AuditFileWriter w;
+        for (const auto& r : generateAuditRecords(opts))
+            w.add(r);
+        return w.bytes();
     };
     const std::string first = bytes(o);
     EXPECT_EQ(first, bytes(o));
@@ -39,11 +39,11 @@ TEST(AuditGenerator, SameSeedSameBytesOtherSeedOtherBytes)
 
 TEST(AuditGenerator, OneLocalDayInTimeOrderWithTheVarietyOfARealStation)
 {
-    TAuditGeneratorOptions o;
+    AuditGeneratorOptions o;
     o.Records = 3000;
     o.Year = 2019; o.Month = 3; o.Day = 9;
     o.BiasMinutes = 300;
-    const auto records = Generate(o);
+    const auto records = generate(o);
     ASSERT_EQ(records.size(), 3000u);
 
     const int32_t dayStart = 1552089600 + 300 * 60; // 2019-03-09 00:00 at five hours west
@@ -57,14 +57,14 @@ TEST(AuditGenerator, OneLocalDayInTimeOrderWithTheVarietyOfARealStation)
             EXPECT_GE(+r.RealTime, +records[i - 1].RealTime);
             equalTimes += r.RealTime == records[i - 1].RealTime;
         }
-        types.insert(+r.TxnType);
+        types.insert(+r.TransactionType);
         statuses.insert(+r.Status);
         noLogTime += r.LogTime == 0;
-        if (r.TxnType == ttPlayCart)
+        if (r.TransactionType == ttPlayCart)
             channels.insert(r.Ch);
-        if (r.TxnType == ttPcToSw || r.TxnType == ttSwToPc)
-            decodeFails += DecodeSwMsg(FieldText(r.SwMsg)).rfind("Decode Fail", 0) == 0;
-        if (r.TxnType == ttDCSBegin)
+        if (r.TransactionType == ttPcToSwitcher || r.TransactionType == ttSwitcherToPc)
+            decodeFails += decodeSwitcherMessage(fieldText(r.SwMsg)).rfind("Decode Fail", 0) == 0;
+        if (r.TransactionType == ttDCSBegin)
             longDcs += std::string(r.CartNo, 9)[8] != '\0';
     }
     for (int t = 0; t <= 22; ++t)
@@ -89,10 +89,10 @@ namespace {
 TEST(AuditGenerator, ShortAndLongDaysWhenDaylightSavingChanges)
 {
     for (int daySeconds : {82800, 90000}) {
-        TAuditGeneratorOptions o;
+        AuditGeneratorOptions o;
         o.Records = 2000;
         o.DaySeconds = daySeconds;
-        const auto records = GenerateAuditRecords(o);
+        const auto records = generateAuditRecords(o);
         const int64_t start = records.front().RealTime;
         EXPECT_LT(records.back().RealTime - start, daySeconds) << daySeconds;
         EXPECT_GT(records.back().RealTime - start, daySeconds - 3600) << daySeconds;

@@ -7,14 +7,14 @@ namespace {
 
 TEST(AuditRecord, LayoutMatchesTheFileHead)
 {
-    EXPECT_EQ(offsetof(TAuditRecord, TxnType), 4u);
-    EXPECT_EQ(offsetof(TAuditRecord, LogTime), 6u);
-    EXPECT_EQ(offsetof(TAuditRecord, Length), 10u);
-    EXPECT_EQ(offsetof(TAuditRecord, Status), 14u);
-    EXPECT_EQ(offsetof(TAuditRecord, Seq), 16u);
-    EXPECT_EQ(offsetof(TAuditRecord, Ch), 17u);
-    EXPECT_EQ(offsetof(TAuditRecord, CartNo), 18u);
-    EXPECT_EQ(offsetof(TAuditRecord, WindowName), 85u);
+    EXPECT_EQ(offsetof(AuditRecord, TransactionType), 4u);
+    EXPECT_EQ(offsetof(AuditRecord, LogTime), 6u);
+    EXPECT_EQ(offsetof(AuditRecord, Length), 10u);
+    EXPECT_EQ(offsetof(AuditRecord, Status), 14u);
+    EXPECT_EQ(offsetof(AuditRecord, Seq), 16u);
+    EXPECT_EQ(offsetof(AuditRecord, Ch), 17u);
+    EXPECT_EQ(offsetof(AuditRecord, CartNo), 18u);
+    EXPECT_EQ(offsetof(AuditRecord, WindowName), 85u);
 }
 
 TEST(AuditRecord, CodeNames)
@@ -29,71 +29,71 @@ TEST(AuditRecord, CodeNames)
         {-1, "Unknown:Failed", "Unknown:Failed"}, {65535, "Unknown:Failed", "Unknown:Failed"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TxnTypeToStr(c.code), c.txn) << c.code;
-        EXPECT_EQ(StatusToStr(c.code), c.status) << c.code;
+        EXPECT_EQ(transactionTypeToStr(c.code), c.txn) << c.code;
+        EXPECT_EQ(statusToStr(c.code), c.status) << c.code;
     }
 }
 
 TEST(AuditRecord, StrToStatusIsExactAndCaseSensitive)
 {
-    EXPECT_EQ(StrToStatus("ok"), 1);
-    EXPECT_EQ(StrToStatus("OK"), 34);
-    EXPECT_EQ(StrToStatus("Unknown"), 34);
-    EXPECT_EQ(StrToStatus("Cart Missing"), 29);
-    EXPECT_EQ(StrToStatus("LogSplice*"), 33);
-    EXPECT_EQ(StrToStatus("LogSplice"), 34);
+    EXPECT_EQ(strToStatus("ok"), 1);
+    EXPECT_EQ(strToStatus("OK"), 34);
+    EXPECT_EQ(strToStatus("Unknown"), 34);
+    EXPECT_EQ(strToStatus("Cart Missing"), 29);
+    EXPECT_EQ(strToStatus("LogSplice*"), 33);
+    EXPECT_EQ(strToStatus("LogSplice"), 34);
     for (int code = 0; code <= 33; ++code)
-        EXPECT_EQ(StrToStatus(StatusToStr(code)), code);
+        EXPECT_EQ(strToStatus(statusToStr(code)), code);
 }
 
 TEST(AuditRecord, SetTexts)
 {
     std::string text = "stale";
-    EXPECT_EQ(TxnTypesToStr(TTxnTypeSet().Include(0).Include(16), text), 2);
+    EXPECT_EQ(transactionTypesToStr(TransactionTypeSet().include(0).include(16), text), 2);
     EXPECT_EQ(text, "PlayCart, PcToSw");
-    EXPECT_EQ(TxnTypesToStr(TTxnTypeSet(), text), 0);
+    EXPECT_EQ(transactionTypesToStr(TransactionTypeSet(), text), 0);
     EXPECT_EQ(text, "");
     // Members above the known range are ignored.
-    EXPECT_EQ(TxnTypesToStr(TTxnTypeSet().Include(22).Include(23).Include(31), text), 1);
+    EXPECT_EQ(transactionTypesToStr(TransactionTypeSet().include(22).include(23).include(31), text), 1);
     EXPECT_EQ(text, "LogChngd*");
-    EXPECT_EQ(StatusTypesToStr(TStatusSet().Include(1).Include(29).Include(34).Include(39), text), 2);
+    EXPECT_EQ(statusTypesToStr(StatusSet().include(1).include(29).include(34).include(39), text), 2);
     EXPECT_EQ(text, "ok, Cart Missing");
-    EXPECT_EQ(StatusTypesToStr(AllStatusTypes(), text), 34);
+    EXPECT_EQ(statusTypesToStr(allStatusTypes(), text), 34);
     EXPECT_EQ(text.rfind("EditLogItem*, LogSplice*"), text.size() - 24);
-    EXPECT_EQ(TxnTypesToStr(AllTxnTypes(), text), 23);
+    EXPECT_EQ(transactionTypesToStr(allTransactionTypes(), text), 23);
 
     std::vector<std::string> list = {"old"};
-    TxnTypesToList(TTxnTypeSet().Include(9).Include(3), list);
+    transactionTypesToList(TransactionTypeSet().include(9).include(3), list);
     EXPECT_EQ(list, (std::vector<std::string>{"LdBreak", "Auto Off"}));
-    StatusTypesToList(TStatusSet(), list);
+    statusTypesToList(StatusSet(), list);
     EXPECT_TRUE(list.empty());
 }
 
 TEST(AuditRecord, AllSetsAndChannels)
 {
-    EXPECT_EQ(AllTxnTypes().Raw(), 0x7FFFFFu);
-    EXPECT_EQ(AllStatusTypes().Raw(), 0x3FFFFFFFFull);
-    EXPECT_EQ(AllChannels().Raw(), 510u);
-    EXPECT_EQ(ChannelsToStr(AllChannels()), "1,2,3,4,5,6,7,8");
-    EXPECT_EQ(ChannelsToStr(TChannelSet().Include(2)), "2");
-    EXPECT_EQ(ChannelsToStr(TChannelSet().Include(1).Include(3).Include(8)), "1,3,8");
-    EXPECT_EQ(ChannelsToStr(TChannelSet().Include(0).Include(9)), "");
-    EXPECT_EQ(ChannelsToStr(TChannelSet()), "");
+    EXPECT_EQ(allTransactionTypes().raw(), 0x7FFFFFu);
+    EXPECT_EQ(allStatusTypes().raw(), 0x3FFFFFFFFull);
+    EXPECT_EQ(allChannels().raw(), 510u);
+    EXPECT_EQ(channelsToStr(allChannels()), "1,2,3,4,5,6,7,8");
+    EXPECT_EQ(channelsToStr(ChannelSet().include(2)), "2");
+    EXPECT_EQ(channelsToStr(ChannelSet().include(1).include(3).include(8)), "1,3,8");
+    EXPECT_EQ(channelsToStr(ChannelSet().include(0).include(9)), "");
+    EXPECT_EQ(channelsToStr(ChannelSet()), "");
 }
 
 TEST(AuditRecord, SetBytesAreLittleEndian)
 {
-    const auto bytes = TStatusSet().Include(0).Include(9).Include(33).ToBytes();
+    const auto bytes = StatusSet().include(0).include(9).include(33).toBytes();
     ASSERT_EQ(bytes.size(), 5u);
     EXPECT_EQ(bytes[0], 0x01);
     EXPECT_EQ(bytes[1], 0x02);
     EXPECT_EQ(bytes[4], 0x02);
-    EXPECT_EQ(TStatusSet::FromBytes(bytes.data()), TStatusSet().Include(0).Include(9).Include(33));
-    EXPECT_EQ((TTxnTypeSet().Include(1) | TTxnTypeSet().Include(2)) - TTxnTypeSet().Include(1),
-              TTxnTypeSet().Include(2));
+    EXPECT_EQ(StatusSet::fromBytes(bytes.data()), StatusSet().include(0).include(9).include(33));
+    EXPECT_EQ((TransactionTypeSet().include(1) | TransactionTypeSet().include(2)) - TransactionTypeSet().include(1),
+              TransactionTypeSet().include(2));
 }
 
-TEST(AuditRecord, LengthToStr)
+TEST(AuditRecord, lengthToStr)
 {
     struct Case { int32_t length; const char* text; };
     const Case cases[] = {
@@ -102,20 +102,20 @@ TEST(AuditRecord, LengthToStr)
         {-6001, "-01:-00.01"}, {2147483647, "357913:56.47"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LengthToStr(c.length), c.text) << c.length;
-    EXPECT_EQ(LengthToStr(18050, ','), "03:00,50");
+        EXPECT_EQ(lengthToStr(c.length), c.text) << c.length;
+    EXPECT_EQ(lengthToStr(18050, ','), "03:00,50");
 }
 
 TEST(AuditRecord, FieldTextUsesTheFullWidth)
 {
-    TAuditRecord r = MakeEmptyAuditRecord();
-    SetFieldText(r.CartNo, "12345678");
-    SetFieldText(r.CustNo, "ABC");
-    EXPECT_EQ(FieldText(r.CartNo), "12345678");
-    EXPECT_EQ(FieldText(r.CustNo), "ABC");
-    SetFieldText(r.CustNo, "TOOLONGTEXT");
-    EXPECT_EQ(FieldText(r.CustNo), "TOOLONG");
-    EXPECT_EQ(FieldText(r.Description), "");
+    AuditRecord r = makeEmptyAuditRecord();
+    setFieldText(r.CartNo, "12345678");
+    setFieldText(r.CustNo, "ABC");
+    EXPECT_EQ(fieldText(r.CartNo), "12345678");
+    EXPECT_EQ(fieldText(r.CustNo), "ABC");
+    setFieldText(r.CustNo, "TOOLONGTEXT");
+    EXPECT_EQ(fieldText(r.CustNo), "TOOLONG");
+    EXPECT_EQ(fieldText(r.Description), "");
 }
 
 } // namespace

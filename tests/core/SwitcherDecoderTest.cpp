@@ -27,7 +27,7 @@ class SwitcherDecoderTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(SwitcherDecoderTest, Decodes)
 {
-    EXPECT_EQ(tvx::DecodeSwMsg(GetParam().message), GetParam().expected);
+    EXPECT_EQ(tvx::decodeSwitcherMessage(GetParam().message), GetParam().expected);
 }
 
 // Each message is followed by its expected text. Positions count from 1:

@@ -26,15 +26,15 @@ TempDir::~TempDir()
     std::filesystem::remove_all(m_path, ec);
 }
 
-std::string TempDir::Write(std::string_view name, std::string_view bytes) const
+std::string TempDir::write(std::string_view name, std::string_view bytes) const
 {
-    const std::string path = File(name);
+    const std::string path = file(name);
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
-std::string ReadFile(const std::string& path)
+std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;

@@ -14,14 +14,14 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& Path() const { return m_path; }
-    std::string File(std::string_view name) const { return m_path + "/" + std::string(name); }
+    std::string file(std::string_view name) const { return m_path + "/" + std::string(name); }
     // Writes bytes to a file in the folder and returns its path.
-    std::string Write(std::string_view name, std::string_view bytes) const;
+    std::string write(std::string_view name, std::string_view bytes) const;
 
 private:
     std::string m_path;
 };
 
-std::string ReadFile(const std::string& path);
+std::string readFile(const std::string& path);
 
 } // namespace tvx::test

@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string text = tvx::DecodeSwMsg(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string text = tvx::decodeSwitcherMessage(std::string_view(reinterpret_cast<const char*>(data), size));
     if (text.empty())
         std::abort();
     return 0;

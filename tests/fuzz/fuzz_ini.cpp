@@ -22,74 +22,74 @@ namespace {
 using Values = std::vector<std::pair<std::string, std::string>>;
 using Content = std::vector<std::pair<std::string, Values>>;
 
-void Fail(int line)
+void fail(int line)
 {
     std::fprintf(stderr, "check failed at line %d\n", line);
     std::abort();
 }
-#define Check(ok) ((ok) ? void() : Fail(__LINE__))
+#define Check(ok) ((ok) ? void() : fail(__LINE__))
 
-Content Snapshot(const tvx::IniDocument& doc)
+Content snapshot(const tvx::IniDocument& doc)
 {
     Content content;
-    for (const std::string& section : doc.SectionNames())
-        content.emplace_back(section, doc.SectionValues(section));
+    for (const std::string& section : doc.sectionNames())
+        content.emplace_back(section, doc.sectionValues(section));
     return content;
 }
 
-Content Snapshot(const tvx::TvxCustomIniFile& ini)
+Content snapshot(const tvx::IniFileBase& ini)
 {
     Content content;
-    for (const std::string& section : ini.ReadSections())
-        content.emplace_back(section, ini.ReadSectionValues(section));
+    for (const std::string& section : ini.readSections())
+        content.emplace_back(section, ini.readSectionValues(section));
     return content;
 }
 
 // Serialising and parsing again gives the same content and the same text.
-void CheckRoundTrip(const tvx::IniDocument& doc)
+void checkRoundTrip(const tvx::IniDocument& doc)
 {
-    const std::string text = doc.Serialize();
+    const std::string text = doc.serialize();
     const tvx::IniDocument again(text);
-    Check(Snapshot(again) == Snapshot(doc));
-    Check(again.Serialize() == text);
+    Check(snapshot(again) == snapshot(doc));
+    Check(again.serialize() == text);
 }
 
 // Every value of before, except the one of section/key, is unchanged in doc.
-void CheckOthersKept(const Content& before, const tvx::IniDocument& doc, std::string_view section,
+void checkOthersKept(const Content& before, const tvx::IniDocument& doc, std::string_view section,
                      std::string_view key)
 {
     for (const auto& [s, values] : before) {
-        Check(doc.SectionExists(s));
+        Check(doc.sectionExists(s));
         for (const auto& [k, v] : values)
-            if (!(tvx::IniNamesEqual(s, section) && tvx::IniNamesEqual(k, key)))
-                Check(doc.FindValue(s, k) == std::string_view(v));
+            if (!(tvx::iniNamesEqual(s, section) && tvx::iniNamesEqual(k, key)))
+                Check(doc.findValue(s, k) == std::string_view(v));
     }
 }
 
-std::string Expected(std::string_view value)
+std::string expected(std::string_view value)
 {
-    return std::string(tvx::IniTrim(value.substr(0, value.find_first_of("\r\n"))));
+    return std::string(tvx::iniTrim(value.substr(0, value.find_first_of("\r\n"))));
 }
 
-void SetAndCheck(tvx::IniDocument& doc, std::string_view section, std::string_view key, std::string_view value,
+void setAndCheck(tvx::IniDocument& doc, std::string_view section, std::string_view key, std::string_view value,
                  bool mustWork)
 {
-    const Content before = Snapshot(doc);
-    const std::string textBefore = doc.Serialize();
-    const bool written = doc.SetValue(section, key, value);
+    const Content before = snapshot(doc);
+    const std::string textBefore = doc.serialize();
+    const bool written = doc.setValue(section, key, value);
     Check(written || !mustWork);
     if (written) {
-        Check(doc.FindValue(section, key) == std::string_view(Expected(value)));
-        CheckOthersKept(before, doc, tvx::IniTrim(section), tvx::IniTrim(key));
+        Check(doc.findValue(section, key) == std::string_view(expected(value)));
+        checkOthersKept(before, doc, tvx::iniTrim(section), tvx::iniTrim(key));
     } else {
-        Check(doc.Serialize() == textBefore);
+        Check(doc.serialize() == textBefore);
     }
-    CheckRoundTrip(doc);
+    checkRoundTrip(doc);
 }
 
 // A folder of its own for the file, removed at exit. Never destroyed, so the
 // exit handler can still use it.
-const std::string& FuzzFolder()
+const std::string& fuzzFolder()
 {
     static const std::string* const folder = [] {
         std::string pattern = (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/fuzz_ini.XXXXXX");
@@ -97,8 +97,8 @@ const std::string& FuzzFolder()
             std::abort();
         auto* made = new std::string(pattern);
         std::atexit([] {
-            ::unlink((FuzzFolder() + "/Tallyvox.ini").c_str());
-            ::rmdir(FuzzFolder().c_str());
+            ::unlink((fuzzFolder() + "/Tallyvox.ini").c_str());
+            ::rmdir(fuzzFolder().c_str());
         });
         return made;
     }();
@@ -113,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto byteAt = [&](std::size_t i) { return size ? static_cast<unsigned char>(data[i % size]) : 0u; };
 
     tvx::IniDocument doc(bytes);
-    CheckRoundTrip(doc);
-    const Content content = Snapshot(doc);
+    checkRoundTrip(doc);
+    const Content content = snapshot(doc);
 
     // Names and a value taken from the input.
     std::string section = "Fuzz";
@@ -130,47 +130,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string rawKey(bytes.substr(std::min<std::size_t>(size, 8), 8));
 
     // The file as it is, through both paths.
-    const std::string path = FuzzFolder() + "/Tallyvox.ini";
+    const std::string path = fuzzFolder() + "/Tallyvox.ini";
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(size));
     }
     {
-        tvx::TvxMemIniFile mem(path);
-        Check(Snapshot(mem) == content);
-        tvx::TvxIniFile direct(path);
-        Check(direct.ReadSections() == doc.SectionNames());
-        const std::string text = direct.ReadString(section, key, "?");
-        Check(text.size() <= tvx::TvxIniFile::MaxValueLength);
+        tvx::BufferedIniFile mem(path);
+        Check(snapshot(mem) == content);
+        tvx::IniFile direct(path);
+        Check(direct.readSections() == doc.sectionNames());
+        const std::string text = direct.readString(section, key, "?");
+        Check(text.size() <= tvx::IniFile::MaxValueLength);
         int32_t number = 0;
-        if (tvx::TryParseIniInteger(mem.ReadString(section, key, ""), number))
-            Check(mem.ReadInteger(section, key, number ^ 1) == number);
-        (void)mem.ReadBool(section, key, byteAt(2) & 1);
-        (void)direct.ReadColor(section, key, tvx::clNone);
+        if (tvx::tryParseIniInteger(mem.readString(section, key, ""), number))
+            Check(mem.readInteger(section, key, number ^ 1) == number);
+        (void)mem.readBool(section, key, byteAt(2) & 1);
+        (void)direct.readColor(section, key, tvx::clNone);
 
         // Buffered write, then direct reads and removals.
-        mem.WriteString(section, key, value);
-        Check(mem.UpdateFile());
+        mem.writeString(section, key, value);
+        Check(mem.updateFile());
         if (key.front() != '[')
-            Check(direct.ReadString(section, key, "?") == Expected(value));
-        direct.DeleteKey(section, key);
-        Check(!tvx::TvxMemIniFile(path).ValueExists(section, key));
-        direct.EraseSection(section);
-        Check(!direct.SectionExists(section));
+            Check(direct.readString(section, key, "?") == expected(value));
+        direct.deleteKey(section, key);
+        Check(!tvx::BufferedIniFile(path).valueExists(section, key));
+        direct.eraseSection(section);
+        Check(!direct.sectionExists(section));
     }
 
     // Writes on the text layer. Every name read from the text can be written,
     // but for keys that start with '['.
-    SetAndCheck(doc, section, key, value, key.front() != '[');
-    SetAndCheck(doc, rawSection, rawKey, value, false);
-    SetAndCheck(doc, section, "NewKey", value, true);
-    SetAndCheck(doc, "New Section", "NewKey", value, true);
+    setAndCheck(doc, section, key, value, key.front() != '[');
+    setAndCheck(doc, rawSection, rawKey, value, false);
+    setAndCheck(doc, section, "NewKey", value, true);
+    setAndCheck(doc, "New Section", "NewKey", value, true);
 
-    doc.DeleteKey(section, key);
-    Check(!doc.ValueExists(section, key));
-    CheckRoundTrip(doc);
-    doc.EraseSection(rawSection);
-    Check(!doc.SectionExists(rawSection));
-    CheckRoundTrip(doc);
+    doc.deleteKey(section, key);
+    Check(!doc.valueExists(section, key));
+    checkRoundTrip(doc);
+    doc.eraseSection(rawSection);
+    Check(!doc.sectionExists(rawSection));
+    checkRoundTrip(doc);
     return 0;
 }

@@ -12,22 +12,22 @@
 #include <unistd.h>
 
 #include "core/engine/AuditFileReader.h"
-#include "core/engine/CCCAudit.h"
+#include "core/engine/AuditEngine.h"
 
 namespace {
 
 // The reading rules spelled out byte by byte, slowly and plainly: the
 // optimised reader must give exactly the same records.
-tvx::TAuditRecordArray ReferenceRead(const uint8_t* data, size_t size)
+tvx::AuditRecordArray referenceRead(const uint8_t* data, size_t size)
 {
     static const size_t limits[6] = {8, 7, 25, 16, 11, 30};
-    static const size_t offsets[6] = {offsetof(tvx::TAuditRecord, CartNo), offsetof(tvx::TAuditRecord, CustNo),
-                                      offsetof(tvx::TAuditRecord, Description), offsetof(tvx::TAuditRecord, AgencyTape),
-                                      offsetof(tvx::TAuditRecord, SwMsg), offsetof(tvx::TAuditRecord, WindowName)};
-    tvx::TAuditRecordArray out;
+    static const size_t offsets[6] = {offsetof(tvx::AuditRecord, CartNo), offsetof(tvx::AuditRecord, CustNo),
+                                      offsetof(tvx::AuditRecord, Description), offsetof(tvx::AuditRecord, AgencyTape),
+                                      offsetof(tvx::AuditRecord, SwMsg), offsetof(tvx::AuditRecord, WindowName)};
+    tvx::AuditRecordArray out;
     size_t pos = 0;
     while (static_cast<int64_t>(pos) < static_cast<int64_t>(size) - 1) {
-        tvx::TAuditRecord r = tvx::MakeEmptyAuditRecord();
+        tvx::AuditRecord r = tvx::makeEmptyAuditRecord();
         uint8_t head[17] = {};
         for (int i = 0; i < 17 && pos < size; ++i)
             head[i] = data[pos++];
@@ -35,7 +35,7 @@ tvx::TAuditRecordArray ReferenceRead(const uint8_t* data, size_t size)
         auto* base = reinterpret_cast<char*>(&r);
         for (int f = 0; f < 6; ++f) {
             std::string text;
-            if (f == 4 && r.TxnType == 0 && pos < size)
+            if (f == 4 && r.TransactionType == 0 && pos < size)
                 r.Ch = data[pos];
             while (pos < size) {
                 const uint8_t b = data[pos++];
@@ -46,7 +46,7 @@ tvx::TAuditRecordArray ReferenceRead(const uint8_t* data, size_t size)
             }
             if (text.empty())
                 continue;
-            if (f == 0 && (text.size() <= 8 || r.TxnType == 18)) {
+            if (f == 0 && (text.size() <= 8 || r.TransactionType == 18)) {
                 std::memcpy(base + offsets[0], text.data(), std::min<size_t>(text.size(), 97));
                 continue;
             }
@@ -69,26 +69,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
 
-    tvx::TvxCCCAudit audit;
-    tvx::TAuditRecordArray records;
+    tvx::AuditEngine audit;
+    tvx::AuditRecordArray records;
     std::string message;
-    if (!audit.LoadAuditFile(records, path, message) || message.empty())
+    if (!audit.loadAuditFile(records, path, message) || message.empty())
         std::abort();
     // Each record takes at least its 17-byte head or what is left of the file.
     if (records.size() > size / 2 + 1)
         std::abort();
 
-    const tvx::TAuditRecordArray reference = ReferenceRead(data, size);
+    const tvx::AuditRecordArray reference = referenceRead(data, size);
     if (reference.size() != records.size() ||
-        (!records.empty() && std::memcmp(reference.data(), records.data(), records.size() * sizeof(tvx::TAuditRecord)) != 0))
+        (!records.empty() && std::memcmp(reference.data(), records.data(), records.size() * sizeof(tvx::AuditRecord)) != 0))
         std::abort();
 
-    tvx::TAuditRecordArray fromMemory;
+    tvx::AuditRecordArray fromMemory;
     std::string memoryMessage;
-    tvx::ParseAuditBytes(data, size, fromMemory, memoryMessage, path);
+    tvx::parseAuditBytes(data, size, fromMemory, memoryMessage, path);
     if (memoryMessage != message || fromMemory.size() != records.size() ||
         (size > 0 && !records.empty() &&
-         std::memcmp(fromMemory.data(), records.data(), records.size() * sizeof(tvx::TAuditRecord)) != 0))
+         std::memcmp(fromMemory.data(), records.data(), records.size() * sizeof(tvx::AuditRecord)) != 0))
         std::abort();
     return 0;
 }

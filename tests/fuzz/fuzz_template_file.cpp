@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     const std::string path = "/proc/self/fd/" + std::to_string(fd);
 
-    std::optional<tvx::TTemplateArray> array;
+    std::optional<tvx::TemplateArray> array;
     std::string message;
-    const bool ok = tvx::LoadTmpltFile(nullptr, array, path, message);
+    const bool ok = tvx::loadTemplateFile(nullptr, array, path, message);
     if (message.empty())
         std::abort();
     if (!ok)
@@ -33,17 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::size_t recordSize = v1 ? tvx::kTemplateRecordV1Size : tvx::kTemplateRecordSize;
     if (array->size() != (size - tvx::kTemplateHeaderSize) / recordSize)
         std::abort();
-    if (!std::is_sorted(array->begin(), array->end(), tvx::TemplateLess))
+    if (!std::is_sorted(array->begin(), array->end(), tvx::templateLess))
         std::abort();
     uint8_t bytes[tvx::kTemplateRecordSize];
-    for (const tvx::TTemplateRecord& r : *array) {
-        if (r.TemplateName.Text().size() > tvx::kTemplateNameMax || r.DataView.Text().size() > tvx::kTemplateDataViewMax ||
-            r.CartMask.Text().size() > tvx::kTemplateCartMaskMax)
+    for (const tvx::TemplateRecord& r : *array) {
+        if (r.TemplateName.text().size() > tvx::kTemplateNameMax || r.DataView.text().size() > tvx::kTemplateDataViewMax ||
+            r.CartMask.text().size() > tvx::kTemplateCartMaskMax)
             std::abort();
-        if (v1 && r.StatusTypes.Raw() > 0x7FFFFFFFu)
+        if (v1 && r.StatusTypes.raw() > 0x7FFFFFFFu)
             std::abort();
-        tvx::EncodeTemplateRecord(r, bytes);
-        if (!(tvx::DecodeTemplateRecord(bytes) == r))
+        tvx::encodeTemplateRecord(r, bytes);
+        if (!(tvx::decodeTemplateRecord(bytes) == r))
             std::abort();
     }
     return 0;

@@ -14,20 +14,20 @@
 
 namespace {
 
-void Fail(int line)
+void fail(int line)
 {
     std::fprintf(stderr, "check failed at line %d\n", line);
     std::abort();
 }
-#define Check(ok) ((ok) ? void() : Fail(__LINE__))
+#define Check(ok) ((ok) ? void() : fail(__LINE__))
 
-bool SameField(const tvx::TReportViewField& a, const tvx::TReportViewField& b)
+bool sameField(const tvx::ReportViewField& a, const tvx::ReportViewField& b)
 {
     return a.Field == b.Field && a.ScreenWidth == b.ScreenWidth && a.PrintWidth == b.PrintWidth &&
            a.Format == b.Format && a.GroupBy == b.GroupBy;
 }
 
-bool SameView(const tvx::TReportViewDef& a, const tvx::TReportViewDef& b)
+bool sameView(const tvx::ReportViewDef& a, const tvx::ReportViewDef& b)
 {
     if (a.Name != b.Name || a.Title != b.Title || a.FilterNumber != b.FilterNumber ||
         a.FilterExpression != b.FilterExpression || a.GroupField != b.GroupField ||
@@ -35,62 +35,62 @@ bool SameView(const tvx::TReportViewDef& a, const tvx::TReportViewDef& b)
         a.Fields.size() != b.Fields.size())
         return false;
     for (std::size_t i = 0; i < a.Fields.size(); ++i)
-        if (!SameField(a.Fields[i], b.Fields[i]))
+        if (!sameField(a.Fields[i], b.Fields[i]))
             return false;
     return true;
 }
 
-tvx::TAuditRecordArray Rows()
+tvx::AuditRecordArray rows()
 {
-    tvx::TAuditRecordArray records;
+    tvx::AuditRecordArray records;
     for (int i = 0; i < 4; ++i) {
-        tvx::TAuditRecord r = tvx::MakeEmptyAuditRecord();
-        r.TxnType = static_cast<uint16_t>(i == 3 ? tvx::ttAutoOn : tvx::ttPlayCart);
+        tvx::AuditRecord r = tvx::makeEmptyAuditRecord();
+        r.TransactionType = static_cast<uint16_t>(i == 3 ? tvx::ttAutoOn : tvx::ttPlayCart);
         r.Status = static_cast<uint16_t>(i == 1 ? 3 : tvx::stOk);
         r.Ch = static_cast<uint8_t>(i + 1);
         r.RealTime = 1710460800 + i * 3700;
         r.LogTime = i == 2 ? 0 : 1710460800 + i * 3600;
-        tvx::SetFieldText(r.CartNo, std::to_string(1000 + i));
+        tvx::setFieldText(r.CartNo, std::to_string(1000 + i));
         records.push_back(r);
     }
     return records;
 }
 
-void Exercise(std::string_view bytes, tvx::TReportKind kind)
+void exercise(std::string_view bytes, tvx::ReportKind kind)
 {
-    tvx::TViewStore store;
+    tvx::ViewStore store;
     std::string message;
-    if (!tvx::ParseViewStore(bytes, kind, store, message)) {
+    if (!tvx::parseViewStore(bytes, kind, store, message)) {
         Check(!message.empty());
         return;
     }
-    tvx::TViewStore again;
-    Check(tvx::ParseViewStore(tvx::ViewStoreXml(store, kind), kind, again, message));
+    tvx::ViewStore again;
+    Check(tvx::parseViewStore(tvx::viewStoreXml(store, kind), kind, again, message));
     Check(again.Problems.empty());
     Check(again.CalcFields == store.CalcFields);
     Check(again.Views.size() == store.Views.size());
     for (std::size_t i = 0; i < store.Views.size(); ++i)
-        Check(SameView(again.Views[i], store.Views[i]));
+        Check(sameView(again.Views[i], store.Views[i]));
 
-    tvx::TReportModel model(kind);
-    if (kind == tvx::TReportKind::MultiDay)
-        model.pLoadRV(Rows(), false, tvx::TDstState{});
+    tvx::ReportModel model(kind);
+    if (kind == tvx::ReportKind::MultiDay)
+        model.loadReport(rows(), false, tvx::DstState{});
     else
-        model.pFillReportView(Rows(), tvx::TDstState{});
-    if (!model.SetCalcFields(store.CalcFields, message))
+        model.fillReportView(rows(), tvx::DstState{});
+    if (!model.setCalcFields(store.CalcFields, message))
         store.Views.clear(); // their calculated field ids mean nothing now
-    for (const tvx::TReportViewDef& view : store.Views) {
-        if (!model.AddView(view, message) || !model.SetActiveView(view.Name))
+    for (const tvx::ReportViewDef& view : store.Views) {
+        if (!model.addView(view, message) || !model.setActiveView(view.Name))
             continue;
-        const std::size_t shown = model.pCountDisplayed();
-        Check(shown <= model.RowCount());
+        const std::size_t shown = model.countDisplayed();
+        Check(shown <= model.rowCount());
         for (std::size_t p = 0; p < shown; ++p)
-            for (const tvx::TReportViewField& f : model.ActiveView().Fields)
-                (void)model.DisplayText(p, f.Field);
+            for (const tvx::ReportViewField& f : model.activeView().Fields)
+                (void)model.displayText(p, f.Field);
         std::size_t grouped = 0;
-        for (const tvx::TReportGroup& g : model.Groups())
+        for (const tvx::ReportGroup& g : model.groups())
             grouped += g.Count;
-        Check(!model.ActiveView().GroupField || grouped == shown);
+        Check(!model.activeView().GroupField || grouped == shown);
     }
 }
 
@@ -99,7 +99,7 @@ void Exercise(std::string_view bytes, tvx::TReportKind kind)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    Exercise(bytes, tvx::TReportKind::SingleDay);
-    Exercise(bytes, tvx::TReportKind::MultiDay);
+    exercise(bytes, tvx::ReportKind::SingleDay);
+    exercise(bytes, tvx::ReportKind::MultiDay);
     return 0;
 }

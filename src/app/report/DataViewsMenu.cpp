@@ -20,184 +20,184 @@ namespace {
 
 constexpr const char* kLogSource = "Tallyvox";
 
-QString Latin(const char* text)
+QString latin(const char* text)
 {
     return QString::fromLatin1(text);
 }
 
-QAction* AddItem(QMenu* menu, const char* objectName, const char* caption)
+QAction* addItem(QMenu* menu, const char* objectName, const char* caption)
 {
-    QAction* action = menu->addAction(Latin(caption));
+    QAction* action = menu->addAction(latin(caption));
     action->setObjectName(QString::fromLatin1(objectName));
     return action;
 }
 
 } // namespace
 
-TDataViewsMenu::TDataViewsMenu(QMenu* menu, tvx::TReportModel& model, TOvcDataReportView& view, QWidget* window,
+DataViewsMenu::DataViewsMenu(QMenu* menu, tvx::ReportModel& model, ReportView& view, QWidget* window,
                                std::function<void()> viewsChanged)
     : QObject(menu), m_model(model), m_view(view), m_window(window), m_viewsChanged(std::move(viewsChanged))
 {
-    m_create = AddItem(menu, "mnuCreateLayout", kMnuCreateLayout);
-    m_edit = AddItem(menu, "mnuEditLayout", kMnuEditLayout);
-    m_duplicate = AddItem(menu, "mnuDuplicateLayout", kMnuDuplicateLayout);
-    m_delete = AddItem(menu, "mnuDeleteLayout", kMnuDeleteLayout);
-    m_calcFields = AddItem(menu, "mnuCalcFields", kMnuEditCalcFields);
-    connect(m_create, &QAction::triggered, this, &TDataViewsMenu::CreateLayout);
-    connect(m_edit, &QAction::triggered, this, &TDataViewsMenu::EditLayout);
-    connect(m_duplicate, &QAction::triggered, this, &TDataViewsMenu::DuplicateLayout);
-    connect(m_delete, &QAction::triggered, this, &TDataViewsMenu::DeleteLayout);
-    connect(m_calcFields, &QAction::triggered, this, &TDataViewsMenu::EditCalcFields);
-    connect(menu, &QMenu::aboutToShow, this, &TDataViewsMenu::UpdateItems);
+    m_create = addItem(menu, "mnuCreateLayout", kMnuCreateLayout);
+    m_edit = addItem(menu, "mnuEditLayout", kMnuEditLayout);
+    m_duplicate = addItem(menu, "mnuDuplicateLayout", kMnuDuplicateLayout);
+    m_delete = addItem(menu, "mnuDeleteLayout", kMnuDeleteLayout);
+    m_calcFields = addItem(menu, "mnuCalcFields", kMnuEditCalcFields);
+    connect(m_create, &QAction::triggered, this, &DataViewsMenu::createLayout);
+    connect(m_edit, &QAction::triggered, this, &DataViewsMenu::editLayout);
+    connect(m_duplicate, &QAction::triggered, this, &DataViewsMenu::duplicateLayout);
+    connect(m_delete, &QAction::triggered, this, &DataViewsMenu::deleteLayout);
+    connect(m_calcFields, &QAction::triggered, this, &DataViewsMenu::editCalcFields);
+    connect(menu, &QMenu::aboutToShow, this, &DataViewsMenu::updateItems);
 }
 
-std::string TDataViewsMenu::WindowName() const
+std::string DataViewsMenu::windowName() const
 {
     return m_window->objectName().toStdString();
 }
 
-std::string TDataViewsMenu::StorePath() const
+std::string DataViewsMenu::storePath() const
 {
-    return ViewStorePath(ProgramFolder(), m_model.Kind());
+    return viewStorePath(programFolder(), m_model.kind());
 }
 
-void TDataViewsMenu::LoadStore()
+void DataViewsMenu::loadStore()
 {
     m_view.beginUpdate();
-    pLoadUserViews(m_model, StorePath());
+    loadUserViews(m_model, storePath());
     m_view.endUpdate();
 }
 
-bool TDataViewsMenu::SaveStore(std::string* failure)
+bool DataViewsMenu::saveStore(std::string* failure)
 {
     std::string message;
-    if (pSaveUserViews(m_model, StorePath(), message))
+    if (saveUserViews(m_model, storePath(), message))
         return true;
-    pLogEvent(kLogSource, WindowName() + ": " + message, llNormal);
+    logEvent(kLogSource, windowName() + ": " + message, llNormal);
     if (failure != nullptr)
         *failure = message;
     return false;
 }
 
-void TDataViewsMenu::storeChange()
+void DataViewsMenu::storeChange()
 {
     // Written at once, so that a change outlives a crash of the program.
     std::string message;
-    if (!SaveStore(&message))
-        fMessageBox(QString::fromStdString(message), TMsgDlgType::Warning, mbOK, m_window);
+    if (!saveStore(&message))
+        messageBox(QString::fromStdString(message), MessageType::Warning, mbOK, m_window);
 }
 
-void TDataViewsMenu::UpdateItems()
+void DataViewsMenu::updateItems()
 {
-    const std::string& title = m_model.ActiveView().Title;
-    m_edit->setText(QString::fromStdString(fLayoutItemCaption(kMnuEditLayout, title)));
-    m_delete->setText(QString::fromStdString(fLayoutItemCaption(kMnuDeleteLayout, title)));
-    m_duplicate->setText(QString::fromStdString(fLayoutItemCaption(kMnuDuplicateLayout, title)));
-    const bool userView = fActiveViewIsUserView(m_model);
+    const std::string& title = m_model.activeView().Title;
+    m_edit->setText(QString::fromStdString(layoutItemCaption(kMnuEditLayout, title)));
+    m_delete->setText(QString::fromStdString(layoutItemCaption(kMnuDeleteLayout, title)));
+    m_duplicate->setText(QString::fromStdString(layoutItemCaption(kMnuDuplicateLayout, title)));
+    const bool userView = activeViewIsUserView(m_model);
     m_edit->setEnabled(userView);
     m_delete->setEnabled(userView);
 }
 
-void TDataViewsMenu::ShowActive(const std::string& name)
+void DataViewsMenu::showActive(const std::string& name)
 {
     m_view.setActiveView(name);
     if (m_viewsChanged)
         m_viewsChanged();
 }
 
-bool TDataViewsMenu::AddThroughEditor(tvx::TReportViewDef view)
+bool DataViewsMenu::addThroughEditor(tvx::ReportViewDef view)
 {
-    TViewDesigner editor(m_model, std::move(view), m_window);
+    ViewDesigner editor(m_model, std::move(view), m_window);
     if (editor.exec() != QDialog::Accepted)
         return false;
     std::string message;
     m_view.beginUpdate();
-    const bool added = m_model.AddView(editor.view(), message);
+    const bool added = m_model.addView(editor.view(), message);
     m_view.endUpdate();
     if (!added) {
-        fMessageBox(QString::fromStdString(message), TMsgDlgType::Error, mbOK, m_window);
+        messageBox(QString::fromStdString(message), MessageType::Error, mbOK, m_window);
         return false;
     }
-    ShowActive(editor.view().Name);
+    showActive(editor.view().Name);
     return true;
 }
 
-void TDataViewsMenu::CreateLayout()
+void DataViewsMenu::createLayout()
 {
     QString title;
-    if (!InputQuery(m_window, Latin(kNewViewCaption), Latin(kNewViewPrompt), title) || title.trimmed().isEmpty())
+    if (!inputQuery(m_window, latin(kNewViewCaption), latin(kNewViewPrompt), title) || title.trimmed().isEmpty())
         return;
-    const tvx::TReportViewDef view = NewUserView(m_model, title.trimmed().toStdString());
-    if (!AddThroughEditor(view))
+    const tvx::ReportViewDef view = newUserView(m_model, title.trimmed().toStdString());
+    if (!addThroughEditor(view))
         return;
-    pLogEvent(kLogSource, fViewCreatedLogLine(WindowName(), view.Name), llNormal);
+    logEvent(kLogSource, viewCreatedLogLine(windowName(), view.Name), llNormal);
     storeChange();
 }
 
-void TDataViewsMenu::EditLayout()
+void DataViewsMenu::editLayout()
 {
-    if (!fActiveViewIsUserView(m_model))
+    if (!activeViewIsUserView(m_model))
         return;
-    TViewDesigner editor(m_model, m_model.ActiveView(), m_window);
+    ViewDesigner editor(m_model, m_model.activeView(), m_window);
     if (editor.exec() != QDialog::Accepted)
         return;
     std::string message;
     m_view.beginUpdate();
-    const bool replaced = m_model.ReplaceView(editor.view(), message);
+    const bool replaced = m_model.replaceView(editor.view(), message);
     m_view.endUpdate();
     if (!replaced) {
-        fMessageBox(QString::fromStdString(message), TMsgDlgType::Error, mbOK, m_window);
+        messageBox(QString::fromStdString(message), MessageType::Error, mbOK, m_window);
         return;
     }
-    ShowActive(editor.view().Name);
-    pLogEvent(kLogSource, fViewEditedLogLine(WindowName(), editor.view().Name), llNormal);
+    showActive(editor.view().Name);
+    logEvent(kLogSource, viewEditedLogLine(windowName(), editor.view().Name), llNormal);
     storeChange();
 }
 
-void TDataViewsMenu::DuplicateLayout()
+void DataViewsMenu::duplicateLayout()
 {
-    const std::string oldName = m_model.ActiveView().Name;
-    const tvx::TReportViewDef view = DuplicateView(m_model, m_model.ActiveView());
-    if (!AddThroughEditor(view))
+    const std::string oldName = m_model.activeView().Name;
+    const tvx::ReportViewDef view = duplicateView(m_model, m_model.activeView());
+    if (!addThroughEditor(view))
         return;
-    pLogEvent(kLogSource, fViewCopiedLogLine(WindowName(), oldName, view.Name), llNormal);
+    logEvent(kLogSource, viewCopiedLogLine(windowName(), oldName, view.Name), llNormal);
     storeChange();
 }
 
-void TDataViewsMenu::DeleteLayout()
+void DataViewsMenu::deleteLayout()
 {
-    if (!fActiveViewIsUserView(m_model)) {
-        fMessageBox(Latin(kMsgNoViewSelected), TMsgDlgType::Error, mbOK, m_window);
+    if (!activeViewIsUserView(m_model)) {
+        messageBox(latin(kMsgNoViewSelected), MessageType::Error, mbOK, m_window);
         return;
     }
-    if (fMessageBox(Latin(kMsgDeleteViewQuestion), TMsgDlgType::Confirmation, mbYes | mbNo, m_window) != mbYes)
+    if (messageBox(latin(kMsgDeleteViewQuestion), MessageType::Confirmation, mbYes | mbNo, m_window) != mbYes)
         return;
-    const std::string name = m_model.ActiveView().Name;
+    const std::string name = m_model.activeView().Name;
     m_view.beginUpdate();
-    const bool removed = m_model.RemoveView(name);
+    const bool removed = m_model.removeView(name);
     m_view.endUpdate();
     if (!removed)
         return;
-    ShowActive(m_model.ActiveView().Name);
-    pLogEvent(kLogSource, fViewDeletedLogLine(WindowName(), name), llNormal);
+    showActive(m_model.activeView().Name);
+    logEvent(kLogSource, viewDeletedLogLine(windowName(), name), llNormal);
     storeChange();
 }
 
-void TDataViewsMenu::EditCalcFields()
+void DataViewsMenu::editCalcFields()
 {
-    TCalcFieldsDialog editor(m_model, m_window);
+    CalcFieldsDialog editor(m_model, m_window);
     if (editor.exec() != QDialog::Accepted)
         return;
     std::string message;
     m_view.beginUpdate();
-    const bool set = m_model.SetCalcFields(editor.fields(), message);
+    const bool set = m_model.setCalcFields(editor.fields(), message);
     m_view.endUpdate();
     if (!set) {
-        fMessageBox(QString::fromStdString(message), TMsgDlgType::Error, mbOK, m_window);
+        messageBox(QString::fromStdString(message), MessageType::Error, mbOK, m_window);
         return;
     }
-    ShowActive(m_model.ActiveView().Name);
-    pLogEvent(kLogSource, fCalcFieldsLogLine(WindowName()), llNormal);
+    showActive(m_model.activeView().Name);
+    logEvent(kLogSource, calcFieldsLogLine(windowName()), llNormal);
     storeChange();
 }
 

@@ -22,43 +22,43 @@ class QWidget;
 
 namespace tvx::app {
 
-class TOvcDataReportView;
+class ReportView;
 
-class TDataViewsMenu final : public QObject {
+class DataViewsMenu final : public QObject {
     Q_OBJECT
 public:
     // menu: the empty submenu to fill. window: the report window (parent of
     // the dialogs; its object name starts the log lines). viewsChanged runs
     // after the list of views or the active view changed (the window refills
     // its view list and its status).
-    TDataViewsMenu(QMenu* menu, tvx::TReportModel& model, TOvcDataReportView& view, QWidget* window,
+    DataViewsMenu(QMenu* menu, tvx::ReportModel& model, ReportView& view, QWidget* window,
                    std::function<void()> viewsChanged);
 
     // Adds the store's calculated fields and views to the model.
-    void LoadStore();
+    void loadStore();
     // Writes the model's calculated fields and user-defined views to the
     // store; a failure is logged, false and its message in failure.
-    bool SaveStore(std::string* failure = nullptr);
+    bool saveStore(std::string* failure = nullptr);
 
-    void CreateLayout();
-    void EditLayout();
-    void DuplicateLayout();
-    void DeleteLayout();
-    void EditCalcFields();
+    void createLayout();
+    void editLayout();
+    void duplicateLayout();
+    void deleteLayout();
+    void editCalcFields();
 
 private:
-    void UpdateItems();
+    void updateItems();
     // Saves the store after a view or calculated field was created, changed
     // or deleted; a failure is logged and shown.
     void storeChange();
     // Adds a view through the editor and makes it active; false when cancelled.
-    bool AddThroughEditor(tvx::TReportViewDef view);
-    void ShowActive(const std::string& name);
-    std::string WindowName() const;
-    std::string StorePath() const;
+    bool addThroughEditor(tvx::ReportViewDef view);
+    void showActive(const std::string& name);
+    std::string windowName() const;
+    std::string storePath() const;
 
-    tvx::TReportModel& m_model;
-    TOvcDataReportView& m_view;
+    tvx::ReportModel& m_model;
+    ReportView& m_view;
     QWidget* m_window;
     std::function<void()> m_viewsChanged;
 

@@ -21,10 +21,10 @@
 #include <QVBoxLayout>
 
 #include "app/report/DataViewsMenu.h"
-#include "app/report/TxnSelect.h"
+#include "app/report/TransactionFilterDialog.h"
 #include "app/shell/HelpViewer.h"
 #include "app/shell/Startup.h"
-#include "app/shell/SwSts.h"
+#include "app/shell/SwitcherStatusPanel.h"
 #include "app/widgets/ReportView.h"
 #include "app/widgets/StandardKeys.h"
 #include "core/report/ReportViews.h"
@@ -42,9 +42,9 @@ constexpr const char* kStatusRecords = "Records: ";
 constexpr const char* kStatusDisplayed = "Displayed: ";
 
 constexpr const char* kUpdConfig = "pUpdateConfiguration";
-constexpr const char* kLogOriginalStn = " Original stn: ";
+constexpr const char* kLogOriginalStation = " Original stn: ";
 constexpr const char* kLogNoStation = " Unable to locate station: ";
-constexpr const char* kLogStnRenamed = " StnName updated to: ";
+constexpr const char* kLogStationRenamed = " StnName updated to: ";
 
 constexpr const char* kLblDataView = "Data View";
 constexpr const char* kLblCartFilters = "Cart Filters";
@@ -59,45 +59,45 @@ constexpr int kHelpCartFilters = 16020;
 constexpr int kHelpTemplates = 16021;
 constexpr int kHelpReportList = 16023;
 
-QString Latin(const char* text)
+QString latin(const char* text)
 {
     return QString::fromLatin1(text);
 }
 
-QString FromStd(const std::string& text)
+QString fromStd(const std::string& text)
 {
     return QString::fromStdString(text);
 }
 
 } // namespace
 
-QAction* AddItem(QMenu* menu, const char* name, const char* text)
+QAction* addItem(QMenu* menu, const char* name, const char* text)
 {
-    QAction* action = menu->addAction(Latin(text));
-    action->setObjectName(Latin(name));
+    QAction* action = menu->addAction(latin(text));
+    action->setObjectName(latin(name));
     return action;
 }
 
-TDateTime NowAsDateTime()
+DateTime nowAsDateTime()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();
-    return EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(t.hour(), t.minute(), t.second(), t.msec());
+    return encodeDate(d.year(), d.month(), d.day()) + encodeTime(t.hour(), t.minute(), t.second(), t.msec());
 }
 
 // ---- creation, showing, activation, closing ----------------------------------------------
 
-TReportWindowBase::TReportWindowBase(TfrmMDIMain& main, tvx::TReportKind kind, const TReportWindowTraits& traits,
+ReportWindowBase::ReportWindowBase(MainWindow& main, tvx::ReportKind kind, const ReportWindowTraits& traits,
                                      const char* objectName, QWidget* parent)
     : QWidget(parent), m_main(main), m_traits(traits), m_model(kind)
 {
-    setObjectName(Latin(objectName));
-    m_model.SetCategories(&m_main.Categories());
-    m_txnSelect = new TfrmTxnSelect(this);
+    setObjectName(latin(objectName));
+    m_model.setCategories(&m_main.categories());
+    m_txnSelect = new TransactionFilterDialog(this);
 }
 
-TReportWindowBase::~TReportWindowBase()
+ReportWindowBase::~ReportWindowBase()
 {
     if (m_view != nullptr) {
         // The windows' overrides are gone by now: nothing of the list may call back.
@@ -106,26 +106,26 @@ TReportWindowBase::~TReportWindowBase()
     }
 }
 
-void TReportWindowBase::ConnectSignals()
+void ReportWindowBase::connectSignals()
 {
-    connect(m_view, &TOvcDataReportView::viewSelected, this, &TReportWindowBase::ViewSelected);
-    connect(m_view, &TOvcDataReportView::busyChanged, this, [this](bool busy) {
+    connect(m_view, &ReportView::viewSelected, this, &ReportWindowBase::viewSelected);
+    connect(m_view, &ReportView::busyChanged, this, [this](bool viewBusy) {
         // While the window is busy with its report it keeps its own hourglass.
-        if (Busy())
+        if (busy())
             return;
-        if (busy)
+        if (viewBusy)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         else
             QGuiApplication::restoreOverrideCursor();
     });
-    connect(m_view, &QAbstractItemView::clicked, this, &TReportWindowBase::RowClicked);
-    connect(m_main.MdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+    connect(m_view, &QAbstractItemView::clicked, this, &ReportWindowBase::rowClicked);
+    connect(m_main.mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (sub != nullptr && sub->widget() == this)
-            Activated();
+            activated();
     });
 }
 
-QHBoxLayout* TReportWindowBase::BuildTopPanel()
+QHBoxLayout* ReportWindowBase::buildTopPanel()
 {
     m_outer = new QVBoxLayout(this);
     m_outer->setContentsMargins(0, 0, 0, 0);
@@ -136,13 +136,13 @@ QHBoxLayout* TReportWindowBase::BuildTopPanel()
     auto* row = new QHBoxLayout(m_top);
     const auto addList = [&](QComboBox*& box, const char* name, const char* label, const char* hint, int topic) {
         auto* column = new QVBoxLayout;
-        auto* caption = new QLabel(Latin(label), m_top);
+        auto* caption = new QLabel(latin(label), m_top);
         box = new QComboBox(m_top);
-        box->setObjectName(Latin(name));
-        box->setToolTip(Latin(hint));
+        box->setObjectName(latin(name));
+        box->setToolTip(latin(hint));
         box->setEditable(false);
         box->setMinimumContentsLength(24);
-        SetHelpTopic(box, topic);
+        setHelpTopic(box, topic);
         caption->setBuddy(box);
         column->addWidget(caption);
         column->addWidget(box);
@@ -155,304 +155,304 @@ QHBoxLayout* TReportWindowBase::BuildTopPanel()
     return row;
 }
 
-void TReportWindowBase::FinishLayout(QHBoxLayout* row, Qt::Alignment productAlignment)
+void ReportWindowBase::finishLayout(QHBoxLayout* row, Qt::Alignment productAlignment)
 {
     row->addStretch(1);
-    m_product = new QLabel(Latin(tvx::kProductName), m_top);
+    m_product = new QLabel(latin(tvx::kProductName), m_top);
     m_product->setObjectName(QStringLiteral("lblProduct"));
     row->addWidget(m_product, 0, productAlignment);
     m_outer->addWidget(m_top);
 
-    m_view = new TOvcDataReportView(this);
-    m_view->setObjectName(Latin(m_traits.ReportListName));
+    m_view = new ReportView(this);
+    m_view->setObjectName(latin(m_traits.ReportListName));
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setReport(&m_model);
-    SetHelpTopic(m_view, kHelpReportList);
+    setHelpTopic(m_view, kHelpReportList);
     m_outer->addWidget(m_view, 1);
 
-    connect(m_viewCombo, &QComboBox::activated, this, [this](int) { ChooseDataView(m_viewCombo->currentText()); });
-    connect(m_masksCombo, &QComboBox::activated, this, [this](int) { ChooseCartFilter(m_masksCombo->currentText()); });
+    connect(m_viewCombo, &QComboBox::activated, this, [this](int) { chooseDataView(m_viewCombo->currentText()); });
+    connect(m_masksCombo, &QComboBox::activated, this, [this](int) { chooseCartFilter(m_masksCombo->currentText()); });
 }
 
-void TReportWindowBase::showEvent(QShowEvent* event)
+void ReportWindowBase::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    if (TMainStatusBar* bar = m_main.MainStatusBar())
-        bar->BindLoadEvents(m_main.Audit());
-    const TvxIniFile ini(SettingsPath());
-    m_hideXsRecID = ini.ReadBool(kSecAuditReport, kKeyHideXsRecID, false);
-    m_showUnknown = ini.ReadBool(kSecAuditReport, kKeyShowUnknown, false);
+    if (MainStatusBar* bar = m_main.mainStatusBar())
+        bar->bindLoadEvents(m_main.audit());
+    const IniFile ini(settingsPath());
+    m_hideXsRecID = ini.readBool(kSecAuditReport, kKeyHideXsRecID, false);
+    m_showUnknown = ini.readBool(kSecAuditReport, kKeyShowUnknown, false);
     m_view->beginUpdate();
-    m_model.SetFilterSets(AllTxnTypes(), AllStatusTypes(), AllChannels());
-    m_model.SetChangedSinceTemplate(false);
-    PrepareFirstShow();
+    m_model.setFilterSets(allTransactionTypes(), allStatusTypes(), allChannels());
+    m_model.setChangedSinceTemplate(false);
+    prepareFirstShow();
     m_view->endUpdate();
     m_actHideXs->setChecked(m_hideXsRecID);
     m_actShowUnknown->setChecked(m_showUnknown);
     const QList<QScreen*> screens = QGuiApplication::screens();
-    m_main.PlaceSwitcherPanel(int(screens.indexOf(screen())));
+    m_main.placeSwitcherPanel(int(screens.indexOf(screen())));
 }
 
-void TReportWindowBase::Activated()
+void ReportWindowBase::activated()
 {
-    pUpdateStatus(ActivationMessage());
-    m_main.UpdateToolbarForActiveChild();
-    m_actSwitcherPanel->setChecked(m_main.SwitcherPanelWanted());
-    if (QWidget* panel = m_main.SwitcherPanel())
-        panel->setVisible(m_main.SwitcherPanelWanted());
+    updateStatus(activationMessage());
+    m_main.updateToolbarForActiveChild();
+    m_actSwitcherPanel->setChecked(m_main.switcherPanelWanted());
+    if (QWidget* panel = m_main.switcherPanel())
+        panel->setVisible(m_main.switcherPanelWanted());
 }
 
-void TReportWindowBase::closeEvent(QCloseEvent* event)
+void ReportWindowBase::closeEvent(QCloseEvent* event)
 {
-    if (Busy()) {
+    if (busy()) {
         // The report finishes first; its progress window keeps the user out meanwhile.
         event->ignore();
         return;
     }
-    disconnect(m_view, &TOvcDataReportView::viewSelected, this, &TReportWindowBase::ViewSelected);
-    if (TMainStatusBar* bar = m_main.MainStatusBar())
-        bar->SetStatusInfo(m_traits.StatusKind, -1, {}, {}, {});
-    pLogEvent(m_traits.CloseLogSource, LogName() + m_traits.CloseLogText, llNormal);
-    SaveOnClose();
-    m_dataViews->SaveStore();
-    if (m_main.SaveDisplaySettings() && !m_main.TabbedMDI()) {
+    disconnect(m_view, &ReportView::viewSelected, this, &ReportWindowBase::viewSelected);
+    if (MainStatusBar* bar = m_main.mainStatusBar())
+        bar->setStatusInfo(m_traits.StatusKind, -1, {}, {}, {});
+    logEvent(m_traits.CloseLogSource, logName() + m_traits.CloseLogText, llNormal);
+    saveOnClose();
+    m_dataViews->saveStore();
+    if (m_main.saveDisplaySettings() && !m_main.tabbedMDI()) {
         const QWidget* frame = parentWidget() != nullptr ? parentWidget() : this;
         const int state = frame->isMinimized() ? 1 : frame->isMaximized() ? 2 : 0;
-        TvxIniFile ini(SettingsPath());
-        ini.WriteInteger(kSecMDIChild, kKeyFormState, state);
+        IniFile ini(settingsPath());
+        ini.writeInteger(kSecMDIChild, kKeyFormState, state);
     }
     event->accept();
     // The main window refreshes its toolbar once this window has gone.
-    QMetaObject::invokeMethod(&m_main, [main = &m_main] { main->UpdateToolbarForActiveChild(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&m_main, [main = &m_main] { main->updateToolbarForActiveChild(); }, Qt::QueuedConnection);
 }
 
-std::string TReportWindowBase::LogName() const
+std::string ReportWindowBase::logName() const
 {
     return objectName().toStdString();
 }
 
-bool TReportWindowBase::ReportShowsRows() const
+bool ReportWindowBase::reportShowsRows() const
 {
-    return !Busy() && !m_model.Empty() && m_model.pCountDisplayed() > 0;
+    return !busy() && !m_model.empty() && m_model.countDisplayed() > 0;
 }
 
-bool TReportWindowBase::RowsSelected() const
+bool ReportWindowBase::rowsSelected() const
 {
-    return !Busy() && !m_model.Empty() && m_view->selectedCount() > 0;
+    return !busy() && !m_model.empty() && m_view->selectedCount() > 0;
 }
 
-void TReportWindowBase::ResetSwitcherPanel()
+void ReportWindowBase::resetSwitcherPanel()
 {
-    if (TfrmSwSts* panel = fSwitcherPanel(m_main))
-        panel->ResetSwitcherPanel();
+    if (SwitcherStatusPanel* panel = findSwitcherPanel(m_main))
+        panel->resetSwitcherPanel();
 }
 
 // ---- caption, status, configuration ------------------------------------------------------
 
-void TReportWindowBase::SetReportCaption(const QString& caption)
+void ReportWindowBase::setReportCaption(const QString& caption)
 {
     // The main window's prefixes end in a blank already; no second one is added.
     const bool blank = m_captionPrefix.isEmpty() || m_captionPrefix.back().isSpace();
     setWindowTitle(m_captionPrefix + (blank ? QString() : QStringLiteral(" ")) + caption);
 }
 
-void TReportWindowBase::ShowStatus(int indicator, const QString& message, std::optional<std::size_t> records)
+void ReportWindowBase::showStatus(int indicator, const QString& message, std::optional<std::size_t> records)
 {
     QString recordsText, shownText;
     if (records) {
-        recordsText = Latin(kStatusRecords) + QString::number(qulonglong(*records));
-        shownText = Latin(kStatusDisplayed) + QString::number(qulonglong(m_model.pCountDisplayed()));
+        recordsText = latin(kStatusRecords) + QString::number(qulonglong(*records));
+        shownText = latin(kStatusDisplayed) + QString::number(qulonglong(m_model.countDisplayed()));
     }
-    if (TMainStatusBar* bar = m_main.MainStatusBar())
-        bar->SetStatusInfo(m_traits.StatusKind, indicator, message, recordsText, shownText);
-    m_main.UpdateToolbarForActiveChild();
+    if (MainStatusBar* bar = m_main.mainStatusBar())
+        bar->setStatusInfo(m_traits.StatusKind, indicator, message, recordsText, shownText);
+    m_main.updateToolbarForActiveChild();
 }
 
-std::string TReportWindowBase::UpdateConfigPrefix() const
+std::string ReportWindowBase::updateConfigPrefix() const
 {
-    return LogName() + ":" + kUpdConfig;
+    return logName() + ":" + kUpdConfig;
 }
 
-const TGeneralDataRecord* TReportWindowBase::FindStationAgain(TLogLevel firstLevel, const char* goneSource,
+const GeneralDataRecord* ReportWindowBase::findStationAgain(LogLevel firstLevel, const char* goneSource,
                                                               const std::string& goneStart, bool renameModel)
 {
-    const std::string prefix = UpdateConfigPrefix();
+    const std::string prefix = updateConfigPrefix();
     const std::string who = m_stationName.toStdString() + " [ " + m_stationGUID.toStdString() + " ]";
-    pLogEvent(kReportLogSource, prefix + kLogOriginalStn + who, firstLevel);
-    const int index = fFindStationByGUID(m_main.Stations(), m_stationGUID.toStdString());
+    logEvent(kReportLogSource, prefix + kLogOriginalStation + who, firstLevel);
+    const int index = findStationByGUID(m_main.stations(), m_stationGUID.toStdString());
     if (index < 0) {
-        pLogEvent(goneSource, goneStart + kLogNoStation + who, llNormal);
+        logEvent(goneSource, goneStart + kLogNoStation + who, llNormal);
         return nullptr;
     }
-    const TGeneralDataRecord& station = m_main.Stations().Row(index);
-    const QString name = FromStd(station.Text(scName));
+    const GeneralDataRecord& station = m_main.stations().Row(index);
+    const QString name = fromStd(station.text(scName));
     if (name != m_stationName) {
         m_stationName = name;
         if (renameModel)
-            m_model.SetStationName(name.toStdString());
-        pLogEvent(kReportLogSource, prefix + kLogStnRenamed + name.toStdString(), llNormal);
+            m_model.setStationName(name.toStdString());
+        logEvent(kReportLogSource, prefix + kLogStationRenamed + name.toStdString(), llNormal);
     }
     return &station;
 }
 
 // ---- menus ------------------------------------------------------------------------------------------
 
-void TReportWindowBase::BuildMenuBar()
+void ReportWindowBase::buildMenuBar()
 {
     m_menuBar = new QMenuBar(this);
-    m_menuBar->setObjectName(Latin(m_traits.MenuBarName));
+    m_menuBar->setObjectName(latin(m_traits.MenuBarName));
     m_menuBar->setNativeMenuBar(false);
     layout()->setMenuBar(m_menuBar);
 }
 
-QAction* TReportWindowBase::BuildFileMenu(const std::function<void(QMenu*)>& addOwn)
+QAction* ReportWindowBase::buildFileMenu(const std::function<void(QMenu*)>& addOwn)
 {
     m_mnuFile = m_menuBar->addMenu(QStringLiteral("&File"));
     m_mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    connect(AddItem(m_mnuFile, "mnuNewAuditReport", "New Audit Report in New Window"), &QAction::triggered, &m_main,
-            &TfrmMDIMain::NewAuditReport);
-    connect(AddItem(m_mnuFile, "mnuNewMDAuditReport", "New Multi-Day Audit Report in New Window"), &QAction::triggered,
-            &m_main, &TfrmMDIMain::NewMultiDayAuditReport);
+    connect(addItem(m_mnuFile, "mnuNewAuditReport", "New Audit Report in New Window"), &QAction::triggered, &m_main,
+            &MainWindow::newAuditReport);
+    connect(addItem(m_mnuFile, "mnuNewMDAuditReport", "New Multi-Day Audit Report in New Window"), &QAction::triggered,
+            &m_main, &MainWindow::newMultiDayAuditReport);
     addOwn(m_mnuFile);
-    m_actPrint = AddItem(m_mnuFile, "mnuPrintReport", "Print Report");
-    connect(m_actPrint, &QAction::triggered, this, [this] { pPrintReport(); });
-    m_actSave = AddItem(m_mnuFile, "mnuSaveReport", "Save Report to File");
-    connect(m_actSave, &QAction::triggered, &m_main, &TfrmMDIMain::DoSaveCommand);
+    m_actPrint = addItem(m_mnuFile, "mnuPrintReport", "Print Report");
+    connect(m_actPrint, &QAction::triggered, this, [this] { printCompleteReport(); });
+    m_actSave = addItem(m_mnuFile, "mnuSaveReport", "Save Report to File");
+    connect(m_actSave, &QAction::triggered, &m_main, &MainWindow::doSaveCommand);
     m_mnuFile->addSeparator();
-    connect(AddItem(m_mnuFile, "mnuClose", "C&lose"), &QAction::triggered, this, [this] {
+    connect(addItem(m_mnuFile, "mnuClose", "C&lose"), &QAction::triggered, this, [this] {
         if (QWidget* frame = parentWidget())
             frame->close();
         else
             close();
     });
-    QAction* exit = AddItem(m_mnuFile, "mnuExit", "E&xit");
+    QAction* exit = addItem(m_mnuFile, "mnuExit", "E&xit");
     exit->setShortcut(quitShortcut());
     exit->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(exit, &QAction::triggered, &m_main, &QWidget::close);
-    connect(m_mnuFile, &QMenu::aboutToShow, this, [this] { UpdateFileMenu(); });
+    connect(m_mnuFile, &QMenu::aboutToShow, this, [this] { updateFileMenu(); });
     return exit;
 }
 
-QAction* TReportWindowBase::BeginEditMenu(bool maintWindowShortcut)
+QAction* ReportWindowBase::beginEditMenu(bool maintWindowShortcut)
 {
     m_mnuEdit = m_menuBar->addMenu(QStringLiteral("Edit"));
     m_mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    connect(AddItem(m_mnuEdit, "mnuPreferences", "Preferences"), &QAction::triggered, &m_main,
-            &TfrmMDIMain::DoPreferences);
-    QAction* maint = AddItem(m_mnuEdit, "mnuTemplateMaint", "Report Template Maintenance");
+    connect(addItem(m_mnuEdit, "mnuPreferences", "Preferences"), &QAction::triggered, &m_main,
+            &MainWindow::doPreferences);
+    QAction* maint = addItem(m_mnuEdit, "mnuTemplateMaint", "Report Template Maintenance");
     maint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     if (maintWindowShortcut)
         maint->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(maint, &QAction::triggered, this, [this] { pDoTemplateMaint(); });
+    connect(maint, &QAction::triggered, this, [this] { doTemplateMaint(); });
     return maint;
 }
 
-void TReportWindowBase::AddDataViewsMenu(std::function<void()> viewsChanged)
+void ReportWindowBase::addDataViewsMenu(std::function<void()> viewsChanged)
 {
-    m_mnuDataViews = m_mnuEdit->addMenu(Latin(kDataViewsSubmenu));
+    m_mnuDataViews = m_mnuEdit->addMenu(latin(kDataViewsSubmenu));
     m_mnuDataViews->setObjectName(QStringLiteral("mnuDataViews"));
-    m_dataViews = new TDataViewsMenu(m_mnuDataViews, m_model, *m_view, this, std::move(viewsChanged));
+    m_dataViews = new DataViewsMenu(m_mnuDataViews, m_model, *m_view, this, std::move(viewsChanged));
 }
 
-void TReportWindowBase::FinishEditMenu(const QList<QAction*>& shortcuts)
+void ReportWindowBase::finishEditMenu(const QList<QAction*>& shortcuts)
 {
-    m_actCopy = AddItem(m_mnuEdit, "mnuCopyRecords", "Copy Selected Records to Clipboard");
+    m_actCopy = addItem(m_mnuEdit, "mnuCopyRecords", "Copy Selected Records to Clipboard");
     m_actCopy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     m_actCopy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addRuleCommand(m_mnuEdit, m_actCopy, [this] { return RowsSelected(); }, [this] { pCopyRecsToClipboard(); });
+    addRuleCommand(m_mnuEdit, m_actCopy, [this] { return rowsSelected(); }, [this] { copyRecordsToClipboard(); });
     // Shortcuts work while the window has the focus, not only with the menu open.
     addActions(QList<QAction*>(shortcuts) << m_actCopy);
 }
 
-void TReportWindowBase::BuildViewMenu(const std::function<void(QMenu*)>& addOwn)
+void ReportWindowBase::buildViewMenu(const std::function<void(QMenu*)>& addOwn)
 {
     m_mnuView = m_menuBar->addMenu(QStringLiteral("&View"));
     m_mnuView->setObjectName(QStringLiteral("mnuView"));
     addOwn(m_mnuView);
-    m_actSwitcherPanel = AddItem(m_mnuView, "mnuSwitcherPanel", "Switcher Status Panel");
+    m_actSwitcherPanel = addItem(m_mnuView, "mnuSwitcherPanel", "Switcher Status Panel");
     m_actSwitcherPanel->setCheckable(true);
     connect(m_actSwitcherPanel, &QAction::triggered, this, [this](bool on) {
-        m_main.SetSwitcherPanelWanted(on);
-        if (QWidget* panel = m_main.SwitcherPanel())
+        m_main.setSwitcherPanelWanted(on);
+        if (QWidget* panel = m_main.switcherPanel())
             panel->setVisible(on);
     });
-    m_actHideXs = AddItem(m_mnuView, "mnuHideXStudioRecID", "Hide XStudio RecID");
+    m_actHideXs = addItem(m_mnuView, "mnuHideXStudioRecID", "Hide XStudio RecID");
     m_actHideXs->setCheckable(true);
-    connect(m_actHideXs, &QAction::triggered, this, [this](bool on) { SetHideXStudioRecID(on); });
-    m_actShowUnknown = AddItem(m_mnuView, "mnuShowUnknownTypes", "Show Unknown Txn && Status Types");
+    connect(m_actHideXs, &QAction::triggered, this, [this](bool on) { setHideXStudioRecID(on); });
+    m_actShowUnknown = addItem(m_mnuView, "mnuShowUnknownTypes", "Show Unknown Txn && Status Types");
     m_actShowUnknown->setCheckable(true);
-    connect(m_actShowUnknown, &QAction::triggered, this, [this](bool on) { SetShowUnknownTypes(on); });
+    connect(m_actShowUnknown, &QAction::triggered, this, [this](bool on) { setShowUnknownTypes(on); });
     m_mnuView->addSeparator();
-    m_actShowToolbar = AddItem(m_mnuView, "mnuShowToolbar", "Show Toolbar");
+    m_actShowToolbar = addItem(m_mnuView, "mnuShowToolbar", "Show Toolbar");
     m_actShowToolbar->setCheckable(true);
-    connect(m_actShowToolbar, &QAction::triggered, &m_main, &TfrmMDIMain::setToolbarShown);
-    m_actTabbed = AddItem(m_mnuView, "mnuTabbedWindows", "Tabbed Windows");
+    connect(m_actShowToolbar, &QAction::triggered, &m_main, &MainWindow::setToolbarShown);
+    m_actTabbed = addItem(m_mnuView, "mnuTabbedWindows", "Tabbed Windows");
     m_actTabbed->setCheckable(true);
-    connect(m_actTabbed, &QAction::triggered, &m_main, &TfrmMDIMain::SetTabbedMDI);
-    connect(m_mnuView, &QMenu::aboutToShow, this, &TReportWindowBase::UpdateViewMenu);
+    connect(m_actTabbed, &QAction::triggered, &m_main, &MainWindow::setTabbedMDI);
+    connect(m_mnuView, &QMenu::aboutToShow, this, &ReportWindowBase::updateViewMenu);
 }
 
-void TReportWindowBase::BuildHelpMenu(const std::function<void(QMenu*)>& addOwnTrouble)
+void ReportWindowBase::buildHelpMenu(const std::function<void(QMenu*)>& addOwnTrouble)
 {
     m_mnuHelp = m_menuBar->addMenu(QStringLiteral("Help"));
     m_mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    QAction* help = AddItem(m_mnuHelp, "mnuHelpContents", "Help");
+    QAction* help = addItem(m_mnuHelp, "mnuHelpContents", "Help");
     help->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(help, &QAction::triggered, &m_main, &TfrmMDIMain::showHelpContents);
-    connect(AddItem(m_mnuHelp, "mnuWhatsNew", "What's New"), &QAction::triggered, &m_main,
-            &TfrmMDIMain::showWhatsNew);
-    m_actExtended = AddItem(m_mnuHelp, "mnuExtendedEventLogging", "Extended Event Logging");
+    connect(help, &QAction::triggered, &m_main, &MainWindow::showHelpContents);
+    connect(addItem(m_mnuHelp, "mnuWhatsNew", "What's New"), &QAction::triggered, &m_main,
+            &MainWindow::showWhatsNew);
+    m_actExtended = addItem(m_mnuHelp, "mnuExtendedEventLogging", "Extended Event Logging");
     m_actExtended->setCheckable(true);
-    connect(m_actExtended, &QAction::triggered, this, [](bool on) { pSetExtendedEventLogging(on); });
+    connect(m_actExtended, &QAction::triggered, this, [](bool on) { setExtendedEventLogging(on); });
     QMenu* trouble = m_mnuHelp->addMenu(QStringLiteral("TroubleShooting"));
     trouble->setObjectName(QStringLiteral("mnuTroubleShooting"));
-    m_actViewEventLog = AddItem(trouble, "mnuViewEventLog", "View Application Event Log");
-    connect(m_actViewEventLog, &QAction::triggered, &m_main, &TfrmMDIMain::viewEventLog);
-    connect(AddItem(trouble, "mnuTroubleShootingHelp", "TroubleShooting Help"), &QAction::triggered, &m_main,
-            &TfrmMDIMain::showTroubleShootingHelp);
+    m_actViewEventLog = addItem(trouble, "mnuViewEventLog", "View Application Event Log");
+    connect(m_actViewEventLog, &QAction::triggered, &m_main, &MainWindow::viewEventLog);
+    connect(addItem(trouble, "mnuTroubleShootingHelp", "TroubleShooting Help"), &QAction::triggered, &m_main,
+            &MainWindow::showTroubleShootingHelp);
     addOwnTrouble(trouble);
-    connect(AddItem(m_mnuHelp, "mnuResetDisplayDefaults", "Reset Display Defaults"), &QAction::triggered, this,
-            &TReportWindowBase::pResetDisplayDefaults);
+    connect(addItem(m_mnuHelp, "mnuResetDisplayDefaults", "Reset Display Defaults"), &QAction::triggered, this,
+            &ReportWindowBase::resetDisplayDefaults);
     m_mnuHelp->addSeparator();
-    connect(AddItem(m_mnuHelp, "mnuAbout", "About"), &QAction::triggered, &m_main, &TfrmMDIMain::showAbout);
-    connect(m_mnuHelp, &QMenu::aboutToShow, this, [this] { UpdateHelpMenu(); });
+    connect(addItem(m_mnuHelp, "mnuAbout", "About"), &QAction::triggered, &m_main, &MainWindow::showAbout);
+    connect(m_mnuHelp, &QMenu::aboutToShow, this, [this] { updateHelpMenu(); });
 }
 
-void TReportWindowBase::BuildPopup(const std::function<void(QMenu*)>& addOwn)
+void ReportWindowBase::buildPopup(const std::function<void(QMenu*)>& addOwn)
 {
     m_popup = new QMenu(this);
-    m_popup->setObjectName(Latin(m_traits.PopupName));
-    m_popCollapse = AddItem(m_popup, "puCollapseAll", "Collapse All Hours");
-    connect(m_popCollapse, &QAction::triggered, m_view, &TOvcDataReportView::collapseAllGroups);
-    m_popExpand = AddItem(m_popup, "puExpandAll", "Expand All Hours");
-    connect(m_popExpand, &QAction::triggered, m_view, &TOvcDataReportView::expandAllGroups);
+    m_popup->setObjectName(latin(m_traits.PopupName));
+    m_popCollapse = addItem(m_popup, "puCollapseAll", "Collapse All Hours");
+    connect(m_popCollapse, &QAction::triggered, m_view, &ReportView::collapseAllGroups);
+    m_popExpand = addItem(m_popup, "puExpandAll", "Expand All Hours");
+    connect(m_popExpand, &QAction::triggered, m_view, &ReportView::expandAllGroups);
     m_popup->addSeparator();
     addOwn(m_popup);
-    m_popCopy = AddItem(m_popup, "puCopyRecords", "Copy Selected Records to Clipboard");
-    connect(m_popCopy, &QAction::triggered, this, [this] { pCopyRecsToClipboard(); });
-    m_popSave = AddItem(m_popup, "puSaveReport", "Save Report to File");
-    connect(m_popSave, &QAction::triggered, &m_main, &TfrmMDIMain::DoSaveCommand);
-    m_popPrintAll = AddItem(m_popup, "puPrintAll", "Print Audit Report (All)");
-    connect(m_popPrintAll, &QAction::triggered, &m_main, &TfrmMDIMain::PrintActive);
-    m_popPrintSelected = AddItem(m_popup, "puPrintSelected", "Print Selected Records Only");
-    connect(m_popPrintSelected, &QAction::triggered, this, [this] { pPrintSelected(); });
-    connect(m_popup, &QMenu::aboutToShow, this, &TReportWindowBase::UpdatePopup);
+    m_popCopy = addItem(m_popup, "puCopyRecords", "Copy Selected Records to Clipboard");
+    connect(m_popCopy, &QAction::triggered, this, [this] { copyRecordsToClipboard(); });
+    m_popSave = addItem(m_popup, "puSaveReport", "Save Report to File");
+    connect(m_popSave, &QAction::triggered, &m_main, &MainWindow::doSaveCommand);
+    m_popPrintAll = addItem(m_popup, "puPrintAll", "Print Audit Report (All)");
+    connect(m_popPrintAll, &QAction::triggered, &m_main, &MainWindow::printActive);
+    m_popPrintSelected = addItem(m_popup, "puPrintSelected", "Print Selected Records Only");
+    connect(m_popPrintSelected, &QAction::triggered, this, [this] { printSelected(); });
+    connect(m_popup, &QMenu::aboutToShow, this, &ReportWindowBase::updatePopup);
 
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { m_popup->popup(m_view->viewport()->mapToGlobal(pos)); });
 }
 
-void TReportWindowBase::UpdateFileMenu()
+void ReportWindowBase::updateFileMenu()
 {
-    m_actSave->setEnabled(ReportShowsRows());
-    m_actPrint->setEnabled(ReportShowsRows());
+    m_actSave->setEnabled(reportShowsRows());
+    m_actPrint->setEnabled(reportShowsRows());
 }
 
-void TReportWindowBase::addRuleCommand(QMenu* menu, QAction* action, std::function<bool()> allowed,
+void ReportWindowBase::addRuleCommand(QMenu* menu, QAction* action, std::function<bool()> allowed,
                                        std::function<void()> run)
 {
     connect(action, &QAction::triggered, this, [allowed, run] {
@@ -463,85 +463,85 @@ void TReportWindowBase::addRuleCommand(QMenu* menu, QAction* action, std::functi
     connect(menu, &QMenu::aboutToHide, this, [action] { action->setEnabled(true); });
 }
 
-void TReportWindowBase::UpdateViewMenu()
+void ReportWindowBase::updateViewMenu()
 {
     m_actShowToolbar->setChecked(m_main.toolbarShown());
-    m_actTabbed->setChecked(m_main.TabbedMDI());
-    m_actSwitcherPanel->setChecked(m_main.SwitcherPanelWanted());
+    m_actTabbed->setChecked(m_main.tabbedMDI());
+    m_actSwitcherPanel->setChecked(m_main.switcherPanelWanted());
 }
 
-void TReportWindowBase::UpdateHelpMenu()
+void ReportWindowBase::updateHelpMenu()
 {
-    m_actExtended->setChecked(fExtendedEventLogging());
+    m_actExtended->setChecked(extendedEventLogging());
 }
 
-void TReportWindowBase::UpdatePopup()
+void ReportWindowBase::updatePopup()
 {
-    m_popPrintAll->setEnabled(ReportShowsRows());
-    m_popSave->setEnabled(ReportShowsRows());
+    m_popPrintAll->setEnabled(reportShowsRows());
+    m_popSave->setEnabled(reportShowsRows());
     m_popCollapse->setEnabled(m_view->hasGrouping());
     m_popExpand->setEnabled(m_view->hasGrouping());
-    m_popPrintSelected->setEnabled(RowsSelected());
-    m_popCopy->setEnabled(RowsSelected());
+    m_popPrintSelected->setEnabled(rowsSelected());
+    m_popCopy->setEnabled(rowsSelected());
 }
 
 // ---- the lists ------------------------------------------------------------------------------------
 
-void TReportWindowBase::LoadViewCombo()
+void ReportWindowBase::loadViewCombo()
 {
     // One place for the view list: the model's views, built-in and user-defined.
     m_viewCombo->clear();
-    for (const TReportViewDef& view : m_model.Views())
-        m_viewCombo->addItem(FromStd(view.Title), FromStd(view.Name));
-    SyncViewCombo();
+    for (const ReportViewDef& view : m_model.views())
+        m_viewCombo->addItem(fromStd(view.Title), fromStd(view.Name));
+    syncViewCombo();
 }
 
-void TReportWindowBase::SyncViewCombo()
+void ReportWindowBase::syncViewCombo()
 {
-    m_viewCombo->setCurrentIndex(m_viewCombo->findData(FromStd(m_model.ActiveView().Name)));
+    m_viewCombo->setCurrentIndex(m_viewCombo->findData(fromStd(m_model.activeView().Name)));
 }
 
-void TReportWindowBase::FillMaskCombo(const char* logSource, const std::string& logLine, TLogLevel level)
+void ReportWindowBase::fillMaskCombo(const char* logSource, const std::string& logLine, LogLevel level)
 {
-    const QString allCarts = FromStd(std::string(kAllCartsEntry));
+    const QString allCarts = fromStd(std::string(kAllCartsEntry));
     const QString remembered = m_masksCombo->currentIndex() >= 0 ? m_masksCombo->currentText() : allCarts;
     m_masksCombo->clear();
-    const TGeneralDataSet& categories = m_main.Categories();
-    for (int i = 0; i < categories.Count(); ++i)
-        m_masksCombo->addItem(FromStd(categories.Row(i).Text(ccName)));
+    const GeneralDataSet& categories = m_main.categories();
+    for (int i = 0; i < categories.count(); ++i)
+        m_masksCombo->addItem(fromStd(categories.Row(i).text(ccName)));
     m_masksCombo->insertItem(0, allCarts);
     m_masksCombo->setCurrentIndex(m_masksCombo->count() < 2 ? 0 : m_masksCombo->findText(remembered));
-    pLogEvent(logSource, logLine, level);
+    logEvent(logSource, logLine, level);
 }
 
-QString TReportWindowBase::CurrentMaskName() const
+QString ReportWindowBase::currentMaskName() const
 {
     return m_masksCombo->currentIndex() >= 0 ? m_masksCombo->currentText() : QString();
 }
 
-void TReportWindowBase::SyncCartFilterCombo()
+void ReportWindowBase::syncCartFilterCombo()
 {
-    const QString cart = FromStd(m_model.CartFilterName());
+    const QString cart = fromStd(m_model.cartFilterName());
     m_masksCombo->setCurrentIndex(cart.isEmpty() ? -1 : m_masksCombo->findText(cart));
-    m_masksCombo->setEnabled(m_model.CartFilterEnabled());
+    m_masksCombo->setEnabled(m_model.cartFilterEnabled());
 }
 
-void TReportWindowBase::ChooseCartFilter(const QString& name)
+void ReportWindowBase::chooseCartFilter(const QString& name)
 {
-    if (Busy())
+    if (busy())
         return;
     const int index = m_masksCombo->findText(name);
     m_masksCombo->setCurrentIndex(index);
     // Every view keeps its own sort in the model; the cart filter leaves it as it is.
     m_view->beginUpdate();
-    m_model.pSetCartFilter(index >= 0 ? name.toStdString() : std::string());
+    m_model.setCartFilter(index >= 0 ? name.toStdString() : std::string());
     if (!m_traits.KeepsChangedMark)
-        m_model.SetChangedSinceTemplate(false);
+        m_model.setChangedSinceTemplate(false);
     m_view->endUpdate();
-    pUpdateStatus();
+    updateStatus();
 }
 
-QStringList TReportWindowBase::CartFilterNames() const
+QStringList ReportWindowBase::cartFilterNames() const
 {
     QStringList names;
     for (int i = 0; i < m_masksCombo->count(); ++i)
@@ -549,95 +549,95 @@ QStringList TReportWindowBase::CartFilterNames() const
     return names;
 }
 
-void TReportWindowBase::ViewSelected()
+void ReportWindowBase::viewSelected()
 {
-    pUpdateStatus();
-    m_masksCombo->setEnabled(m_model.CartFilterEnabled());
+    updateStatus();
+    m_masksCombo->setEnabled(m_model.cartFilterEnabled());
 }
 
 // ---- printing, templates, display defaults ----------------------------------------------------------
 
-TReportPrintInfo TReportWindowBase::CommonPrintInfo() const
+ReportPrintInfo ReportWindowBase::commonPrintInfo() const
 {
-    TReportPrintInfo info;
+    ReportPrintInfo info;
     info.StationName = m_stationName.toStdString();
-    info.ViewTitle = m_model.ActiveView().Title;
-    info.SortCaption = m_model.SortCaption();
-    info.TxnTypes = m_model.Filter().TxnTypes;
-    info.Statuses = m_model.Filter().StatusTypes;
-    info.Channels = m_model.Filter().Channels;
-    info.CartFilterName = m_model.CartFilterName();
-    info.Now = NowAsDateTime();
+    info.ViewTitle = m_model.activeView().Title;
+    info.SortCaption = m_model.sortCaption();
+    info.TransactionTypes = m_model.filter().TransactionTypes;
+    info.Statuses = m_model.filter().StatusTypes;
+    info.Channels = m_model.filter().Channels;
+    info.CartFilterName = m_model.cartFilterName();
+    info.Now = nowAsDateTime();
     return info;
 }
 
-void TReportWindowBase::AskCustomTitle(TReportPrintInfo& info, bool multiDay)
+void ReportWindowBase::askCustomTitle(ReportPrintInfo& info, bool multiDay)
 {
-    if (fIsBuiltInView(m_model.ActiveView().Name, multiDay))
+    if (isBuiltInViewName(m_model.activeView().Name, multiDay))
         return;
     bool ok = false;
-    const QString title = QInputDialog::getText(this, Latin(kPrintTitleCaption), Latin(kPrintTitlePrompt),
-                                                QLineEdit::Normal, Latin(kPrintTitleDefault), &ok);
+    const QString title = QInputDialog::getText(this, latin(kPrintTitleCaption), latin(kPrintTitlePrompt),
+                                                QLineEdit::Normal, latin(kPrintTitleDefault), &ok);
     if (ok) {
         info.HasCustomTitle = true;
         info.CustomTitle = title.toStdString();
     }
 }
 
-bool TReportWindowBase::PrintWithTexts(const TReportPrintInfo& info, int statusIndicator)
+bool ReportWindowBase::printWithTexts(const ReportPrintInfo& info, int statusIndicator)
 {
-    TReportPrintCallbacks callbacks;
-    callbacks.Header = [&info](int line, int) { return fPrintHeaderTexts(info, line); };
-    callbacks.Footer = [&info](int line, int page) { return fPrintFooterTexts(info, line, page); };
+    ReportPrintCallbacks callbacks;
+    callbacks.Header = [&info](int line, int) { return printHeaderTexts(info, line); };
+    callbacks.Footer = [&info](int line, int page) { return printFooterTexts(info, line, page); };
     callbacks.PagePrinted = [this, statusIndicator](int page) {
-        if (TMainStatusBar* bar = m_main.MainStatusBar())
-            bar->SetStatusInfo(m_traits.StatusKind, statusIndicator, QString::fromStdString(fPrintingPageText(page)),
-                               bar->panelText(TMainStatusBar::pnlRecords), bar->panelText(TMainStatusBar::pnlDisplayed));
+        if (MainStatusBar* bar = m_main.mainStatusBar())
+            bar->setStatusInfo(m_traits.StatusKind, statusIndicator, QString::fromStdString(printingPageText(page)),
+                               bar->panelText(MainStatusBar::pnlRecords), bar->panelText(MainStatusBar::pnlDisplayed));
     };
-    return fPrintReportView(*m_view, m_printOptions, callbacks, this);
+    return printReportWithDialog(*m_view, m_printOptions, callbacks, this);
 }
 
-TReportTemplateSettings TReportWindowBase::TemplateSettings(const QString& currentTemplate) const
+ReportTemplateSettings ReportWindowBase::templateSettings(const QString& currentTemplate) const
 {
-    TReportTemplateSettings settings = fReportTemplateSettings(m_model, CartFilterNames(), currentTemplate);
+    ReportTemplateSettings settings = reportTemplateSettings(m_model, cartFilterNames(), currentTemplate);
     settings.WindowName = objectName();
     return settings;
 }
 
-void TReportWindowBase::RunTemplateMaint(const QString& currentTemplate)
+void ReportWindowBase::runTemplateMaint(const QString& currentTemplate)
 {
-    TfrmMDIMain* main = &m_main;
-    app::pDoTemplateMaint(this, m_main.Templates(), m_txnSelect, TemplateSettings(currentTemplate),
-                          [main] { main->BroadcastTemplateChange(); });
+    MainWindow* main = &m_main;
+    app::doTemplateMaint(this, m_main.templates(), m_txnSelect, templateSettings(currentTemplate),
+                          [main] { main->broadcastTemplateChange(); });
 }
 
-void TReportWindowBase::pResetDisplayDefaults()
+void ReportWindowBase::resetDisplayDefaults()
 {
-    TvxIniFile ini(SettingsPath());
-    for (const TReportViewDef& view : m_model.Views())
-        ini.EraseSection(m_traits.ColumnsSection + view.Name);
-    m_main.ResetDisplayDefaults();
+    IniFile ini(settingsPath());
+    for (const ReportViewDef& view : m_model.views())
+        ini.eraseSection(m_traits.ColumnsSection + view.Name);
+    m_main.resetDisplayDefaults();
 }
 
 // ---- switcher details of a clicked row ---------------------------------------------------------
 
-void TReportWindowBase::RowClicked(const QModelIndex&)
+void ReportWindowBase::rowClicked(const QModelIndex&)
 {
-    if (Busy())
+    if (busy())
         return;
     const long position = m_view->currentPosition();
     if (position < 0)
         return;
-    const std::vector<uint32_t>& order = m_model.DisplayOrder();
+    const std::vector<uint32_t>& order = m_model.displayOrder();
     if (std::size_t(position) >= order.size())
         return;
     const uint32_t row = order[std::size_t(position)];
-    const auto state = fSwitcherRowFromMessage(FromStd(m_model.FieldText(row, rfAction)),
-                                               FromStd(m_model.FieldText(row, rfAgency)));
+    const auto state = switcherRowFromMessage(fromStd(m_model.fieldText(row, rfAction)),
+                                               fromStd(m_model.fieldText(row, rfAgency)));
     if (!state)
         return;
-    if (TfrmSwSts* panel = fSwitcherPanel(m_main))
-        panel->ShowSwitcherRow(state->RowIndex, state->Bits);
+    if (SwitcherStatusPanel* panel = findSwitcherPanel(m_main))
+        panel->showSwitcherRow(state->RowIndex, state->Bits);
 }
 
 } // namespace tvx::app

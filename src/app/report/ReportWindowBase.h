@@ -19,10 +19,10 @@
 #include <optional>
 #include <string>
 
-#include "app/report/TmpltMaint.h"
-#include "app/shell/MDIMain.h"
+#include "app/report/TemplateManagerDialog.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/SaveCommand.h"
-#include "app/shell/StatusBar.h"
+#include "app/shell/MainStatusBar.h"
 #include "app/widgets/ReportPrint.h"
 #include "core/eventlog/EventLog.h"
 #include "core/report/ReportModel.h"
@@ -39,9 +39,9 @@ class QVBoxLayout;
 
 namespace tvx::app {
 
-class TDataViewsMenu;
-class TOvcDataReportView;
-class TfrmTxnSelect;
+class DataViewsMenu;
+class ReportView;
+class TransactionFilterDialog;
 
 // The two switches of the "View" menu, read when a report window is first
 // shown (a single-day window writes them back when it closes).
@@ -54,13 +54,13 @@ inline constexpr const char* kReportLogSource = "Tallyvox";
 inline constexpr const char* kMsgNoStationsConfigured = "No stations are configured.\r\nSelect Edit | Preferences to configure stations.";
 
 // Adds a menu item of that object name and text.
-QAction* AddItem(QMenu* menu, const char* name, const char* text);
+QAction* addItem(QMenu* menu, const char* name, const char* text);
 // The clock now, as a date-time value (print footers).
-TDateTime NowAsDateTime();
+DateTime nowAsDateTime();
 
 // What tells the two windows apart where their shared parts differ only in a name or a value.
-struct TReportWindowTraits {
-    TStatusKind StatusKind;      // the status bar's look for this kind of report
+struct ReportWindowTraits {
+    StatusPanelKind StatusKind;      // the status bar's look for this kind of report
     const char* MenuBarName;     // the menu bar's object name
     const char* PopupName;       // the popup menu's object name
     const char* ReportListName;  // the report list's object name
@@ -72,38 +72,38 @@ struct TReportWindowTraits {
     bool KeepsChangedMark;
 };
 
-class TReportWindowBase : public QWidget, public TMDIReportWindow, public TSaveableReport {
+class ReportWindowBase : public QWidget, public ReportWindowInterface, public SaveableReport {
     Q_OBJECT
 public:
-    ~TReportWindowBase() override;
+    ~ReportWindowBase() override;
 
-    // TMDIReportWindow
-    void SetCaptionPrefix(const QString& prefix) override { m_captionPrefix = prefix; }
-    bool HasRowsToShow() const override { return ReportShowsRows(); }
+    // ReportWindowInterface
+    void setCaptionPrefix(const QString& prefix) override { m_captionPrefix = prefix; }
+    bool hasRowsToShow() const override { return reportShowsRows(); }
 
     // The commands both windows offer, each in its own way.
-    virtual void pCopyRecsToClipboard() = 0;
-    virtual bool pPrintReport() = 0;
-    virtual bool pPrintSelected() = 0;
-    virtual void pDoTemplateMaint() = 0;
-    virtual void SetHideXStudioRecID(bool on) = 0;
-    virtual void SetShowUnknownTypes(bool on) = 0;
+    virtual void copyRecordsToClipboard() = 0;
+    virtual bool printCompleteReport() = 0;
+    virtual bool printSelected() = 0;
+    virtual void doTemplateMaint() = 0;
+    virtual void setHideXStudioRecID(bool on) = 0;
+    virtual void setShowUnknownTypes(bool on) = 0;
     // The choices of the data view and cart filter lists, as the user makes them.
-    virtual void ChooseDataView(const QString& title) = 0;
-    void ChooseCartFilter(const QString& name);
+    virtual void chooseDataView(const QString& title) = 0;
+    void chooseCartFilter(const QString& name);
     // Forgets the column layouts of every view of this kind of report.
-    void pResetDisplayDefaults();
+    void resetDisplayDefaults();
 
     // State, for the main window, the save command and tests.
-    tvx::TReportModel& Model() { return m_model; }
-    const tvx::TReportModel& Model() const { return m_model; }
-    TOvcDataReportView* ReportView() const { return m_view; }
-    const QString& StationName() const { return m_stationName; }
-    const QString& StationGUID() const { return m_stationGUID; }
-    TReportPrintOptions& PrintOptions() { return m_printOptions; }
+    tvx::ReportModel& model() { return m_model; }
+    const tvx::ReportModel& model() const { return m_model; }
+    ReportView* reportView() const { return m_view; }
+    const QString& stationName() const { return m_stationName; }
+    const QString& stationGUID() const { return m_stationGUID; }
+    ReportPrintOptions& printOptions() { return m_printOptions; }
 
 protected:
-    TReportWindowBase(TfrmMDIMain& main, tvx::TReportKind kind, const TReportWindowTraits& traits,
+    ReportWindowBase(MainWindow& main, tvx::ReportKind kind, const ReportWindowTraits& traits,
                       const char* objectName, QWidget* parent);
 
     void showEvent(QShowEvent* event) override;
@@ -112,17 +112,17 @@ protected:
     // ---- hooks of the two windows ----
     // True while the window is busy with its report (a multi-day generation):
     // the list, the commands and closing wait.
-    virtual bool Busy() const { return false; }
+    virtual bool busy() const { return false; }
     // Runs once, on the first showing, between the list's begin and end of an
     // update, after the filter sets were opened fully.
-    virtual void PrepareFirstShow() {}
+    virtual void prepareFirstShow() {}
     // Runs on closing, before the view store is saved.
-    virtual void SaveOnClose() {}
-    virtual void pUpdateStatus(const QString& message = {}) = 0;
+    virtual void saveOnClose() {}
+    virtual void updateStatus(const QString& message = {}) = 0;
     // The status message shown when the window becomes active.
-    virtual QString ActivationMessage() const { return {}; }
-    virtual void UpdateFileMenu();
-    virtual void UpdateHelpMenu();
+    virtual QString activationMessage() const { return {}; }
+    virtual void updateFileMenu();
+    virtual void updateHelpMenu();
     // A menu command with a shortcut whose item is enabled by a rule. While
     // its menu is open the item shows the rule; otherwise the action stays
     // enabled so that its shortcut always reaches it, and the rule is checked
@@ -131,91 +131,91 @@ protected:
 
     // ---- caption, status, configuration ----
     // The caption prefix, then the report's own caption.
-    void SetReportCaption(const QString& caption);
+    void setReportCaption(const QString& caption);
     // The report's state in the main window's status bar: the indicator, the
     // message and, where records is given, the record and displayed counts.
-    void ShowStatus(int indicator, const QString& message, std::optional<std::size_t> records);
+    void showStatus(int indicator, const QString& message, std::optional<std::size_t> records);
     // The start of the log lines written after the preferences changed.
-    std::string UpdateConfigPrefix() const;
+    std::string updateConfigPrefix() const;
     // After the preferences changed: finds the window's station again by its
     // GUID and follows a new name (in the model too where renameModel); the
     // station's row, or null when it is gone. The windows differ in the level
     // of the first log line and in the source and start of the line written
     // when the station is gone.
-    const TGeneralDataRecord* FindStationAgain(TLogLevel firstLevel, const char* goneSource,
+    const GeneralDataRecord* findStationAgain(LogLevel firstLevel, const char* goneSource,
                                                const std::string& goneStart, bool renameModel);
 
     // ---- the layout: the top panel, then the report list ----
     // The outer layout and the top panel with the three lists; the window adds
     // its own widgets to the returned row, then calls FinishLayout.
-    QHBoxLayout* BuildTopPanel();
-    void FinishLayout(QHBoxLayout* row, Qt::Alignment productAlignment);
+    QHBoxLayout* buildTopPanel();
+    void finishLayout(QHBoxLayout* row, Qt::Alignment productAlignment);
     // Connects the list's signals and the activation of the window; the
     // window's constructor calls it last.
-    void ConnectSignals();
+    void connectSignals();
 
     // ---- menus ----
-    void BuildMenuBar();
+    void buildMenuBar();
     // File: the two "New ..." items, the window's own items (addOwn), print,
     // save, close and exit. Returns the exit item.
-    QAction* BuildFileMenu(const std::function<void(QMenu*)>& addOwn);
+    QAction* buildFileMenu(const std::function<void(QMenu*)>& addOwn);
     // Edit: preferences and template maintenance; the window adds its own
     // items, then the data views submenu (viewsChanged runs after the views
     // changed) and the copy item. Returns the maintenance item.
-    QAction* BeginEditMenu(bool maintWindowShortcut);
-    void AddDataViewsMenu(std::function<void()> viewsChanged);
-    void FinishEditMenu(const QList<QAction*>& shortcuts);
+    QAction* beginEditMenu(bool maintWindowShortcut);
+    void addDataViewsMenu(std::function<void()> viewsChanged);
+    void finishEditMenu(const QList<QAction*>& shortcuts);
     // View: the window's own items first (addOwn), then the common ones.
-    void BuildViewMenu(const std::function<void(QMenu*)>& addOwn);
+    void buildViewMenu(const std::function<void(QMenu*)>& addOwn);
     // Help: help, what's new, extended event logging, the TroubleShooting
     // submenu (its own items added by addOwnTrouble), reset display defaults, about.
-    void BuildHelpMenu(const std::function<void(QMenu*)>& addOwnTrouble);
+    void buildHelpMenu(const std::function<void(QMenu*)>& addOwnTrouble);
     // The popup: collapse, expand, the window's own items (addOwn), copy, save, print.
-    void BuildPopup(const std::function<void(QMenu*)>& addOwn);
-    void UpdateViewMenu();
-    void UpdatePopup();
+    void buildPopup(const std::function<void(QMenu*)>& addOwn);
+    void updateViewMenu();
+    void updatePopup();
 
     // ---- the lists ----
-    void LoadViewCombo();
-    void SyncViewCombo();
+    void loadViewCombo();
+    void syncViewCombo();
     // Refills the cart filter list from the categories, keeping the choice,
     // and writes the log line given.
-    void FillMaskCombo(const char* logSource, const std::string& logLine, TLogLevel level);
-    QString CurrentMaskName() const;
+    void fillMaskCombo(const char* logSource, const std::string& logLine, LogLevel level);
+    QString currentMaskName() const;
     // Shows the model's cart filter in its list, enabled where the view allows one.
-    void SyncCartFilterCombo();
-    QStringList CartFilterNames() const;
-    void ViewSelected();
+    void syncCartFilterCombo();
+    QStringList cartFilterNames() const;
+    void viewSelected();
 
     // ---- printing, templates ----
     // The header and footer facts both kinds of report print.
-    TReportPrintInfo CommonPrintInfo() const;
+    ReportPrintInfo commonPrintInfo() const;
     // Asks for the report title where the active view is user-defined.
-    void AskCustomTitle(TReportPrintInfo& info, bool multiDay);
+    void askCustomTitle(ReportPrintInfo& info, bool multiDay);
     // Prints the list with those facts; each page printed shows in the status bar.
-    bool PrintWithTexts(const TReportPrintInfo& info, int statusIndicator);
-    TReportTemplateSettings TemplateSettings(const QString& currentTemplate) const;
-    void RunTemplateMaint(const QString& currentTemplate);
+    bool printWithTexts(const ReportPrintInfo& info, int statusIndicator);
+    ReportTemplateSettings templateSettings(const QString& currentTemplate) const;
+    void runTemplateMaint(const QString& currentTemplate);
 
-    std::string LogName() const;
-    bool ReportShowsRows() const;
-    bool RowsSelected() const;
-    void ResetSwitcherPanel();
+    std::string logName() const;
+    bool reportShowsRows() const;
+    bool rowsSelected() const;
+    void resetSwitcherPanel();
 
-    TfrmMDIMain& m_main;
-    const TReportWindowTraits& m_traits;
-    tvx::TReportModel m_model;
+    MainWindow& m_main;
+    const ReportWindowTraits& m_traits;
+    tvx::ReportModel m_model;
     QString m_captionPrefix;
     QString m_stationGUID;
     QString m_stationName;
     bool m_shownOnce = false;
     bool m_hideXsRecID = false;
     bool m_showUnknown = false;
-    TReportPrintOptions m_printOptions;
+    ReportPrintOptions m_printOptions;
 
     QVBoxLayout* m_outer = nullptr;
     QWidget* m_top = nullptr;
-    TOvcDataReportView* m_view = nullptr;
+    ReportView* m_view = nullptr;
     QComboBox* m_viewCombo = nullptr;
     QComboBox* m_masksCombo = nullptr;
     QComboBox* m_templatesCombo = nullptr;
@@ -223,7 +223,7 @@ protected:
     QLabel* m_product = nullptr;
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_popup = nullptr;
-    TfrmTxnSelect* m_txnSelect = nullptr;
+    TransactionFilterDialog* m_txnSelect = nullptr;
 
     QMenu* m_mnuFile = nullptr;
     QMenu* m_mnuEdit = nullptr;
@@ -240,7 +240,7 @@ protected:
     QAction* m_actTabbed = nullptr;
     QAction* m_actExtended = nullptr;
     QAction* m_actViewEventLog = nullptr;
-    TDataViewsMenu* m_dataViews = nullptr;
+    DataViewsMenu* m_dataViews = nullptr;
     QAction* m_popCollapse = nullptr;
     QAction* m_popExpand = nullptr;
     QAction* m_popCopy = nullptr;
@@ -249,18 +249,18 @@ protected:
     QAction* m_popPrintSelected = nullptr;
 
 private:
-    void Activated();
-    void RowClicked(const QModelIndex& index);
+    void activated();
+    void rowClicked(const QModelIndex& index);
 };
 
 // Installs the factory of one kind of report window in the main window; the
 // first window keeps the plain name, the main window numbers the others.
 template <class TWindow>
-void pRegisterReportWindow(TfrmMDIMain& main, TReportKind kind, const char* plainName)
+void registerReportWindow(MainWindow& main, ReportKind kind, const char* plainName)
 {
-    main.SetReportWindowFactory(kind, [plainName](TfrmMDIMain& m) -> QWidget* {
+    main.setReportWindowFactory(kind, [plainName](MainWindow& m) -> QWidget* {
         auto* window = new TWindow(m);
-        for (QWidget* other : m.ReportWindows())
+        for (QWidget* other : m.reportWindows())
             if (other->objectName() == QLatin1String(plainName)) {
                 window->setObjectName(QString());
                 break;

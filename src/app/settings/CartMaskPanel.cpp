@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/settings/EditCartMask.h"
+#include "app/settings/CartMaskEditDialog.h"
 #include "app/widgets/MessageBox.h"
 #include "core/settings/CartMasks.h"
 
@@ -27,7 +27,7 @@ constexpr const char* kDeleteMask = "&Delete Mask";
 constexpr const char* kDone = "Do&ne";
 constexpr const char* kMsgSelectMask = "You must select a mask.";
 
-QPushButton* PanelButton(QWidget* parent, const char* name, const char* text)
+QPushButton* panelButton(QWidget* parent, const char* name, const char* text)
 {
     auto* button = new QPushButton(QString::fromLatin1(text), parent);
     button->setObjectName(QString::fromLatin1(name));
@@ -37,7 +37,7 @@ QPushButton* PanelButton(QWidget* parent, const char* name, const char* text)
 
 } // namespace
 
-TCartMaskPanel::TCartMaskPanel(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+CartMaskPanel::CartMaskPanel(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("pnlCartMasks"));
     setWindowTitle(QString::fromLatin1(kHeader));
@@ -72,15 +72,15 @@ TCartMaskPanel::TCartMaskPanel(QWidget* parent) : QDialog(parent, Qt::Dialog | Q
     mono.setStyleHint(QFont::TypeWriter);
     m_list->setFont(mono);
     m_list->installEventFilter(this);
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &TCartMaskPanel::EditMask);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &CartMaskPanel::editMask);
 
-    QPushButton* add = PanelButton(frame, "btnAddMask", kAddMask);
-    QPushButton* edit = PanelButton(frame, "btnEditMask", kEditMask);
-    QPushButton* del = PanelButton(frame, "btnDeleteMask", kDeleteMask);
-    QPushButton* done = PanelButton(frame, "btnDone", kDone);
-    connect(add, &QPushButton::clicked, this, &TCartMaskPanel::AddMask);
-    connect(edit, &QPushButton::clicked, this, &TCartMaskPanel::EditMask);
-    connect(del, &QPushButton::clicked, this, &TCartMaskPanel::DeleteMask);
+    QPushButton* add = panelButton(frame, "btnAddMask", kAddMask);
+    QPushButton* edit = panelButton(frame, "btnEditMask", kEditMask);
+    QPushButton* del = panelButton(frame, "btnDeleteMask", kDeleteMask);
+    QPushButton* done = panelButton(frame, "btnDone", kDone);
+    connect(add, &QPushButton::clicked, this, &CartMaskPanel::addMask);
+    connect(edit, &QPushButton::clicked, this, &CartMaskPanel::editMask);
+    connect(del, &QPushButton::clicked, this, &CartMaskPanel::deleteMask);
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* buttons = new QVBoxLayout;
@@ -99,17 +99,17 @@ TCartMaskPanel::TCartMaskPanel(QWidget* parent) : QDialog(parent, Qt::Dialog | Q
     resize(300, 200);
 }
 
-void TCartMaskPanel::SetMasks(const QString& commaText)
+void CartMaskPanel::setMasks(const QString& commaText)
 {
     m_list->clear();
-    for (const std::string& mask : CommaTextToList(commaText.toStdString()))
+    for (const std::string& mask : commaTextToList(commaText.toStdString()))
         if (!mask.empty())
             m_list->addItem(QString::fromStdString(mask));
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
 }
 
-QStringList TCartMaskPanel::Masks() const
+QStringList CartMaskPanel::masks() const
 {
     QStringList masks;
     for (int i = 0; i < m_list->count(); ++i)
@@ -117,43 +117,43 @@ QStringList TCartMaskPanel::Masks() const
     return masks;
 }
 
-void TCartMaskPanel::SelectMask(const QString& mask)
+void CartMaskPanel::selectMask(const QString& mask)
 {
     const QList<QListWidgetItem*> found = m_list->findItems(mask, Qt::MatchExactly);
     if (!found.isEmpty())
         m_list->setCurrentItem(found.first());
 }
 
-void TCartMaskPanel::AddMask()
+void CartMaskPanel::addMask()
 {
     QString mask;
-    if (!TfrmEditCartMask::Execute(this, mask))
+    if (!CartMaskEditDialog::execute(this, mask))
         return;
     // A mask already in the list is not added twice.
     if (m_list->findItems(mask, Qt::MatchExactly).isEmpty())
         m_list->addItem(mask);
-    SelectMask(mask);
+    selectMask(mask);
 }
 
-void TCartMaskPanel::EditMask()
+void CartMaskPanel::editMask()
 {
     QListWidgetItem* item = m_list->currentItem();
     if (!item || !item->isSelected()) {
-        fMessageBox(QString::fromLatin1(kMsgSelectMask), TMsgDlgType::Information, mbOK, this);
+        messageBox(QString::fromLatin1(kMsgSelectMask), MessageType::Information, mbOK, this);
         return;
     }
     QString mask = item->text();
-    if (!TfrmEditCartMask::Execute(this, mask))
+    if (!CartMaskEditDialog::execute(this, mask))
         return;
     if (mask != item->text() && !m_list->findItems(mask, Qt::MatchExactly).isEmpty())
         delete item; // the new text is already in the list
     else
         item->setText(mask);
     m_list->sortItems();
-    SelectMask(mask);
+    selectMask(mask);
 }
 
-void TCartMaskPanel::DeleteMask()
+void CartMaskPanel::deleteMask()
 {
     QListWidgetItem* item = m_list->currentItem();
     if (!item || !item->isSelected())
@@ -163,24 +163,24 @@ void TCartMaskPanel::DeleteMask()
         next->setSelected(true);
 }
 
-bool TCartMaskPanel::eventFilter(QObject* watched, QEvent* event)
+bool CartMaskPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Insert: AddMask(); return true;
-        case Qt::Key_Delete: DeleteMask(); return true;
+        case Qt::Key_Insert: addMask(); return true;
+        case Qt::Key_Delete: deleteMask(); return true;
         case Qt::Key_Return:
-        case Qt::Key_Enter: EditMask(); return true;
+        case Qt::Key_Enter: editMask(); return true;
         default: break;
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-bool fEditCartMasks(QWidget* parent, const QRect& rect, QString& commaText)
+bool editCartMasks(QWidget* parent, const QRect& rect, QString& commaText)
 {
-    TCartMaskPanel panel(parent);
-    panel.SetMasks(commaText);
+    CartMaskPanel panel(parent);
+    panel.setMasks(commaText);
     panel.resize(qMax(rect.width(), 300), panel.height());
     QPoint pos = rect.bottomLeft() + QPoint(0, 1);
     if (const QScreen* screen = QGuiApplication::screenAt(rect.center())) {
@@ -192,15 +192,15 @@ bool fEditCartMasks(QWidget* parent, const QRect& rect, QString& commaText)
     panel.move(pos);
     if (panel.exec() != QDialog::Accepted)
         return false;
-    const QStringList masks = panel.Masks();
+    const QStringList masks = panel.masks();
     if (masks.isEmpty()) {
-        fMessageBox(QString::fromLatin1(kMsgNoCartMask), TMsgDlgType::Warning, mbOK, parent);
+        messageBox(QString::fromLatin1(kMsgNoCartMask), MessageType::Warning, mbOK, parent);
         return false;
     }
     std::vector<std::string> items;
     for (const QString& mask : masks)
         items.push_back(mask.toStdString());
-    const QString text = QString::fromStdString(ListToCommaText(items));
+    const QString text = QString::fromStdString(listToCommaText(items));
     if (text == commaText)
         return false;
     commaText = text;

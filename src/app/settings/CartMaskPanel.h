@@ -15,27 +15,27 @@ class QPushButton;
 
 namespace tvx::app {
 
-class TCartMaskPanel final : public QDialog {
+class CartMaskPanel final : public QDialog {
     Q_OBJECT
 public:
-    explicit TCartMaskPanel(QWidget* parent = nullptr);
+    explicit CartMaskPanel(QWidget* parent = nullptr);
 
     // Fills the list from a comma text.
-    void SetMasks(const QString& commaText);
+    void setMasks(const QString& commaText);
     // The masks in list (sorted) order.
-    QStringList Masks() const;
-    QListWidget* List() const { return m_list; }
+    QStringList masks() const;
+    QListWidget* list() const { return m_list; }
 
 public slots:
-    void AddMask();
-    void EditMask();
-    void DeleteMask();
+    void addMask();
+    void editMask();
+    void deleteMask();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void SelectMask(const QString& mask);
+    void selectMask(const QString& mask);
 
     QListWidget* m_list;
 };
@@ -45,7 +45,7 @@ private:
 // a new value: the panel was closed with Done, the list is not empty and differs
 // from the old value. An emptied list gives the warning "You must define at
 // least one cart mask." and leaves the value as it was.
-bool fEditCartMasks(QWidget* parent, const QRect& rect, QString& commaText);
+bool editCartMasks(QWidget* parent, const QRect& rect, QString& commaText);
 
 // The warning given when a category would be left without masks.
 extern const char* const kMsgNoCartMask;

@@ -13,11 +13,11 @@ namespace {
 constexpr int kNameRole = Qt::UserRole + 1;
 const char* const kRowProperty = "propertyGridRow";
 
-QColor CategoryBackground() { return QColor(0x60, 0x60, 0x60); }
+QColor categoryBackground() { return QColor(0x60, 0x60, 0x60); }
 
 } // namespace
 
-TPropertyGrid::TPropertyGrid(QWidget* parent) : QTreeWidget(parent)
+PropertyGrid::PropertyGrid(QWidget* parent) : QTreeWidget(parent)
 {
     setColumnCount(2);
     setHeaderHidden(true);
@@ -33,7 +33,7 @@ TPropertyGrid::TPropertyGrid(QWidget* parent) : QTreeWidget(parent)
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
-QTreeWidgetItem* TPropertyGrid::AddCategory(const QString& name, const QString& caption)
+QTreeWidgetItem* PropertyGrid::addCategory(const QString& name, const QString& caption)
 {
     auto* item = new QTreeWidgetItem(this, QStringList{caption});
     item->setData(0, kNameRole, name);
@@ -42,7 +42,7 @@ QTreeWidgetItem* TPropertyGrid::AddCategory(const QString& name, const QString& 
     bold.setBold(true);
     item->setFont(0, bold);
     for (int c = 0; c < 2; ++c) {
-        item->setBackground(c, CategoryBackground());
+        item->setBackground(c, categoryBackground());
         item->setForeground(c, Qt::white);
     }
     item->setFirstColumnSpanned(true);
@@ -50,7 +50,7 @@ QTreeWidgetItem* TPropertyGrid::AddCategory(const QString& name, const QString& 
     return item;
 }
 
-QTreeWidgetItem* TPropertyGrid::AddRow(QTreeWidgetItem* category, const QString& name, const QString& caption,
+QTreeWidgetItem* PropertyGrid::addRow(QTreeWidgetItem* category, const QString& name, const QString& caption,
                                        QWidget* editor, const QString& hint)
 {
     auto* item = new QTreeWidgetItem(category, QStringList{caption});
@@ -65,7 +65,7 @@ QTreeWidgetItem* TPropertyGrid::AddRow(QTreeWidgetItem* category, const QString&
             editor->setToolTip(hint);
         setItemWidget(item, 1, editor);
         item->setSizeHint(1, QSize(0, qMax(editor->sizeHint().height(), fontMetrics().height() + 8)));
-        WatchEditor(editor, item);
+        watchEditor(editor, item);
     }
     category->setExpanded(true);
     // The caption column is kCaptionWidth wide, or wider where a caption in
@@ -79,31 +79,31 @@ QTreeWidgetItem* TPropertyGrid::AddRow(QTreeWidgetItem* category, const QString&
     return item;
 }
 
-QTreeWidgetItem* TPropertyGrid::Row(const QString& name) const
+QTreeWidgetItem* PropertyGrid::Row(const QString& name) const
 {
-    for (QTreeWidgetItemIterator it(const_cast<TPropertyGrid*>(this)); *it; ++it)
-        if (RowName(*it) == name)
+    for (QTreeWidgetItemIterator it(const_cast<PropertyGrid*>(this)); *it; ++it)
+        if (rowName(*it) == name)
             return *it;
     return nullptr;
 }
 
-QWidget* TPropertyGrid::Editor(const QString& name) const
+QWidget* PropertyGrid::editor(const QString& name) const
 {
     QTreeWidgetItem* item = Row(name);
     return item ? itemWidget(item, 1) : nullptr;
 }
 
-QString TPropertyGrid::RowName(const QTreeWidgetItem* item) { return item ? item->data(0, kNameRole).toString() : QString(); }
+QString PropertyGrid::rowName(const QTreeWidgetItem* item) { return item ? item->data(0, kNameRole).toString() : QString(); }
 
-QString TPropertyGrid::CurrentRowName() const { return RowName(currentItem()); }
+QString PropertyGrid::currentRowName() const { return rowName(currentItem()); }
 
-void TPropertyGrid::FocusRow(const QString& name)
+void PropertyGrid::focusRow(const QString& name)
 {
     if (QTreeWidgetItem* item = Row(name))
-        FocusItem(item);
+        focusItem(item);
 }
 
-void TPropertyGrid::FocusItem(QTreeWidgetItem* item)
+void PropertyGrid::focusItem(QTreeWidgetItem* item)
 {
     for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
         p->setExpanded(true);
@@ -117,7 +117,7 @@ void TPropertyGrid::FocusItem(QTreeWidgetItem* item)
     }
 }
 
-QMenu* TPropertyGrid::AddExpandCollapseMenu(const QString& expandCaption, const QString& collapseCaption)
+QMenu* PropertyGrid::addExpandCollapseMenu(const QString& expandCaption, const QString& collapseCaption)
 {
     auto* menu = new QMenu(this);
     QAction* expand = menu->addAction(expandCaption, this, &QTreeWidget::expandAll);
@@ -130,7 +130,7 @@ QMenu* TPropertyGrid::AddExpandCollapseMenu(const QString& expandCaption, const 
     return menu;
 }
 
-void TPropertyGrid::WatchEditor(QWidget* editor, QTreeWidgetItem* row)
+void PropertyGrid::watchEditor(QWidget* editor, QTreeWidgetItem* row)
 {
     editor->setProperty(kRowProperty, QVariant::fromValue(static_cast<void*>(row)));
     editor->installEventFilter(this);
@@ -140,7 +140,7 @@ void TPropertyGrid::WatchEditor(QWidget* editor, QTreeWidgetItem* row)
     }
 }
 
-QTreeWidgetItem* TPropertyGrid::NextEditableRow(QTreeWidgetItem* from, bool forward) const
+QTreeWidgetItem* PropertyGrid::nextEditableRow(QTreeWidgetItem* from, bool forward) const
 {
     QTreeWidgetItemIterator it(from);
     const auto step = [&] { forward ? ++it : --it; };
@@ -156,7 +156,7 @@ QTreeWidgetItem* TPropertyGrid::NextEditableRow(QTreeWidgetItem* from, bool forw
     return nullptr;
 }
 
-bool TPropertyGrid::eventFilter(QObject* watched, QEvent* event)
+bool PropertyGrid::eventFilter(QObject* watched, QEvent* event)
 {
     auto* row = static_cast<QTreeWidgetItem*>(watched->property(kRowProperty).value<void*>());
     if (!row)
@@ -179,8 +179,8 @@ bool TPropertyGrid::eventFilter(QObject* watched, QEvent* event)
         }
         // Past the last row (or before the first) the key does its usual work.
         if (move) {
-            if (QTreeWidgetItem* next = NextEditableRow(row, forward)) {
-                FocusItem(next);
+            if (QTreeWidgetItem* next = nextEditableRow(row, forward)) {
+                focusItem(next);
                 return true;
             }
         }

@@ -4,9 +4,9 @@
 // with dark grey captions. Enter and Tab move to the next row's editor,
 // Shift+Tab to the one before. Rows are found by name.
 //
-//   auto* general = grid->AddCategory("catGeneral", "General");
-//   grid->AddRow(general, "rowStnName", "Station Name", edit, "The display identifier ...");
-//   grid->FocusRow("rowStnName");
+//   auto* general = grid->addCategory("catGeneral", "General");
+//   grid->addRow(general, "rowStnName", "Station Name", edit, "The display identifier ...");
+//   grid->focusRow("rowStnName");
 
 #include <QString>
 #include <QTreeWidget>
@@ -15,39 +15,39 @@ class QMenu;
 
 namespace tvx::app {
 
-class TPropertyGrid final : public QTreeWidget {
+class PropertyGrid final : public QTreeWidget {
     Q_OBJECT
 public:
     static constexpr int kCaptionWidth = 200;
 
-    explicit TPropertyGrid(QWidget* parent = nullptr);
+    explicit PropertyGrid(QWidget* parent = nullptr);
 
-    QTreeWidgetItem* AddCategory(const QString& name, const QString& caption);
+    QTreeWidgetItem* addCategory(const QString& name, const QString& caption);
     // The editor is placed in the row and owned by the grid; the hint is the
     // tool tip of the caption and of the editor.
-    QTreeWidgetItem* AddRow(QTreeWidgetItem* category, const QString& name, const QString& caption, QWidget* editor,
+    QTreeWidgetItem* addRow(QTreeWidgetItem* category, const QString& name, const QString& caption, QWidget* editor,
                             const QString& hint = {});
 
     // The row or category of that name; null when none.
     QTreeWidgetItem* Row(const QString& name) const;
-    QWidget* Editor(const QString& name) const;
-    static QString RowName(const QTreeWidgetItem* item);
+    QWidget* editor(const QString& name) const;
+    static QString rowName(const QTreeWidgetItem* item);
     // The name of the current row; empty when none.
-    QString CurrentRowName() const;
+    QString currentRowName() const;
     // Makes the row current, shows it and gives its editor the focus.
-    void FocusRow(const QString& name);
+    void focusRow(const QString& name);
 
     // A context menu with "Expand All" and "Collapse All" under the given
     // captions; further actions may be added to it.
-    QMenu* AddExpandCollapseMenu(const QString& expandCaption, const QString& collapseCaption);
+    QMenu* addExpandCollapseMenu(const QString& expandCaption, const QString& collapseCaption);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void WatchEditor(QWidget* editor, QTreeWidgetItem* row);
-    QTreeWidgetItem* NextEditableRow(QTreeWidgetItem* from, bool forward) const;
-    void FocusItem(QTreeWidgetItem* item);
+    void watchEditor(QWidget* editor, QTreeWidgetItem* row);
+    QTreeWidgetItem* nextEditableRow(QTreeWidgetItem* from, bool forward) const;
+    void focusItem(QTreeWidgetItem* item);
 };
 
 } // namespace tvx::app

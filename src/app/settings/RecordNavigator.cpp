@@ -7,13 +7,13 @@ namespace tvx::app {
 
 namespace {
 
-struct TNavButtonText {
+struct NavButtonText {
     const char* name;
     const char* glyph;
     const char* hint;
 };
 
-constexpr std::array<TNavButtonText, kNavButtonCount> kButtons{{
+constexpr std::array<NavButtonText, kNavButtonCount> kButtons{{
     {"nbFirst", "|\u25C0", "First record"},
     {"nbPrior", "\u25C0", "Prior record"},
     {"nbNext", "\u25B6", "Next record"},
@@ -28,7 +28,7 @@ constexpr std::array<TNavButtonText, kNavButtonCount> kButtons{{
 
 } // namespace
 
-TRecordNavigator::TRecordNavigator(QWidget* parent) : QWidget(parent)
+RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("RecordNavigator"));
     auto* layout = new QHBoxLayout(this);
@@ -42,14 +42,14 @@ TRecordNavigator::TRecordNavigator(QWidget* parent) : QWidget(parent)
         button->setAutoRaise(false);
         button->setMinimumSize(26, 24);
         button->setFocusPolicy(Qt::NoFocus);
-        const auto kind = static_cast<TNavButton>(i);
+        const auto kind = static_cast<NavButton>(i);
         connect(button, &QToolButton::clicked, this, [this, kind] { emit clicked(kind); });
         layout->addWidget(button);
         m_buttons[i] = button;
     }
 }
 
-void TRecordNavigator::SetButtonVisible(TNavButton kind, bool visible) { Button(kind)->setVisible(visible); }
-void TRecordNavigator::SetButtonEnabled(TNavButton kind, bool enabled) { Button(kind)->setEnabled(enabled); }
+void RecordNavigator::setButtonVisible(NavButton kind, bool visible) { button(kind)->setVisible(visible); }
+void RecordNavigator::setButtonEnabled(NavButton kind, bool enabled) { button(kind)->setEnabled(enabled); }
 
 } // namespace tvx::app

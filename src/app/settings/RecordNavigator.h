@@ -10,20 +10,20 @@ class QToolButton;
 
 namespace tvx::app {
 
-enum class TNavButton { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
+enum class NavButton { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
 inline constexpr int kNavButtonCount = 10;
 
-class TRecordNavigator final : public QWidget {
+class RecordNavigator final : public QWidget {
     Q_OBJECT
 public:
-    explicit TRecordNavigator(QWidget* parent = nullptr);
+    explicit RecordNavigator(QWidget* parent = nullptr);
 
-    QToolButton* Button(TNavButton kind) const { return m_buttons[static_cast<int>(kind)]; }
-    void SetButtonVisible(TNavButton kind, bool visible);
-    void SetButtonEnabled(TNavButton kind, bool enabled);
+    QToolButton* button(NavButton kind) const { return m_buttons[static_cast<int>(kind)]; }
+    void setButtonVisible(NavButton kind, bool visible);
+    void setButtonEnabled(NavButton kind, bool enabled);
 
 signals:
-    void clicked(tvx::app::TNavButton kind);
+    void clicked(tvx::app::NavButton kind);
 
 private:
     std::array<QToolButton*, kNavButtonCount> m_buttons{};

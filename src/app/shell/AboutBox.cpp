@@ -17,7 +17,7 @@
 
 #include "app/widgets/FileDialogs.h"
 #include "app/widgets/MessageBox.h"
-#include "app/widgets/PrintStrings.h"
+#include "app/widgets/PlainTextPrinter.h"
 #include "core/settings/IniFile.h"
 
 namespace tvx::app {
@@ -42,7 +42,7 @@ constexpr float kLinesPerInch = 6.0f;
 
 // ---- the box -----------------------------------------------------------------
 
-TfrmAboutDX::TfrmAboutDX(QWidget* parent)
+AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("TfrmAboutDX"));
@@ -71,7 +71,7 @@ TfrmAboutDX::TfrmAboutDX(QWidget* parent)
     m_tree->setColumnCount(1);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_tree, &QWidget::customContextMenuRequested, this, &TfrmAboutDX::showTreeMenu);
+    connect(m_tree, &QWidget::customContextMenuRequested, this, &AboutDialog::showTreeMenu);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(m_tree);
 
@@ -101,65 +101,65 @@ TfrmAboutDX::TfrmAboutDX(QWidget* parent)
         m_tree->addAction(action);
         return action;
     };
-    addAction("puExpandAll", "Expand All", &TfrmAboutDX::expandAll);
-    addAction("puCollapseAll", "Collapse All", &TfrmAboutDX::collapseAll);
-    addAction("puSaveInfo", "Save Info to File", &TfrmAboutDX::saveInfoToFile);
-    m_printAction = addAction("puPrintInfo", "Print Info (Default Printer)", &TfrmAboutDX::printInfoWithDialog);
+    addAction("puExpandAll", "Expand All", &AboutDialog::expandAll);
+    addAction("puCollapseAll", "Collapse All", &AboutDialog::collapseAll);
+    addAction("puSaveInfo", "Save Info to File", &AboutDialog::saveInfoToFile);
+    m_printAction = addAction("puPrintInfo", "Print Info (Default Printer)", &AboutDialog::printInfoWithDialog);
 
     setProductName(QString::fromLatin1(kProductName));
-    setVersionText(fVersionText());
-    for (const TInfoNode& node : fGatherSystemInfo())
+    setVersionText(versionText());
+    for (const InfoNode& node : gatherSystemInfo())
         addNode(node);
     resize(480, 520);
 }
 
-void TfrmAboutDX::setProductName(const QString& name)
+void AboutDialog::setProductName(const QString& name)
 {
     m_productName = name;
     m_productLabel->setText(name);
     setWindowTitle(QString::fromLatin1(kCaptionPrefix) + name);
 }
 
-void TfrmAboutDX::setVersionText(const QString& version)
+void AboutDialog::setVersionText(const QString& version)
 {
     m_versionText = version;
     m_versionLabel->setText(version);
 }
 
-void TfrmAboutDX::setNotice(const QString& notice) { m_noticeLabel->setText(notice); }
+void AboutDialog::setNotice(const QString& notice) { m_noticeLabel->setText(notice); }
 
-void TfrmAboutDX::addItem(QTreeWidgetItem* parent, const TInfoNode& node)
+void AboutDialog::addItem(QTreeWidgetItem* parent, const InfoNode& node)
 {
     auto* item = new QTreeWidgetItem(parent, QStringList{node.Text});
-    for (const TInfoNode& child : node.Children)
+    for (const InfoNode& child : node.Children)
         addItem(item, child);
 }
 
-void TfrmAboutDX::addNode(const TInfoNode& node)
+void AboutDialog::addNode(const InfoNode& node)
 {
     auto* item = new QTreeWidgetItem(m_tree, QStringList{node.Text});
-    for (const TInfoNode& child : node.Children)
+    for (const InfoNode& child : node.Children)
         addItem(item, child);
 }
 
-TInfoTree TfrmAboutDX::infoTree() const
+InfoTree AboutDialog::infoTree() const
 {
-    const auto toNode = [](const auto& self, const QTreeWidgetItem* item) -> TInfoNode {
-        TInfoNode node{item->text(0), {}};
+    const auto toNode = [](const auto& self, const QTreeWidgetItem* item) -> InfoNode {
+        InfoNode node{item->text(0), {}};
         for (int i = 0; i < item->childCount(); ++i)
             node.Children.push_back(self(self, item->child(i)));
         return node;
     };
-    TInfoTree tree;
+    InfoTree tree;
     for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
         tree.push_back(toNode(toNode, m_tree->topLevelItem(i)));
     return tree;
 }
 
-void TfrmAboutDX::expandAll() { m_tree->expandAll(); }
-void TfrmAboutDX::collapseAll() { m_tree->collapseAll(); }
+void AboutDialog::expandAll() { m_tree->expandAll(); }
+void AboutDialog::collapseAll() { m_tree->collapseAll(); }
 
-void TfrmAboutDX::showTreeMenu(const QPoint& pos)
+void AboutDialog::showTreeMenu(const QPoint& pos)
 {
     m_printAction->setEnabled(!QPrinterInfo::availablePrinterNames().isEmpty());
     QMenu menu(this);
@@ -167,35 +167,35 @@ void TfrmAboutDX::showTreeMenu(const QPoint& pos)
     menu.exec(m_tree->viewport()->mapToGlobal(pos));
 }
 
-bool TfrmAboutDX::saveInfoToFile()
+bool AboutDialog::saveInfoToFile()
 {
-    const QString start = QDir(QString::fromStdString(ProgramFolder())).filePath(m_productName + QString::fromLatin1(kInfoFileSuffix));
-    const QString fileName = TFileDialogs::getSaveFileName(this, QString::fromLatin1(kSaveCaption), start,
+    const QString start = QDir(QString::fromStdString(programFolder())).filePath(m_productName + QString::fromLatin1(kInfoFileSuffix));
+    const QString fileName = FileDialogs::getSaveFileName(this, QString::fromLatin1(kSaveCaption), start,
                                                            QString::fromLatin1(kSaveFilter), QString::fromLatin1(kSaveExtension));
     if (fileName.isEmpty())
         return false;
     bool written = false;
     {
-        TWaitCursor busy;
-        const QStringList lines = fInfoFileLines(m_productName, m_versionText, infoTree(),
-                                                 fInfoTimeStamp(QDateTime::currentDateTime()));
+        WaitCursor busy;
+        const QStringList lines = infoFileLines(m_productName, m_versionText, infoTree(),
+                                                 infoTimeStamp(QDateTime::currentDateTime()));
         QString error;
-        written = fWriteInfoFile(fileName, lines, error);
+        written = writeInfoFile(fileName, lines, error);
     }
     if (!written)
-        fMessageBox(QString::fromLatin1(kMsgUnableToSave) + fileName, TMsgDlgType::Warning, mbOK, this);
+        messageBox(QString::fromLatin1(kMsgUnableToSave) + fileName, MessageType::Warning, mbOK, this);
     return written;
 }
 
-int TfrmAboutDX::printInfo(QPrinter* printer, QString* error) const
+int AboutDialog::printInfo(QPrinter* printer, QString* error) const
 {
-    const QStringList lines = fInfoPrintLines(m_productName, m_versionText, infoTree(),
-                                              fInfoTimeStamp(QDateTime::currentDateTime()));
-    return vxPrintStrings(lines, m_tree->font(), false, kLeftMargin, kRightMargin, kTopMargin, kBottomMargin,
-                          kLinesPerInch, vxPrintHeader, vxPrintFooter, windowTitle(), printer, error);
+    const QStringList lines = infoPrintLines(m_productName, m_versionText, infoTree(),
+                                              infoTimeStamp(QDateTime::currentDateTime()));
+    return printPlainText(lines, m_tree->font(), false, kLeftMargin, kRightMargin, kTopMargin, kBottomMargin,
+                          kLinesPerInch, printPlainTextHeader, printPlainTextFooter, windowTitle(), printer, error);
 }
 
-void TfrmAboutDX::printInfoWithDialog()
+void AboutDialog::printInfoWithDialog()
 {
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
@@ -204,27 +204,27 @@ void TfrmAboutDX::printInfoWithDialog()
     int pages = 0;
     QString error;
     {
-        TWaitCursor busy;
+        WaitCursor busy;
         pages = printInfo(&printer, &error);
     }
     if (!error.isEmpty()) {
-        fMessageBox(error, TMsgDlgType::Error, mbOK, this);
+        messageBox(error, MessageType::Error, mbOK, this);
         return;
     }
-    fMessageBox(QString::fromLatin1(kMsgPagesPrinted).arg(pages), TMsgDlgType::Information, mbOK, this);
+    messageBox(QString::fromLatin1(kMsgPagesPrinted).arg(pages), MessageType::Information, mbOK, this);
 }
 
 // ---- the About command -------------------------------------------------------
 
-void ShowAboutBox(QWidget* parent, const std::optional<TApplicationFacts>& application)
+void showAboutBox(QWidget* parent, const std::optional<ApplicationFacts>& application)
 {
     QWhatsThis::leaveWhatsThisMode();
-    TfrmAboutDX* box = nullptr;
+    AboutDialog* box = nullptr;
     {
-        TWaitCursor busy;
-        box = new TfrmAboutDX(parent);
+        WaitCursor busy;
+        box = new AboutDialog(parent);
         if (application)
-            box->addNode(fApplicationNode(*application));
+            box->addNode(applicationNode(*application));
     }
     if (parent)
         box->move(parent->window()->frameGeometry().topLeft() + QPoint(100, 50));

@@ -25,14 +25,14 @@ namespace tvx::app {
 // Shows the About box modally, 100 pixels right of and 50 pixels below the
 // parent's top-left corner. "What's This?" mode is left first. With
 // application figures the box gets the "Tallyvox Application Info" node.
-void ShowAboutBox(QWidget* parent, const std::optional<TApplicationFacts>& application = std::nullopt);
+void showAboutBox(QWidget* parent, const std::optional<ApplicationFacts>& application = std::nullopt);
 
-class TfrmAboutDX final : public QDialog {
+class AboutDialog final : public QDialog {
     Q_OBJECT
 public:
     // Builds the operating system, memory, display and processor nodes from
     // this machine.
-    explicit TfrmAboutDX(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     void setProductName(const QString& name);
     void setVersionText(const QString& version);
@@ -41,9 +41,9 @@ public:
     QString versionText() const { return m_versionText; }
 
     // Appends a top-level node with its lines (collapsed).
-    void addNode(const TInfoNode& node);
+    void addNode(const InfoNode& node);
     // The tree as shown, in display order.
-    TInfoTree infoTree() const;
+    InfoTree infoTree() const;
 
     // "Save Info to File": asks for the file name (starting in the program
     // folder with the product name + "_Info.txt") and writes the info file.
@@ -60,7 +60,7 @@ private:
     void collapseAll();
     void printInfoWithDialog();
     void showTreeMenu(const QPoint& pos);
-    static void addItem(QTreeWidgetItem* parent, const TInfoNode& node);
+    static void addItem(QTreeWidgetItem* parent, const InfoNode& node);
 
     QString m_productName;
     QString m_versionText;

@@ -16,7 +16,7 @@
 
 // Outside any namespace, as Q_INIT_RESOURCE requires: the help pages live in
 // a static library, so their resource must be registered by hand.
-static void InitHelpResource()
+static void initHelpResource()
 {
     static bool registered = false;
     if (!registered) {
@@ -39,13 +39,13 @@ struct TopicEntry {
     QString Text;
 };
 
-QUrl PageUrl(const QString& page)
+QUrl pageUrl(const QString& page)
 {
     return QUrl(QStringLiteral("qrc:/help/") + page);
 }
 
 // The anchored block's text; for a heading, the paragraph that follows too.
-QString TopicText(const QTextBlock& block)
+QString topicText(const QTextBlock& block)
 {
     QString text = block.text().simplified();
     if (block.blockFormat().headingLevel() > 0) {
@@ -61,10 +61,10 @@ QString TopicText(const QTextBlock& block)
 }
 
 // Topic number to page and text, read once from the compiled pages.
-const std::map<int, TopicEntry>& TopicIndex()
+const std::map<int, TopicEntry>& topicIndex()
 {
     static const std::map<int, TopicEntry> index = [] {
-        InitHelpResource();
+        initHelpResource();
         std::map<int, TopicEntry> topics;
         const QDir folder(QString::fromLatin1(kHelpFolder));
         for (const QString& page : folder.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
@@ -79,7 +79,7 @@ const std::map<int, TopicEntry>& TopicIndex()
                         bool ok = false;
                         const int topic = name.toInt(&ok);
                         if (ok && topic > 0 && !topics.count(topic))
-                            topics[topic] = {page, TopicText(block)};
+                            topics[topic] = {page, topicText(block)};
                     }
                 }
             }
@@ -89,59 +89,59 @@ const std::map<int, TopicEntry>& TopicIndex()
     return index;
 }
 
-const TopicEntry* FindTopic(int topic)
+const TopicEntry* findTopic(int topic)
 {
-    const auto& index = TopicIndex();
+    const auto& index = topicIndex();
     const auto it = index.find(topic);
     return it == index.end() ? nullptr : &it->second;
 }
 
 } // namespace
 
-QUrl fHelpTopicUrl(int topic)
+QUrl helpTopicUrl(int topic)
 {
-    const TopicEntry* entry = FindTopic(topic);
+    const TopicEntry* entry = findTopic(topic);
     if (!entry)
-        return PageUrl(QString::fromLatin1(kContentsPage));
-    QUrl url = PageUrl(entry->Page);
+        return pageUrl(QString::fromLatin1(kContentsPage));
+    QUrl url = pageUrl(entry->Page);
     url.setFragment(QString::number(topic));
     return url;
 }
 
-bool fHelpTopicExists(int topic) { return FindTopic(topic) != nullptr; }
+bool helpTopicExists(int topic) { return findTopic(topic) != nullptr; }
 
-std::vector<int> fHelpTopics()
+std::vector<int> helpTopics()
 {
     std::vector<int> topics;
-    for (const auto& [topic, entry] : TopicIndex())
+    for (const auto& [topic, entry] : topicIndex())
         topics.push_back(topic);
     return topics;
 }
 
-QString fWhatsThisText(int topic)
+QString whatsThisText(int topic)
 {
-    const TopicEntry* entry = FindTopic(topic);
+    const TopicEntry* entry = findTopic(topic);
     return entry ? entry->Text : QString();
 }
 
-void SetHelpTopic(QWidget* widget, int topic)
+void setHelpTopic(QWidget* widget, int topic)
 {
-    widget->setWhatsThis(fWhatsThisText(topic));
+    widget->setWhatsThis(whatsThisText(topic));
     widget->setProperty(kTopicProperty, topic);
 }
 
-void SetHelpTopic(QAction* action, int topic)
+void setHelpTopic(QAction* action, int topic)
 {
-    action->setWhatsThis(fWhatsThisText(topic));
+    action->setWhatsThis(whatsThisText(topic));
     action->setProperty(kTopicProperty, topic);
 }
 
 // ---- the help window ---------------------------------------------------------
 
-TfrmHelpViewer::TfrmHelpViewer(QWidget* parent)
+HelpViewer::HelpViewer(QWidget* parent)
     : QWidget(parent, Qt::Window)
 {
-    InitHelpResource();
+    initHelpResource();
     setObjectName(QStringLiteral("TfrmHelpViewer"));
     setWindowTitle(QString::fromLatin1(kHelpCaption));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -175,16 +175,16 @@ TfrmHelpViewer::TfrmHelpViewer(QWidget* parent)
     resize(640, 560);
 }
 
-void TfrmHelpViewer::showTopic(int topic) { m_browser->setSource(fHelpTopicUrl(topic)); }
+void HelpViewer::showTopic(int topic) { m_browser->setSource(helpTopicUrl(topic)); }
 
-void ShowHelpTopic(QWidget* parent, int topic)
+void showHelpTopic(QWidget* parent, int topic)
 {
-    static QPointer<TfrmHelpViewer> viewer;
+    static QPointer<HelpViewer> viewer;
     // Help asked for from a modal dialog must not open behind it, blocked:
     // the viewer then belongs to that dialog while it is open.
     QWidget* modal = QApplication::activeModalWidget();
     if (!viewer)
-        viewer = new TfrmHelpViewer(modal ? modal : parent ? parent->window() : nullptr);
+        viewer = new HelpViewer(modal ? modal : parent ? parent->window() : nullptr);
     else if (modal && modal != viewer && viewer->parentWidget() != modal)
         viewer->setParent(modal, viewer->windowFlags());
     viewer->showTopic(topic);

@@ -5,9 +5,9 @@
 // text of a control is the paragraph of the help pages that holds the
 // control's topic anchor, so the pop-up and the page never disagree.
 //
-//   ShowHelpTopic(this, 15002);               // Help menu, "What's New"
-//   ShowHelpTopic(this, kHelpContents);       // Help menu, "&Contents" (F1)
-//   SetHelpTopic(statusBar(), 15038);         // "What's This?" for a control
+//   showHelpTopic(this, 15002);               // Help menu, "What's New"
+//   showHelpTopic(this, kHelpContents);       // Help menu, "&Contents" (F1)
+//   setHelpTopic(statusBar(), 15038);         // "What's This?" for a control
 
 #include <QString>
 #include <QUrl>
@@ -26,28 +26,28 @@ inline constexpr int kHelpContents = 0;
 // Shows the help window at a topic: the page that holds the topic's anchor,
 // scrolled to it; the contents page for kHelpContents or a topic no page holds.
 // There is one help window for the program; it is reused, raised, not modal.
-void ShowHelpTopic(QWidget* parent, int topic);
+void showHelpTopic(QWidget* parent, int topic);
 
 // The address of a topic: "qrc:/help/<page>.html#<topic>", or the contents
 // page for kHelpContents and for a topic no page holds.
-QUrl fHelpTopicUrl(int topic);
+QUrl helpTopicUrl(int topic);
 // Whether one of the help pages holds the topic's anchor.
-bool fHelpTopicExists(int topic);
+bool helpTopicExists(int topic);
 // Every topic number the help pages hold, ascending.
-std::vector<int> fHelpTopics();
+std::vector<int> helpTopics();
 // The "What's This?" text of a topic; empty for a topic no page holds.
-QString fWhatsThisText(int topic);
+QString whatsThisText(int topic);
 
 // Gives a control (or action) the "What's This?" text of topic and keeps the
 // number in its "helpTopic" property.
-void SetHelpTopic(QWidget* widget, int topic);
-void SetHelpTopic(QAction* action, int topic);
+void setHelpTopic(QWidget* widget, int topic);
+void setHelpTopic(QAction* action, int topic);
 
 // The help window: a page browser with Contents, Back and Forward.
-class TfrmHelpViewer final : public QWidget {
+class HelpViewer final : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmHelpViewer(QWidget* parent = nullptr);
+    explicit HelpViewer(QWidget* parent = nullptr);
     void showTopic(int topic);
     QTextBrowser* browser() const { return m_browser; }
 

@@ -59,9 +59,9 @@ std::optional<QRect> parseNormalPos(const QString& text)
     return QRect(QPoint(v[0], v[1]), QSize(v[2] - v[0], v[3] - v[1]));
 }
 
-void centreOnPrimary(TPlacementResult& result, const TCurrentWindow& current, const std::vector<TMonitor>& monitors)
+void centreOnPrimary(PlacementResult& result, const CurrentWindow& current, const std::vector<Monitor>& monitors)
 {
-    const int primary = fPrimaryMonitor(monitors);
+    const int primary = primaryMonitor(monitors);
     if (primary < 0)
         return;
     const QRect mon = monitors[primary].rect;
@@ -70,52 +70,52 @@ void centreOnPrimary(TPlacementResult& result, const TCurrentWindow& current, co
     result.pos = {mon.left() + (mon.width() - outer.width()) / 2, mon.top() + (mon.height() - outer.height()) / 2};
 }
 
-std::optional<int> readInt(const TvxCustomIniFile& ini, const char* key)
+std::optional<int> readInt(const IniFileBase& ini, const char* key)
 {
-    if (!ini.ValueExists(kSection, key))
+    if (!ini.valueExists(kSection, key))
         return std::nullopt;
-    const int a = ini.ReadInteger(kSection, key, INT_MIN);
-    if (a == INT_MIN && ini.ReadInteger(kSection, key, INT_MAX) == INT_MAX)
+    const int a = ini.readInteger(kSection, key, INT_MIN);
+    if (a == INT_MIN && ini.readInteger(kSection, key, INT_MAX) == INT_MAX)
         return std::nullopt; // there, but not a number
     return a;
 }
 
-std::optional<QString> readText(const TvxCustomIniFile& ini, const char* key)
+std::optional<QString> readText(const IniFileBase& ini, const char* key)
 {
-    if (!ini.ValueExists(kSection, key))
+    if (!ini.valueExists(kSection, key))
         return std::nullopt;
-    return QString::fromStdString(ini.ReadString(kSection, key, std::string()));
+    return QString::fromStdString(ini.readString(kSection, key, std::string()));
 }
 
 } // namespace
 
-QString fWindowStateName(TWindowState state)
+QString windowStateName(WindowState state)
 {
     switch (state) {
-    case TWindowState::wsMinimized: return QStringLiteral("wsMinimized");
-    case TWindowState::wsMaximized: return QStringLiteral("wsMaximized");
-    case TWindowState::wsNormal: break;
+    case WindowState::wsMinimized: return QStringLiteral("wsMinimized");
+    case WindowState::wsMaximized: return QStringLiteral("wsMaximized");
+    case WindowState::wsNormal: break;
     }
     return QStringLiteral("wsNormal");
 }
 
-std::optional<TWindowState> fWindowStateFromName(const QString& name)
+std::optional<WindowState> windowStateFromName(const QString& name)
 {
-    for (TWindowState s : {TWindowState::wsNormal, TWindowState::wsMinimized, TWindowState::wsMaximized})
-        if (name.compare(fWindowStateName(s), Qt::CaseInsensitive) == 0)
+    for (WindowState s : {WindowState::wsNormal, WindowState::wsMinimized, WindowState::wsMaximized})
+        if (name.compare(windowStateName(s), Qt::CaseInsensitive) == 0)
             return s;
     return std::nullopt;
 }
 
-int fPrimaryMonitor(const std::vector<TMonitor>& monitors)
+int primaryMonitor(const std::vector<Monitor>& monitors)
 {
     if (monitors.empty())
         return -1;
-    const auto it = std::find_if(monitors.begin(), monitors.end(), [](const TMonitor& m) { return m.primary; });
+    const auto it = std::find_if(monitors.begin(), monitors.end(), [](const Monitor& m) { return m.primary; });
     return it == monitors.end() ? 0 : int(it - monitors.begin());
 }
 
-int fMonitorOf(const std::vector<TMonitor>& monitors, const QRect& frame)
+int monitorOf(const std::vector<Monitor>& monitors, const QRect& frame)
 {
     int best = -1;
     long long bestArea = 0;
@@ -143,10 +143,10 @@ int fMonitorOf(const std::vector<TMonitor>& monitors, const QRect& frame)
     return best;
 }
 
-TPlacementResult fRestorePlacement(const TStoredPlacement& stored, const TCurrentWindow& current,
-                                   const std::vector<TMonitor>& monitors)
+PlacementResult restorePlacement(const StoredPlacement& stored, const CurrentWindow& current,
+                                   const std::vector<Monitor>& monitors)
 {
-    TPlacementResult result;
+    PlacementResult result;
     result.pos = current.pos;
     result.clientSize = current.clientSize;
 
@@ -154,8 +154,8 @@ TPlacementResult fRestorePlacement(const TStoredPlacement& stored, const TCurren
         result.convertedOldLayout = true;
         result.logLines.push_back(kLogConverting);
         switch (stored.showCmd.value_or(1)) {
-        case 1: case 2: result.state = TWindowState::wsNormal; break;
-        case 3: result.state = TWindowState::wsMaximized; break;
+        case 1: case 2: result.state = WindowState::wsNormal; break;
+        case 3: result.state = WindowState::wsMaximized; break;
         default: break;
         }
         if (const auto rect = parseNormalPos(*stored.normalPos)) {
@@ -175,7 +175,7 @@ TPlacementResult fRestorePlacement(const TStoredPlacement& stored, const TCurren
     const int count = int(monitors.size());
     const int target = stored.monitorNum && *stored.monitorNum >= 0 && *stored.monitorNum < count
                            ? *stored.monitorNum
-                           : fPrimaryMonitor(monitors);
+                           : primaryMonitor(monitors);
     result.logLines.push_back(kLogTargetMonitor + std::to_string(target));
     const QRect mon = monitors[target].rect;
 
@@ -198,42 +198,42 @@ TPlacementResult fRestorePlacement(const TStoredPlacement& stored, const TCurren
         result.pos = {left, top};
     }
 
-    if (const auto state = fWindowStateFromName(stored.formState.value_or(QStringLiteral("wsNormal"))))
-        result.state = *state == TWindowState::wsMinimized ? TWindowState::wsNormal : *state;
+    if (const auto state = windowStateFromName(stored.formState.value_or(QStringLiteral("wsNormal"))))
+        result.state = *state == WindowState::wsMinimized ? WindowState::wsNormal : *state;
 
     if (!stored.left)
         centreOnPrimary(result, current, monitors);
     return result;
 }
 
-TSavedPlacement fSavePlacement(const std::vector<TMonitor>& monitors, const QRect& frame, const QSize& clientSize,
-                               TWindowState state)
+SavedPlacement savePlacement(const std::vector<Monitor>& monitors, const QRect& frame, const QSize& clientSize,
+                               WindowState state)
 {
-    TSavedPlacement saved;
-    saved.monitorNum = std::max(0, fMonitorOf(monitors, frame));
-    if (state != TWindowState::wsMaximized) {
+    SavedPlacement saved;
+    saved.monitorNum = std::max(0, monitorOf(monitors, frame));
+    if (state != WindowState::wsMaximized) {
         const QPoint origin = monitors.empty() ? QPoint() : monitors[saved.monitorNum].rect.topLeft();
         saved.offset = frame.topLeft() - origin;
         saved.clientSize = clientSize;
     }
-    if (state != TWindowState::wsMinimized)
-        saved.formState = fWindowStateName(state);
+    if (state != WindowState::wsMinimized)
+        saved.formState = windowStateName(state);
     return saved;
 }
 
-std::vector<TMonitor> fCurrentMonitors()
+std::vector<Monitor> currentMonitors()
 {
-    std::vector<TMonitor> monitors;
+    std::vector<Monitor> monitors;
     const QScreen* primary = QGuiApplication::primaryScreen();
     for (const QScreen* screen : QGuiApplication::screens())
         monitors.push_back({screen->geometry(), screen == primary});
     return monitors;
 }
 
-void pRestoreMainPlacement(QWidget& window, const std::string& iniFileName)
+void restoreMainPlacement(QWidget& window, const std::string& iniFileName)
 {
-    TvxIniFile ini(iniFileName);
-    TStoredPlacement stored;
+    IniFile ini(iniFileName);
+    StoredPlacement stored;
     stored.normalPos = readText(ini, kKeyNormalPos);
     if (stored.normalPos)
         stored.showCmd = readInt(ini, kKeyShowCmd);
@@ -246,16 +246,16 @@ void pRestoreMainPlacement(QWidget& window, const std::string& iniFileName)
 
     const QRect frame = window.frameGeometry();
     const QRect client = window.geometry();
-    const TCurrentWindow current{window.pos(), window.size(),
+    const CurrentWindow current{window.pos(), window.size(),
                                  QMargins(client.left() - frame.left(), client.top() - frame.top(),
                                           frame.right() - client.right(), frame.bottom() - client.bottom())};
-    const TPlacementResult result = fRestorePlacement(stored, current, fCurrentMonitors());
+    const PlacementResult result = restorePlacement(stored, current, currentMonitors());
 
     for (const std::string& line : result.logLines)
-        pLogEvent(kLogTag, line, llNormal);
+        logEvent(kLogTag, line, llNormal);
     if (result.convertedOldLayout)
         for (const char* key : {kKeyFlags, kKeyPixelsPerInch, kKeyColor, kKeyShowCmd, kKeyNormalPos})
-            ini.DeleteKey(kSection, key);
+            ini.deleteKey(kSection, key);
 
     Qt::WindowStates states = window.windowState();
     if (result.state)
@@ -264,30 +264,30 @@ void pRestoreMainPlacement(QWidget& window, const std::string& iniFileName)
         window.setWindowState(states); // back to normal before the normal geometry is set
     window.resize(result.clientSize);
     window.move(result.pos);
-    if (result.state == TWindowState::wsMaximized)
+    if (result.state == WindowState::wsMaximized)
         window.setWindowState(states | Qt::WindowMaximized);
 }
 
-void pSaveMainPlacement(const QWidget& window, const std::string& iniFileName)
+void saveMainPlacement(const QWidget& window, const std::string& iniFileName)
 {
     const Qt::WindowStates qtState = window.windowState();
-    const TWindowState state = qtState & Qt::WindowMinimized   ? TWindowState::wsMinimized
-                               : qtState & Qt::WindowMaximized ? TWindowState::wsMaximized
-                                                               : TWindowState::wsNormal;
-    const TSavedPlacement saved = fSavePlacement(fCurrentMonitors(), window.frameGeometry(), window.size(), state);
+    const WindowState state = qtState & Qt::WindowMinimized   ? WindowState::wsMinimized
+                               : qtState & Qt::WindowMaximized ? WindowState::wsMaximized
+                                                               : WindowState::wsNormal;
+    const SavedPlacement saved = savePlacement(currentMonitors(), window.frameGeometry(), window.size(), state);
 
-    TvxIniFile ini(iniFileName);
-    ini.WriteInteger(kSection, kKeyMonitorNum, saved.monitorNum);
+    IniFile ini(iniFileName);
+    ini.writeInteger(kSection, kKeyMonitorNum, saved.monitorNum);
     if (saved.offset) {
-        ini.WriteInteger(kSection, kKeyLeft, saved.offset->x());
-        ini.WriteInteger(kSection, kKeyTop, saved.offset->y());
+        ini.writeInteger(kSection, kKeyLeft, saved.offset->x());
+        ini.writeInteger(kSection, kKeyTop, saved.offset->y());
     }
     if (saved.clientSize) {
-        ini.WriteInteger(kSection, kKeyWidth, saved.clientSize->width());
-        ini.WriteInteger(kSection, kKeyHeight, saved.clientSize->height());
+        ini.writeInteger(kSection, kKeyWidth, saved.clientSize->width());
+        ini.writeInteger(kSection, kKeyHeight, saved.clientSize->height());
     }
     if (saved.formState)
-        ini.WriteString(kSection, kKeyFormState, saved.formState->toStdString());
+        ini.writeString(kSection, kKeyFormState, saved.formState->toStdString());
 }
 
 } // namespace tvx::app

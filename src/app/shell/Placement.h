@@ -6,8 +6,8 @@
 // ("wsNormal", "wsMinimized", "wsMaximized"). An older layout ("NormalPos",
 // "ShowCmd", "Flags", "PixelsPerInch", "Color") is converted once and deleted.
 //
-// The rules are pure functions over monitor rectangles (fRestorePlacement,
-// fSavePlacement), so several monitors can be simulated; the p-wrappers read
+// The rules are pure functions over monitor rectangles (restorePlacement,
+// savePlacement), so several monitors can be simulated; the p-wrappers read
 // and write the settings file and apply the result to a real window.
 // Positions are of the window frame, sizes of the client area, as Qt's
 // QWidget::move and QWidget::resize take them.
@@ -25,25 +25,25 @@ class QWidget;
 
 namespace tvx::app {
 
-enum class TWindowState { wsNormal, wsMinimized, wsMaximized };
+enum class WindowState { wsNormal, wsMinimized, wsMaximized };
 
-QString fWindowStateName(TWindowState state);
-std::optional<TWindowState> fWindowStateFromName(const QString& name);
+QString windowStateName(WindowState state);
+std::optional<WindowState> windowStateFromName(const QString& name);
 
-struct TMonitor {
+struct Monitor {
     QRect rect;           // in virtual desktop coordinates
     bool primary = false;
 };
 
 // The primary monitor: the only one, else the first marked primary, else 0.
 // -1 for an empty list.
-int fPrimaryMonitor(const std::vector<TMonitor>& monitors);
+int primaryMonitor(const std::vector<Monitor>& monitors);
 // The monitor a window frame is on: the one it overlaps most, else the one
 // nearest to its centre. -1 for an empty list.
-int fMonitorOf(const std::vector<TMonitor>& monitors, const QRect& frame);
+int monitorOf(const std::vector<Monitor>& monitors, const QRect& frame);
 
 // The "MDIMainUI" keys as found; absent keys are nullopt.
-struct TStoredPlacement {
+struct StoredPlacement {
     std::optional<QString> normalPos;  // old layout
     std::optional<int> showCmd;        // old layout
     std::optional<int> monitorNum;
@@ -52,16 +52,16 @@ struct TStoredPlacement {
 };
 
 // The window as it is before the restore.
-struct TCurrentWindow {
+struct CurrentWindow {
     QPoint pos;        // frame top-left
     QSize clientSize;
     QMargins frame;    // frame thickness around the client area
 };
 
-struct TPlacementResult {
+struct PlacementResult {
     QPoint pos;                          // frame top-left to move to
     QSize clientSize;                    // client size to set
-    std::optional<TWindowState> state;   // nullopt: leave the state as it is
+    std::optional<WindowState> state;   // nullopt: leave the state as it is
     bool convertedOldLayout = false;     // delete the old layout's keys
     std::vector<std::string> logLines;   // tag "Tallyvox", level 0, in order
 };
@@ -74,29 +74,29 @@ struct TPlacementResult {
 // An old "NormalPos" ("left,top,right,bottom") places the window and ends the
 // restore; one that is not four integers with a positive size is dropped and
 // the window placed as on a first start.
-TPlacementResult fRestorePlacement(const TStoredPlacement& stored, const TCurrentWindow& current,
-                                   const std::vector<TMonitor>& monitors);
+PlacementResult restorePlacement(const StoredPlacement& stored, const CurrentWindow& current,
+                                   const std::vector<Monitor>& monitors);
 
 // The keys the save writes.
-struct TSavedPlacement {
+struct SavedPlacement {
     int monitorNum = 0;
     std::optional<QPoint> offset;        // "Left", "Top"; not when maximized
     std::optional<QSize> clientSize;     // "Width", "Height"; not when maximized
     std::optional<QString> formState;    // not when minimized
 };
 
-TSavedPlacement fSavePlacement(const std::vector<TMonitor>& monitors, const QRect& frame, const QSize& clientSize,
-                               TWindowState state);
+SavedPlacement savePlacement(const std::vector<Monitor>& monitors, const QRect& frame, const QSize& clientSize,
+                               WindowState state);
 
 // The monitors Qt knows, in QGuiApplication::screens() order.
-std::vector<TMonitor> fCurrentMonitors();
+std::vector<Monitor> currentMonitors();
 
 // Restores the window's placement from the settings file (the old layout's
 // keys are deleted there) and logs the restore. Call when the window is
 // first shown.
-void pRestoreMainPlacement(QWidget& window, const std::string& iniFileName);
+void restoreMainPlacement(QWidget& window, const std::string& iniFileName);
 // Writes the placement keys. The caller checks the save display settings
 // flag, and writes its own "ShowToolBar", "TabbedMDI" and "StsPanel".
-void pSaveMainPlacement(const QWidget& window, const std::string& iniFileName);
+void saveMainPlacement(const QWidget& window, const std::string& iniFileName);
 
 } // namespace tvx::app

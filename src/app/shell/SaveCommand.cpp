@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QPointer>
 
-#include "app/shell/AdtFileType.h"
+#include "app/shell/ReportFormatDialog.h"
 #include "app/widgets/FileDialogs.h"
 #include "core/report/ReportFileNaming.h"
 #include "core/settings/IniFile.h"
@@ -19,97 +19,97 @@ QString Q(const std::string& text)
 }
 
 // The name the save dialog starts with: the proposed name in the initial folder.
-QString StartName(const TSaveDialogSetup& setup)
+QString startName(const SaveDialogSetup& setup)
 {
     return setup.Folder.isEmpty() ? setup.FileName : QDir(setup.Folder).filePath(setup.FileName);
 }
 
 } // namespace
 
-TSaveDialogSetup fSaveDialogSetup(int formatIndex, const TReportFileInfo& info, const std::string& iniFileName)
+SaveDialogSetup saveDialogSetup(int formatIndex, const ReportFileInfo& info, const std::string& iniFileName)
 {
-    const TReportFormatInfo& format = fReportFormat(formatIndex);
-    TSaveDialogSetup setup;
+    const ReportFormatInfo& format = reportFormat(formatIndex);
+    SaveDialogSetup setup;
     setup.Title = QString::fromLatin1(format.SaveTitle);
     setup.Filter = QString::fromLatin1(kSaveReportFilter);
     setup.DefaultExt = QString::fromLatin1(format.DefaultExt);
     setup.FilterIndex = format.FilterIndex;
     setup.ExportDirKey = QString::fromLatin1(format.ExportDirKey);
-    setup.Folder = Q(TvxIniFile(iniFileName).ReadString(kExportDirsSection, format.ExportDirKey, ""));
-    setup.FileName = Q(fDefaultReportFileName(format.Index, info.FirstDate, info.FileCode));
+    setup.Folder = Q(IniFile(iniFileName).readString(kExportDirsSection, format.ExportDirKey, ""));
+    setup.FileName = Q(defaultReportFileName(format.Index, info.FirstDate, info.FileCode));
     return setup;
 }
 
-bool ActionSaveLogOrAdt(QWidget* parent, TReportKind kind, const TReportFileInfo& info, const TReportWriter& writer,
+bool actionSaveLogOrAudit(QWidget* parent, ReportKind kind, const ReportFileInfo& info, const ReportWriter& writer,
                         const std::string& iniFileName)
 {
-    const bool multiDay = kind == TReportKind::MultiDay;
+    const bool multiDay = kind == ReportKind::MultiDay;
     int formatIndex = 0;
     bool includeHeader = true;
     bool daily = false;
     bool suppressDate = false;
     {
-        TvxIniFile ini(iniFileName);
-        TfrmAdtFileType dialog(parent);
-        const int remembered = ini.ReadInteger(kMDIMainUISection, kRptTypeKey, 0);
-        dialog.SetMultiDay(multiDay);
-        dialog.SetFormatIndex(fValidReportFormatIndex(remembered, multiDay));
+        IniFile ini(iniFileName);
+        ReportFormatDialog dialog(parent);
+        const int remembered = ini.readInteger(kMDIMainUISection, kReportTypeKey, 0);
+        dialog.setMultiDay(multiDay);
+        dialog.setFormatIndex(validReportFormatIndex(remembered, multiDay));
         if (multiDay) {
-            dialog.SetDailyFiles(ini.ReadBool(kMDIMainUISection, kRptDailyFilesKey, false));
-            dialog.SetSuppressDate(ini.ReadBool(kMDIMainUISection, kRptSuppressDateKey, false));
+            dialog.setDailyFiles(ini.readBool(kMDIMainUISection, kReportDailyFilesKey, false));
+            dialog.setSuppressDate(ini.readBool(kMDIMainUISection, kReportSuppressDateKey, false));
         }
-        dialog.SetIncludeHeader(ini.ReadBool(kMDIMainUISection, kRptIncHdrKey, true));
+        dialog.setIncludeHeader(ini.readBool(kMDIMainUISection, kReportIncHdrKey, true));
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        formatIndex = dialog.FormatIndex();
-        includeHeader = dialog.IncludeHeader();
-        daily = multiDay && dialog.DailyFiles();
-        suppressDate = daily && dialog.SuppressDate();
+        formatIndex = dialog.formatIndex();
+        includeHeader = dialog.includeHeader();
+        daily = multiDay && dialog.dailyFiles();
+        suppressDate = daily && dialog.suppressDate();
     }
     QCoreApplication::processEvents();
 
-    const TReportFormatInfo& format = fReportFormat(formatIndex, multiDay);
-    const TSaveDialogSetup setup = fSaveDialogSetup(format.Index, info, iniFileName);
+    const ReportFormatInfo& format = reportFormat(formatIndex, multiDay);
+    const SaveDialogSetup setup = saveDialogSetup(format.Index, info, iniFileName);
 
     if (daily) {
-        const QString folder = TFileDialogs::getExistingDirectory(parent, QString::fromLatin1(kSelectOutputFolderTitle),
+        const QString folder = FileDialogs::getExistingDirectory(parent, QString::fromLatin1(kSelectOutputFolderTitle),
                                                                   setup.Folder);
         if (folder.isEmpty())
             return false;
         QCoreApplication::processEvents();
-        TvxIniFile ini(iniFileName);
-        ini.WriteInteger(kMDIMainUISection, kRptTypeKey, format.Index);
-        ini.WriteBool(kMDIMainUISection, kRptIncHdrKey, includeHeader);
-        ini.WriteBool(kMDIMainUISection, kRptDailyFilesKey, true);
-        ini.WriteBool(kMDIMainUISection, kRptSuppressDateKey, suppressDate);
-        ini.WriteString(kExportDirsSection, kExportDirDefaultKey, folder.toStdString());
+        IniFile ini(iniFileName);
+        ini.writeInteger(kMDIMainUISection, kReportTypeKey, format.Index);
+        ini.writeBool(kMDIMainUISection, kReportIncHdrKey, includeHeader);
+        ini.writeBool(kMDIMainUISection, kReportDailyFilesKey, true);
+        ini.writeBool(kMDIMainUISection, kReportSuppressDateKey, suppressDate);
+        ini.writeString(kExportDirsSection, kExportDirDefaultKey, folder.toStdString());
         // Whole days: date values count days, so the loop runs over their integer parts.
-        const long long first = static_cast<long long>(DateOf(info.FirstDate));
-        const long long last = static_cast<long long>(DateOf(info.SecondDate));
+        const long long first = static_cast<long long>(dateOf(info.FirstDate));
+        const long long last = static_cast<long long>(dateOf(info.SecondDate));
         for (long long day = first; day <= last; ++day) {
-            TReportSaveCall call;
-            call.FileName = Q(fDailyReportFileName(folder.toStdString(), static_cast<TDateTime>(day), info.FileCode,
+            ReportSaveCall call;
+            call.FileName = Q(dailyReportFileName(folder.toStdString(), static_cast<DateTime>(day), info.FileCode,
                                                    format.DefaultExt));
             call.Code = format.Code;
             call.IncludeHeader = includeHeader;
             call.Daily = true;
             call.SuppressDate = suppressDate;
-            call.Day = static_cast<TDateTime>(day);
+            call.Day = static_cast<DateTime>(day);
             writer(call);
         }
         return true;
     }
 
-    const QString fileName = TFileDialogs::getSaveFileName(parent, setup.Title, StartName(setup), setup.Filter,
+    const QString fileName = FileDialogs::getSaveFileName(parent, setup.Title, startName(setup), setup.Filter,
                                                            setup.DefaultExt, setup.FilterIndex);
     if (fileName.isEmpty())
         return false;
     QCoreApplication::processEvents();
-    TvxIniFile ini(iniFileName);
-    ini.WriteInteger(kMDIMainUISection, kRptTypeKey, format.Index);
-    ini.WriteBool(kMDIMainUISection, kRptIncHdrKey, includeHeader);
-    ini.WriteString(kExportDirsSection, format.ExportDirKey, fExportFolderPart(fileName.toStdString()));
-    TReportSaveCall call;
+    IniFile ini(iniFileName);
+    ini.writeInteger(kMDIMainUISection, kReportTypeKey, format.Index);
+    ini.writeBool(kMDIMainUISection, kReportIncHdrKey, includeHeader);
+    ini.writeString(kExportDirsSection, format.ExportDirKey, exportFolderPart(fileName.toStdString()));
+    ReportSaveCall call;
     call.FileName = fileName;
     call.Code = format.Code;
     call.IncludeHeader = includeHeader;
@@ -117,22 +117,22 @@ bool ActionSaveLogOrAdt(QWidget* parent, TReportKind kind, const TReportFileInfo
     return true;
 }
 
-void pRegisterSaveCommand(TfrmMDIMain& main)
+void registerSaveCommand(MainWindow& main)
 {
-    main.SetSaveCommand([](TfrmMDIMain& owner) {
-        QWidget* window = owner.ActiveReportWindow();
-        auto* report = dynamic_cast<TMDIReportWindow*>(window);
-        auto* saveable = dynamic_cast<TSaveableReport*>(window);
+    main.setSaveCommand([](MainWindow& owner) {
+        QWidget* window = owner.activeReportWindow();
+        auto* report = dynamic_cast<ReportWindowInterface*>(window);
+        auto* saveable = dynamic_cast<SaveableReport*>(window);
         if (!report || !saveable)
             return;
-        const TReportKind kind = report->ReportKind();
+        const ReportKind kind = report->reportKind();
         QPointer<QWidget> guard(window);
-        ActionSaveLogOrAdt(&owner, kind, saveable->ReportFileInfo(),
-                           [guard, saveable](const TReportSaveCall& call) {
+        actionSaveLogOrAudit(&owner, kind, saveable->reportFileInfo(),
+                           [guard, saveable](const ReportSaveCall& call) {
                                if (guard)
-                                   saveable->WriteReportFile(call);
+                                   saveable->writeReportFile(call);
                            },
-                           SettingsPath());
+                           settingsPath());
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The main window's "Save" command: writes the report of the active report
-// window to a file. It asks for the format (TfrmAdtFileType), proposes a name
+// window to a file. It asks for the format (ReportFormatDialog), proposes a name
 // made from the report date and the station file code, remembers the choices
 // ("MDIMainUI": "RptType", "RptIncHdr", "RptDailyFiles", "RptSuppressDate")
 // and the last folder per kind of export ("ExportDirs") in the settings file,
@@ -9,16 +9,16 @@
 // ends the command without a change; writing errors are the writer's to
 // report.
 //
-// Report windows take part by deriving from TSaveableReport as well as from
-// TMDIReportWindow; pRegisterSaveCommand installs the command in the main
+// Report windows take part by deriving from SaveableReport as well as from
+// ReportWindowInterface; registerSaveCommand installs the command in the main
 // window, and a report window's own "Save Report to File" item calls
-// TfrmMDIMain::DoSaveCommand.
+// MainWindow::DoSaveCommand.
 
 #include <QString>
 #include <functional>
 #include <string>
 
-#include "app/shell/MDIMain.h"
+#include "app/shell/MainWindow.h"
 #include "core/util/DateTime.h"
 
 class QWidget;
@@ -28,58 +28,58 @@ namespace tvx::app {
 inline constexpr const char* kSelectOutputFolderTitle = "Select Output Folder";
 
 // What a report window tells the command about its report.
-struct TReportFileInfo {
-    TDateTime FirstDate = 0;    // the report date, or the first day of a range
-    TDateTime SecondDate = 0;   // 0 for a single-day report; the last day of a range
+struct ReportFileInfo {
+    DateTime FirstDate = 0;    // the report date, or the first day of a range
+    DateTime SecondDate = 0;   // 0 for a single-day report; the last day of a range
     std::string FileCode;       // the station's two-character file code
 };
 
-// One call of the writer. A single-day window writes with pSaveReport and
+// One call of the writer. A single-day window writes with saveReport and
 // uses FileName, Code and IncludeHeader; a multi-day window passes all of it
-// to pSaveAdt (Daily only for the one-file-per-day save, Day the day to write
+// to saveAudit (Daily only for the one-file-per-day save, Day the day to write
 // then, else 0).
-struct TReportSaveCall {
+struct ReportSaveCall {
     QString FileName;
     int Code = 0;
     bool IncludeHeader = true;
     bool Daily = false;
     bool SuppressDate = false;
-    TDateTime Day = 0;
+    DateTime Day = 0;
 };
-using TReportWriter = std::function<void(const TReportSaveCall& call)>;
+using ReportWriter = std::function<void(const ReportSaveCall& call)>;
 
 // How the save dialog is prepared for a format and a report.
-struct TSaveDialogSetup {
+struct SaveDialogSetup {
     QString Title;
-    QString Filter;        // "Text (*.x)|*.x|..." form
+    QString Filter;        // "text (*.x)|*.x|..." form
     QString DefaultExt;    // without the dot
     int FilterIndex = 1;   // entry preselected, 1-based
     QString ExportDirKey;  // key in "ExportDirs" for the folder
     QString Folder;        // initial folder, from that key
     QString FileName;      // proposed name, no folder part
 };
-TSaveDialogSetup fSaveDialogSetup(int formatIndex, const TReportFileInfo& info, const std::string& iniFileName);
+SaveDialogSetup saveDialogSetup(int formatIndex, const ReportFileInfo& info, const std::string& iniFileName);
 
 // The command for a report of the given kind: format dialog, save dialog or
-// folder browser (through TFileDialogs), settings, then the writer once per
+// folder browser (through FileDialogs), settings, then the writer once per
 // file. Settings are read from and written to iniFileName. Returns false when
 // a dialog was cancelled (nothing written, settings untouched).
-bool ActionSaveLogOrAdt(QWidget* parent, TReportKind kind, const TReportFileInfo& info, const TReportWriter& writer,
+bool actionSaveLogOrAudit(QWidget* parent, ReportKind kind, const ReportFileInfo& info, const ReportWriter& writer,
                         const std::string& iniFileName);
 
 // The part of a report window the command needs.
-class TSaveableReport {
+class SaveableReport {
 public:
-    virtual ~TSaveableReport() = default;
-    // pGetReportFileInfo of a single-day window, pGetMDReportFileInfo of a multi-day one.
-    virtual TReportFileInfo ReportFileInfo() const = 0;
-    // pSaveReport / pSaveAdt with the call's arguments.
-    virtual void WriteReportFile(const TReportSaveCall& call) = 0;
+    virtual ~SaveableReport() = default;
+    // getReportFileInfo of a single-day window, getMultiDayReportFileInfo of a multi-day one.
+    virtual ReportFileInfo reportFileInfo() const = 0;
+    // saveReport / saveAudit with the call's arguments.
+    virtual void writeReportFile(const ReportSaveCall& call) = 0;
 };
 
 // Makes DoSaveCommand run ActionSaveLogOrAdt on the active report window
-// (when it is a TMDIReportWindow and a TSaveableReport; otherwise nothing
+// (when it is a ReportWindowInterface and a SaveableReport; otherwise nothing
 // happens), with the program's settings file.
-void pRegisterSaveCommand(TfrmMDIMain& main);
+void registerSaveCommand(MainWindow& main);
 
 } // namespace tvx::app

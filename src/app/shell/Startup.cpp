@@ -14,10 +14,10 @@
 
 #include <vector>
 
-#include "app/shell/Busy.h"
-#include "app/shell/MDIMain.h"
+#include "app/shell/BusyWindow.h"
+#include "app/shell/MainWindow.h"
 #include "app/shell/Placement.h"
-#include "app/shell/Splash.h"
+#include "app/shell/SplashScreen.h"
 #include "app/shell/SystemInfo.h"
 #include "app/widgets/MessageBox.h"
 #include "core/eventlog/EventLog.h"
@@ -33,13 +33,13 @@ constexpr const char* kDebugSwitch = "/DEBUG";
 constexpr const char* kDebugOption = "--DEBUG";
 } // namespace
 
-bool fIsDebugSwitch(const QString& parameter)
+bool isDebugSwitch(const QString& parameter)
 {
     const QString upper = parameter.toUpper();
     return upper.left(6) == QLatin1String(kDebugSwitch) || upper.startsWith(QLatin1String(kDebugOption));
 }
 
-QString fHomeArgument(const QStringList& arguments)
+QString homeArgument(const QStringList& arguments)
 {
     const QString option = QString::fromLatin1(kHomeOption);
     const QString withValue = option + QLatin1Char('=');
@@ -53,14 +53,14 @@ QString fHomeArgument(const QStringList& arguments)
     return {};
 }
 
-void pApplyHomeArgument(const QStringList& arguments)
+void applyHomeArgument(const QStringList& arguments)
 {
-    const QString home = fHomeArgument(arguments);
+    const QString home = homeArgument(arguments);
     if (!home.isEmpty())
-        tvx::SetProgramFolder(home.toStdString());
+        tvx::setProgramFolder(home.toStdString());
 }
 
-QString fFullCommandLine(const QStringList& arguments)
+QString fullCommandLine(const QStringList& arguments)
 {
     QStringList parts;
     parts.reserve(arguments.size());
@@ -69,14 +69,14 @@ QString fFullCommandLine(const QStringList& arguments)
     return parts.join(QLatin1Char(' '));
 }
 
-std::string fStartingLine(const QString& fourPartVersion)
+std::string startingLine(const QString& fourPartVersion)
 {
     if (fourPartVersion.isEmpty())
         return kMsgStartingNoVersion;
     return kMsgStartingBuild + fourPartVersion.toStdString();
 }
 
-std::string fUserName()
+std::string userName()
 {
     const long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buf(static_cast<std::size_t>(size > 0 ? size : 16384));
@@ -87,35 +87,35 @@ std::string fUserName()
     return {};
 }
 
-std::string fMachineName()
+std::string machineName()
 {
     return QSysInfo::machineHostName().toStdString();
 }
 
-std::string fBuildLine()
+std::string buildLine()
 {
-    return kMsgCompiler + fToolchainName().toStdString() + kMsgWidgetPack + fComponentPackVersion().toStdString();
+    return kMsgCompiler + toolchainName().toStdString() + kMsgWidgetPack + componentPackVersion().toStdString();
 }
 
-int fLevelAfterSwitches(int level, const QStringList& arguments)
+int logLevelAfterSwitches(int level, const QStringList& arguments)
 {
     for (int i = 1; i < arguments.size(); ++i)
-        if (fIsDebugSwitch(arguments.at(i)) && level < tvx::llDebug)
+        if (isDebugSwitch(arguments.at(i)) && level < tvx::llDebug)
             level = tvx::llDebug;
     return level;
 }
 
-int fValidMonitorIndex(int stored, int monitorCount)
+int validMonitorIndex(int stored, int monitorCount)
 {
     return stored >= 0 && stored < monitorCount ? stored : -1;
 }
 
-QPoint fCentredOn(const QRect& monitor, const QSize& size)
+QPoint centredOn(const QRect& monitor, const QSize& size)
 {
     return {monitor.left() + (monitor.width() - size.width()) / 2, monitor.top() + (monitor.height() - size.height()) / 2};
 }
 
-void pPauseWithPainting(int ms)
+void pauseWithPainting(int ms)
 {
     QElapsedTimer timer;
     timer.start();
@@ -127,113 +127,113 @@ void pPauseWithPainting(int ms)
 
 // ---- the main window's start-up steps ------------------------------------------
 
-void TfrmMDIMain::LogStartupReport()
+void MainWindow::logStartupReport()
 {
-    pLogEvent(kProductTag, fStartingLine(fFormatVersion(fProgramVersion())), llNormal);
-    pLogEvent(kProductTag, kMsgUser + fUserName() + kMsgMachine + fMachineName(), llNormal);
-    pLogEvent(kProductTag, kMsgCommandLine + fFullCommandLine(m_arguments).toStdString(), llNormal);
-    pLogEvent(kProductTag, kMsgSettingsFile, llNormal);
+    logEvent(kProductTag, startingLine(formatVersion(programVersion())), llNormal);
+    logEvent(kProductTag, kMsgUser + userName() + kMsgMachine + machineName(), llNormal);
+    logEvent(kProductTag, kMsgCommandLine + fullCommandLine(m_arguments).toStdString(), llNormal);
+    logEvent(kProductTag, kMsgSettingsFile, llNormal);
     // A stored level above the highest one counts as the highest.
-    const int stored = TvxIniFile(SettingsPath()).ReadInteger(kSecGeneral, kKeyEventLogDetail, llNormal);
-    if (stored > fLogDetailLevel()) {
-        pSetLogDetailLevel(stored);
-        pLogEvent(kProductTag, kMsgDetailFromPrefs, llNormal);
+    const int stored = IniFile(settingsPath()).readInteger(kSecGeneral, kKeyEventLogDetail, llNormal);
+    if (stored > logDetailLevel()) {
+        setLogDetailLevel(stored);
+        logEvent(kProductTag, kMsgDetailFromPrefs, llNormal);
     }
-    pLogEvent(kProductTag, kMsgDetailLevel + fLogLevelName(fLogDetailLevel()) + ".", llNormal);
-    if (fLogDetailLevel() > llHigh)
-        pSetExtendedEventLogging(true);
-    pLogEvent(kProductTag, kMsgCrashReporter, llNormal);
-    pLogEvent(kProductTag, fBuildLine(), llNormal);
+    logEvent(kProductTag, kMsgDetailLevel + logLevelName(logDetailLevel()) + ".", llNormal);
+    if (logDetailLevel() > llHigh)
+        setExtendedEventLogging(true);
+    logEvent(kProductTag, kMsgCrashReporter, llNormal);
+    logEvent(kProductTag, buildLine(), llNormal);
 }
 
 // ---- first showing and the deferred step -------------------------------------
 
-void TfrmMDIMain::setVisible(bool visible)
+void MainWindow::setVisible(bool visible)
 {
     if (!visible || m_shownOnce) {
         QMainWindow::setVisible(visible);
         return;
     }
     m_shownOnce = true;
-    FirstShow();
+    firstShow();
     QMainWindow::setVisible(true);
-    ConvertOldCartMasks();
-    QMetaObject::invokeMethod(this, &TfrmMDIMain::DeferredStartup, Qt::QueuedConnection);
+    convertOldCartMasks();
+    QMetaObject::invokeMethod(this, &MainWindow::deferredStartup, Qt::QueuedConnection);
 }
 
-void TfrmMDIMain::FirstShow()
+void MainWindow::firstShow()
 {
     // Without a stored placement the window keeps this size, centred on the
     // primary monitor: room for a report's columns, never larger than the screen.
     if (const QScreen* primary = QGuiApplication::primaryScreen())
         resize(QSize(1180, 760).boundedTo(primary->availableGeometry().size() * 9 / 10));
-    pRestoreMainPlacement(*this, SettingsPath());
+    restoreMainPlacement(*this, settingsPath());
     // Qt picks the platform's native style by itself; nothing to switch here.
-    const bool showToolbar = TvxIniFile(SettingsPath()).ReadBool(kSecMDIMainUI, kKeyShowToolBar, true);
+    const bool showToolbar = IniFile(settingsPath()).readBool(kSecMDIMainUI, kKeyShowToolBar, true);
     m_toolbar->setVisible(showToolbar);
     m_actShowToolbar->setChecked(showToolbar);
 }
 
-TfrmdxBusy& TfrmMDIMain::Busy()
+BusyWindow& MainWindow::busyWindow()
 {
     if (!m_busy)
-        m_busy = new TfrmdxBusy(this);
-    m_busy->SetTitle(QString::fromLatin1(kBusyTitle));
-    m_busy->SetText(QString::fromLatin1(kBusyText));
+        m_busy = new BusyWindow(this);
+    m_busy->setTitle(QString::fromLatin1(kBusyTitle));
+    m_busy->setText(QString::fromLatin1(kBusyText));
     return *m_busy;
 }
 
-void TfrmMDIMain::CloseBusy()
+void MainWindow::closeBusy()
 {
     if (m_busy)
         m_busy->close();
 }
 
-void TfrmMDIMain::ConvertOldCartMasks()
+void MainWindow::convertOldCartMasks()
 {
-    const std::string settings = SettingsPath();
-    if (!fOldCartMasksExist(settings))
+    const std::string settings = settingsPath();
+    if (!oldCartMasksExist(settings))
         return;
-    TfrmdxBusy& busy = Busy();
+    BusyWindow& busyBox = busyWindow();
     if (m_splash)
         m_splash->hide();
-    const bool convert = m_categories.Count() == 0 ||
-                         fMessageBox(QString::fromLatin1(kAskAddOldMasks), TMsgDlgType::Confirmation, mbYes | mbNo, this) == mbYes;
+    const bool convert = m_categories.count() == 0 ||
+                         messageBox(QString::fromLatin1(kAskAddOldMasks), MessageType::Confirmation, mbYes | mbNo, this) == mbYes;
     if (convert) {
-        busy.ShowCentredOn(this);
-        pPauseWithPainting(kMaskConversionPauseMs);
+        busyBox.showCentredOn(this);
+        pauseWithPainting(kMaskConversionPauseMs);
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        pConvertCartMasks(m_categories, settings);
+        convertCartMasks(m_categories, settings);
         QGuiApplication::restoreOverrideCursor();
     }
-    CloseBusy();
+    closeBusy();
 }
 
-void TfrmMDIMain::DeferredStartup()
+void MainWindow::deferredStartup()
 {
     QCoreApplication::processEvents();
     if (m_splash) {
-        pPauseWithPainting(kSplashLingerMs);
+        pauseWithPainting(kSplashLingerMs);
         m_splash->hide();
         QCoreApplication::processEvents();
         delete m_splash;
     }
-    const std::string settings = SettingsPath();
-    if (fOldStationInfoExists(settings)) {
-        Busy().ShowCentredOn(this);
-        pPauseWithPainting(kStationConversionPauseMs);
+    const std::string settings = settingsPath();
+    if (oldStationInfoExists(settings)) {
+        busyWindow().showCentredOn(this);
+        pauseWithPainting(kStationConversionPauseMs);
         std::string message;
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool converted = pConvertStationsInfo01(m_stations, settings, message, true);
+        const bool converted = convertStationsInfo01(m_stations, settings, message, true);
         QGuiApplication::restoreOverrideCursor();
         // The conversion chooses the default station; take it now rather than at the next start.
-        const TvxIniFile ini(settings);
-        m_defaultStationGUID = QString::fromStdString(ini.ReadString(kGeneralSection, kDefaultStationGUIDKey, kNullGUID));
-        m_defaultStationName = QString::fromStdString(ini.ReadString(kGeneralSection, kDefaultStationKey, kUnknownStationName));
+        const IniFile ini(settings);
+        m_defaultStationGUID = QString::fromStdString(ini.readString(kGeneralSection, kDefaultStationGUIDKey, kNullGUID));
+        m_defaultStationName = QString::fromStdString(ini.readString(kGeneralSection, kDefaultStationKey, kUnknownStationName));
         if (!converted)
-            fMessageBox(QString::fromStdString(message), TMsgDlgType::Warning, mbOK, this);
+            messageBox(QString::fromStdString(message), MessageType::Warning, mbOK, this);
     }
-    CloseBusy();
+    closeBusy();
     m_startupComplete = true;
     emit startupFinished();
 }

@@ -4,7 +4,7 @@
 // choice, the facts of the start-up report and the placement of the splash.
 // Everything declared here is free of windows so that it can be checked on
 // its own; Startup.cpp also holds the main window's start-up steps (the
-// start-up report, the first showing and the deferred step of TfrmMDIMain).
+// start-up report, the first showing and the deferred step of MainWindow).
 
 #include <QPoint>
 #include <QRect>
@@ -30,13 +30,13 @@ inline constexpr const char* kKeyEventLogMaxSize = "EventLogMaxSize";
 inline constexpr int kDefEventLogMaxSize = 1000;
 inline constexpr const char* kKeyEventLogDetail = "EventLogDetail";
 inline constexpr const char* kKeySecEnb = "SecEnb";
-inline constexpr const char* kKeySecPwd = "SecPwd";
+inline constexpr const char* kKeySecPassword = "SecPwd";
 inline constexpr const char* kKeyTabbedMDI = "TabbedMDI";
 inline constexpr const char* kKeyShowToolBar = "ShowToolBar";
-inline constexpr const char* kKeyStsPanel = "StsPanel";
-inline constexpr const char* kKeyStsMonitorNum = "StsMonitorNum";
-inline constexpr const char* kKeyStsLeft = "StsLeft";
-inline constexpr const char* kKeyStsTop = "StsTop";
+inline constexpr const char* kKeyStatusPanel = "StsPanel";
+inline constexpr const char* kKeyStatusMonitorNum = "StsMonitorNum";
+inline constexpr const char* kKeyStatusLeft = "StsLeft";
+inline constexpr const char* kKeyStatusTop = "StsTop";
 inline constexpr const char* kKeyMonitorNum = "MonitorNum";
 inline constexpr const char* kKeyFormState = "FormState";
 
@@ -72,7 +72,7 @@ inline constexpr const char* kMsgUpdTplt = " update template call.";
 
 // Preferences entry.
 inline constexpr const char* kTagDoPrefs = "DoPrefs";
-inline constexpr const char* kMsgPwdDisplayed = "Password dialog displayed.";
+inline constexpr const char* kMsgPasswordDisplayed = "Password dialog displayed.";
 inline constexpr const char* kMsgInvalidPassword = "Invalid Password";
 inline constexpr const char* kMsgPrefsUpdated = "Preferences updated.";
 inline constexpr const char* kTagMDIDoPrefs = "MDIDoPrefs";
@@ -88,8 +88,8 @@ inline constexpr const char* kMsgDispResetInfo =
 inline constexpr int kTopicWhatsNew = 15002;
 inline constexpr int kTopicTroubleShooting = 15025;
 inline constexpr int kTopicStatusBar = 15038;
-inline constexpr int kTopicNewAdtRpt = 15058;
-inline constexpr int kTopicNewMDAdtRpt = 15059;
+inline constexpr int kTopicNewAuditReport = 15058;
+inline constexpr int kTopicNewMultiDayAuditReport = 15059;
 inline constexpr int kTopicOpen = 16027;
 inline constexpr int kTopicPrint = 16028;
 inline constexpr int kTopicSave = 16029;
@@ -97,41 +97,41 @@ inline constexpr int kTopicSaveTemplate = 16031;
 
 // "/DEBUG" as the first six characters of a parameter, in any case, or a
 // parameter starting with "--debug" (any case).
-bool fIsDebugSwitch(const QString& parameter);
+bool isDebugSwitch(const QString& parameter);
 
 // The folder named by "--home DIR" or "--home=DIR" among the parameters
 // (arguments[0], the program, is skipped); empty when there is none.
-QString fHomeArgument(const QStringList& arguments);
+QString homeArgument(const QStringList& arguments);
 // Makes that folder the program folder when one is named. Must run before
 // anything reads the settings file.
-void pApplyHomeArgument(const QStringList& arguments);
+void applyHomeArgument(const QStringList& arguments);
 
 // The whole command line: the arguments separated by blanks, an argument with
 // a blank in it enclosed in double quotes.
-QString fFullCommandLine(const QStringList& arguments);
+QString fullCommandLine(const QStringList& arguments);
 
 // The first line of the start-up report: kMsgStartingBuild and the
 // four-part version ("1.2.3.4"); kMsgStartingNoVersion for an empty version.
-std::string fStartingLine(const QString& fourPartVersion);
+std::string startingLine(const QString& fourPartVersion);
 
-std::string fUserName();
-std::string fMachineName();
+std::string userName();
+std::string machineName();
 // "Compiler: <tool chain> DX: <widget toolkit version>".
-std::string fBuildLine();
+std::string buildLine();
 
 // The log detail level after the command line: at least llDebug when a debug
 // switch is present, else the level given.
-int fLevelAfterSwitches(int level, const QStringList& arguments);
+int logLevelAfterSwitches(int level, const QStringList& arguments);
 
 // A stored monitor index at or above the number of monitors, or below 0, gives
 // -1 (the primary monitor).
-int fValidMonitorIndex(int stored, int monitorCount);
+int validMonitorIndex(int stored, int monitorCount);
 
 // Top-left corner that centres a window of the given size on the monitor,
 // rounding towards zero.
-QPoint fCentredOn(const QRect& monitor, const QSize& size);
+QPoint centredOn(const QRect& monitor, const QSize& size);
 
 // Waits about ms milliseconds while letting pending painting run.
-void pPauseWithPainting(int ms);
+void pauseWithPainting(int ms);
 
 } // namespace tvx::app

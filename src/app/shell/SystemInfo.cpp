@@ -22,7 +22,7 @@ namespace {
 const QString kStars = QString(70, QLatin1Char('*'));
 const QString kIndent = QStringLiteral("     ");
 
-QString ReadProcFile(const char* path)
+QString readProcFile(const char* path)
 {
     QFile file(QString::fromLatin1(path));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -31,7 +31,7 @@ QString ReadProcFile(const char* path)
 }
 
 // "Key:   value kB" lines of /proc/meminfo and /proc/cpuinfo.
-std::optional<QString> FieldValue(const QString& text, const QString& key)
+std::optional<QString> fieldValue(const QString& text, const QString& key)
 {
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (const QString& line : lines) {
@@ -42,9 +42,9 @@ std::optional<QString> FieldValue(const QString& text, const QString& key)
     return std::nullopt;
 }
 
-std::optional<uint64_t> KiBValue(const QString& text, const QString& key)
+std::optional<uint64_t> kiBValue(const QString& text, const QString& key)
 {
-    const auto value = FieldValue(text, key);
+    const auto value = fieldValue(text, key);
     if (!value)
         return std::nullopt;
     bool ok = false;
@@ -54,9 +54,9 @@ std::optional<uint64_t> KiBValue(const QString& text, const QString& key)
     return kib * 1024u;
 }
 
-int IntValue(const QString& text, const QString& key, int def)
+int intValue(const QString& text, const QString& key, int def)
 {
-    const auto value = FieldValue(text, key);
+    const auto value = fieldValue(text, key);
     if (!value)
         return def;
     bool ok = false;
@@ -64,29 +64,29 @@ int IntValue(const QString& text, const QString& key, int def)
     return ok ? number : def;
 }
 
-TInfoNode Node(const QString& text, const QStringList& lines)
+InfoNode node(const QString& text, const QStringList& lines)
 {
-    TInfoNode node{text, {}};
+    InfoNode node{text, {}};
     for (const QString& line : lines)
         node.Children.push_back({line, {}});
     return node;
 }
 
-void AppendNodeLines(const TInfoNode& node, int depth, QStringList& lines)
+void appendNodeLines(const InfoNode& node, int depth, QStringList& lines)
 {
     QString text;
     for (int i = 0; i < depth; ++i)
         text += kIndent;
     lines << text + node.Text;
-    for (const TInfoNode& child : node.Children)
-        AppendNodeLines(child, depth + 1, lines);
+    for (const InfoNode& child : node.Children)
+        appendNodeLines(child, depth + 1, lines);
 }
 
 } // namespace
 
 // ---- version -----------------------------------------------------------------
 
-TVersionParts fParseVersion(const QString& text)
+VersionParts parseVersion(const QString& text)
 {
     int parts[4] = {0, 0, 0, 0};
     const QStringList fields = text.trimmed().split(QLatin1Char('.'));
@@ -100,16 +100,16 @@ TVersionParts fParseVersion(const QString& text)
     return {parts[0], parts[1], parts[2], parts[3]};
 }
 
-TVersionParts fProgramVersion() { return fParseVersion(QStringLiteral(TALLYVOX_VERSION)); }
+VersionParts programVersion() { return parseVersion(QStringLiteral(TALLYVOX_VERSION)); }
 
-QString fFormatVersion(const TVersionParts& v)
+QString formatVersion(const VersionParts& v)
 {
     if (v.Major == 0 && v.Minor == 0 && v.Release == 0 && v.Build == 0)
         return {};
     return QStringLiteral("%1.%2.%3.%4").arg(v.Major).arg(v.Minor).arg(v.Release).arg(v.Build);
 }
 
-QString fToolchainName()
+QString toolchainName()
 {
 #if defined(__clang__)
     return QStringLiteral("Clang %1.%2.%3").arg(__clang_major__).arg(__clang_minor__).arg(__clang_patchlevel__);
@@ -120,47 +120,47 @@ QString fToolchainName()
 #endif
 }
 
-QString fComponentPackVersion() { return QString::fromLatin1(qVersion()); }
+QString componentPackVersion() { return QString::fromLatin1(qVersion()); }
 
-QString fVersionText(const TVersionParts& version)
+QString versionText(const VersionParts& version)
 {
-    return fFormatVersion(version) + QStringLiteral(" (") + fToolchainName() + QStringLiteral(" DX ")
-        + fComponentPackVersion() + QStringLiteral(")");
+    return formatVersion(version) + QStringLiteral(" (") + toolchainName() + QStringLiteral(" DX ")
+        + componentPackVersion() + QStringLiteral(")");
 }
 
-QString fVersionText() { return fVersionText(fProgramVersion()); }
+QString versionText() { return versionText(programVersion()); }
 
 // ---- facts -------------------------------------------------------------------
 
-bool fParseMemInfo(const QString& text, TMemoryFacts& facts)
+bool parseMemInfo(const QString& text, MemoryFacts& facts)
 {
-    const auto total = KiBValue(text, QStringLiteral("MemTotal"));
+    const auto total = kiBValue(text, QStringLiteral("MemTotal"));
     if (!total)
         return false;
     facts = {};
     facts.TotalPhys = *total;
-    if (const auto available = KiBValue(text, QStringLiteral("MemAvailable"))) {
+    if (const auto available = kiBValue(text, QStringLiteral("MemAvailable"))) {
         facts.AvailPhys = *available;
     } else {
         // Kernels before 3.14 have no MemAvailable.
         for (const char* key : {"MemFree", "Buffers", "Cached"})
-            facts.AvailPhys += KiBValue(text, QString::fromLatin1(key)).value_or(0);
+            facts.AvailPhys += kiBValue(text, QString::fromLatin1(key)).value_or(0);
     }
-    facts.TotalPageFile = KiBValue(text, QStringLiteral("SwapTotal")).value_or(0);
-    facts.AvailPageFile = KiBValue(text, QStringLiteral("SwapFree")).value_or(0);
-    facts.TotalVirtual = KiBValue(text, QStringLiteral("CommitLimit")).value_or(0);
-    const uint64_t committed = KiBValue(text, QStringLiteral("Committed_AS")).value_or(0);
+    facts.TotalPageFile = kiBValue(text, QStringLiteral("SwapTotal")).value_or(0);
+    facts.AvailPageFile = kiBValue(text, QStringLiteral("SwapFree")).value_or(0);
+    facts.TotalVirtual = kiBValue(text, QStringLiteral("CommitLimit")).value_or(0);
+    const uint64_t committed = kiBValue(text, QStringLiteral("Committed_AS")).value_or(0);
     facts.AvailVirtual = committed < facts.TotalVirtual ? facts.TotalVirtual - committed : 0;
     return true;
 }
 
-TProcessorFacts fParseCpuInfo(const QString& text, const QString& architecture, int count)
+ProcessorFacts parseCpuInfo(const QString& text, const QString& architecture, int count)
 {
-    TProcessorFacts facts;
+    ProcessorFacts facts;
     facts.Count = count;
     // Only the first processor's block.
     const QString first = text.section(QStringLiteral("\n\n"), 0, 0);
-    const int family = IntValue(first, QStringLiteral("cpu family"), 0);
+    const int family = intValue(first, QStringLiteral("cpu family"), 0);
     const bool x86 = architecture == QLatin1String("i386") || architecture == QLatin1String("x86_64");
     if (architecture == QLatin1String("i386"))
         facts.OemId = 0;
@@ -179,15 +179,15 @@ TProcessorFacts fParseCpuInfo(const QString& text, const QString& architecture, 
         // Every x86 processor from the Pentium on reports itself as a 586.
         facts.ProcessorType = family == 3 ? 386 : family == 4 ? 486 : family >= 5 ? 586 : 0;
         facts.Level = family;
-        facts.Revision = ((IntValue(first, QStringLiteral("model"), 0) & 0xFF) << 8)
-            | (IntValue(first, QStringLiteral("stepping"), 0) & 0xFF);
+        facts.Revision = ((intValue(first, QStringLiteral("model"), 0) & 0xFF) << 8)
+            | (intValue(first, QStringLiteral("stepping"), 0) & 0xFF);
     } else if (architecture.startsWith(QLatin1String("mips"))) {
         facts.ProcessorType = 4000;
     } else if (architecture.startsWith(QLatin1String("alpha"))) {
         facts.ProcessorType = 21064;
     }
 
-    if (const auto mhz = FieldValue(first, QStringLiteral("cpu MHz"))) {
+    if (const auto mhz = fieldValue(first, QStringLiteral("cpu MHz"))) {
         bool ok = false;
         const double speed = mhz->toDouble(&ok);
         if (ok && speed >= 1.0)
@@ -196,9 +196,9 @@ TProcessorFacts fParseCpuInfo(const QString& text, const QString& architecture, 
     return facts;
 }
 
-TOsFacts fGatherOsFacts()
+OsFacts gatherOsFacts()
 {
-    TOsFacts facts;
+    OsFacts facts;
     facts.ProductName = QSysInfo::prettyProductName();
     if (facts.ProductName == QLatin1String("Unknown"))
         facts.ProductName.clear();
@@ -217,20 +217,20 @@ TOsFacts fGatherOsFacts()
     return facts;
 }
 
-std::optional<TMemoryFacts> fGatherMemoryFacts()
+std::optional<MemoryFacts> gatherMemoryFacts()
 {
-    TMemoryFacts facts;
-    if (!fParseMemInfo(ReadProcFile("/proc/meminfo"), facts))
+    MemoryFacts facts;
+    if (!parseMemInfo(readProcFile("/proc/meminfo"), facts))
         return std::nullopt;
     return facts;
 }
 
-std::optional<TDisplayFacts> fGatherDisplayFacts()
+std::optional<DisplayFacts> gatherDisplayFacts()
 {
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary)
         return std::nullopt;
-    TDisplayFacts facts;
+    DisplayFacts facts;
     facts.ScreenWidth = primary->geometry().width();
     facts.ScreenHeight = primary->geometry().height();
     facts.Monitors.push_back(primary->geometry());
@@ -242,13 +242,13 @@ std::optional<TDisplayFacts> fGatherDisplayFacts()
     return facts;
 }
 
-std::optional<TProcessorFacts> fGatherProcessorFacts()
+std::optional<ProcessorFacts> gatherProcessorFacts()
 {
-    const QString text = ReadProcFile("/proc/cpuinfo");
+    const QString text = readProcFile("/proc/cpuinfo");
     if (text.isEmpty())
         return std::nullopt;
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
-    TProcessorFacts facts = fParseCpuInfo(text, QSysInfo::currentCpuArchitecture(), online > 0 ? int(online) : 1);
+    ProcessorFacts facts = parseCpuInfo(text, QSysInfo::currentCpuArchitecture(), online > 0 ? int(online) : 1);
     if (facts.SpeedMHz <= 1) {
         // Processors that don't list their clock in cpuinfo (ARM) give it here, in kHz.
         QFile file(QStringLiteral("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"));
@@ -263,21 +263,21 @@ std::optional<TProcessorFacts> fGatherProcessorFacts()
 
 // ---- lines -------------------------------------------------------------------
 
-QString fFormatSize(uint64_t bytes, const QLocale& locale)
+QString formatSize(uint64_t bytes, const QLocale& locale)
 {
     QLocale withGroups = locale;
     withGroups.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     return withGroups.toString(qulonglong(bytes));
 }
 
-int fUsedPercent(uint64_t available, uint64_t total)
+int usedPercent(uint64_t available, uint64_t total)
 {
     if (total == 0 || available >= total)
         return 0;
     return 100 - int(available * 100.0 / double(total));
 }
 
-QString fColorDepthName(int bits)
+QString colorDepthName(int bits)
 {
     switch (bits) {
     case 1: return QStringLiteral("MonoChrome");
@@ -291,7 +291,7 @@ QString fColorDepthName(int bits)
     }
 }
 
-TInfoNode fOsNode(const TOsFacts& f)
+InfoNode osNode(const OsFacts& f)
 {
     QStringList lines;
     lines << (f.ProductName.isEmpty() ? QStringLiteral("Unknown") : f.ProductName);
@@ -302,16 +302,16 @@ TInfoNode fOsNode(const TOsFacts& f)
         lines << QStringLiteral("Kernel Build: ") + f.KernelBuild;
         lines << QStringLiteral("Architecture: ") + f.Machine;
     }
-    return Node(QStringLiteral("Operating System"), lines);
+    return node(QStringLiteral("Operating System"), lines);
 }
 
-TInfoNode fMemoryNode(const TMemoryFacts& f, const QLocale& locale)
+InfoNode memoryNode(const MemoryFacts& f, const QLocale& locale)
 {
-    auto size = [&](const char* label, uint64_t bytes) { return QString::fromLatin1(label) + fFormatSize(bytes, locale); };
+    auto size = [&](const char* label, uint64_t bytes) { return QString::fromLatin1(label) + formatSize(bytes, locale); };
     auto used = [](const char* label, uint64_t avail, uint64_t total) {
-        return QString::fromLatin1(label) + QString::number(fUsedPercent(avail, total)) + QLatin1Char('%');
+        return QString::fromLatin1(label) + QString::number(usedPercent(avail, total)) + QLatin1Char('%');
     };
-    return Node(QStringLiteral("Memory Information"),
+    return node(QStringLiteral("Memory Information"),
                 {QStringLiteral("--- Physical Memory ---"),
                  size("Total Memory: ", f.TotalPhys),
                  size("Available Memory: ", f.AvailPhys),
@@ -325,7 +325,7 @@ TInfoNode fMemoryNode(const TMemoryFacts& f, const QLocale& locale)
                  size("Available Virtual Memory: ", f.AvailVirtual)});
 }
 
-TInfoNode fDisplayNode(const TDisplayFacts& f, const QLocale& locale)
+InfoNode displayNode(const DisplayFacts& f, const QLocale& locale)
 {
     QStringList lines;
     lines << QStringLiteral("Monitor Count: %1").arg(f.Monitors.size());
@@ -344,11 +344,11 @@ TInfoNode fDisplayNode(const TDisplayFacts& f, const QLocale& locale)
     QLocale withGroups = locale;
     withGroups.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     const QString colors = withGroups.toString(std::ldexp(1.0, bits), 'f', 0);
-    lines << QStringLiteral("Depth: ") + colors + QStringLiteral(" Colors - ") + fColorDepthName(bits);
-    return Node(QStringLiteral("Display Information"), lines);
+    lines << QStringLiteral("Depth: ") + colors + QStringLiteral(" Colors - ") + colorDepthName(bits);
+    return node(QStringLiteral("Display Information"), lines);
 }
 
-TInfoNode fProcessorNode(const TProcessorFacts& f)
+InfoNode processorNode(const ProcessorFacts& f)
 {
     QString type;
     switch (f.ProcessorType) {
@@ -359,7 +359,7 @@ TInfoNode fProcessorNode(const TProcessorFacts& f)
     case 21064: type = QStringLiteral(" ALPHA"); break;
     default: type = QStringLiteral("Unknown"); break;
     }
-    return Node(QStringLiteral("Processor Information"),
+    return node(QStringLiteral("Processor Information"),
                 {QStringLiteral("Processor ID: %1").arg(f.OemId),
                  QStringLiteral("Numbers of Processors: %1").arg(f.Count),
                  QStringLiteral("Processor Type: ") + type,
@@ -367,7 +367,7 @@ TInfoNode fProcessorNode(const TProcessorFacts& f)
                  QStringLiteral("Processor Speed: ") + QStringLiteral("%1 mHz").arg(f.SpeedMHz)});
 }
 
-TInfoNode fApplicationNode(const TApplicationFacts& f)
+InfoNode applicationNode(const ApplicationFacts& f)
 {
     QStringList lines;
     lines << QStringLiteral("Defined Stations: ") + QString::number(f.Stations);
@@ -375,64 +375,64 @@ TInfoNode fApplicationNode(const TApplicationFacts& f)
         lines << QStringLiteral("Defined Templates: ") + QString::number(*f.Templates);
     lines << QStringLiteral("Defined Cart Masks: ") + QString::number(f.CartCategories);
     lines << QStringLiteral("Open Windows: ") + QString::number(f.OpenWindows);
-    return Node(QString::fromLatin1(kProductName) + QStringLiteral(" Application Info"), lines);
+    return node(QString::fromLatin1(kProductName) + QStringLiteral(" Application Info"), lines);
 }
 
-TInfoTree fGatherSystemInfo()
+InfoTree gatherSystemInfo()
 {
-    TInfoTree tree;
-    tree.push_back(fOsNode(fGatherOsFacts()));
-    if (const auto memory = fGatherMemoryFacts())
-        tree.push_back(fMemoryNode(*memory));
-    if (const auto display = fGatherDisplayFacts())
-        tree.push_back(fDisplayNode(*display));
-    if (const auto processor = fGatherProcessorFacts())
-        tree.push_back(fProcessorNode(*processor));
+    InfoTree tree;
+    tree.push_back(osNode(gatherOsFacts()));
+    if (const auto memory = gatherMemoryFacts())
+        tree.push_back(memoryNode(*memory));
+    if (const auto display = gatherDisplayFacts())
+        tree.push_back(displayNode(*display));
+    if (const auto processor = gatherProcessorFacts())
+        tree.push_back(processorNode(*processor));
     return tree;
 }
 
 // ---- output ------------------------------------------------------------------
 
-QStringList fInfoNodeLines(const TInfoTree& tree)
+QStringList infoNodeLines(const InfoTree& tree)
 {
     QStringList lines;
-    for (const TInfoNode& node : tree) {
+    for (const InfoNode& node : tree) {
         lines << QString();
-        AppendNodeLines(node, 0, lines);
+        appendNodeLines(node, 0, lines);
     }
     return lines;
 }
 
-QString fInfoTimeStamp(const QDateTime& when, const QLocale& locale)
+QString infoTimeStamp(const QDateTime& when, const QLocale& locale)
 {
     return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ')
         + locale.toString(when.time(), QLocale::LongFormat);
 }
 
-QStringList fInfoFileLines(const QString& product, const QString& version, const TInfoTree& tree,
+QStringList infoFileLines(const QString& product, const QString& version, const InfoTree& tree,
                            const QString& timeStamp)
 {
     QStringList lines;
     lines << kStars << QString() << QStringLiteral("Product: ") + product << QStringLiteral("Version: ") + version
           << QString() << kStars;
-    lines << fInfoNodeLines(tree);
+    lines << infoNodeLines(tree);
     if (!tree.empty())
         lines << QString() << kStars;
     lines << QString() << QStringLiteral("Time Stamp: ") + timeStamp << QString() << kStars;
     return lines;
 }
 
-QStringList fInfoPrintLines(const QString& product, const QString& version, const TInfoTree& tree,
+QStringList infoPrintLines(const QString& product, const QString& version, const InfoTree& tree,
                             const QString& timeStamp)
 {
     QStringList lines;
     lines << QString() << QStringLiteral("Product: ") + product << QStringLiteral("Version: ") + version;
-    lines << fInfoNodeLines(tree);
+    lines << infoNodeLines(tree);
     lines << QString() << QStringLiteral("Time Stamp: ") + timeStamp;
     return lines;
 }
 
-bool fWriteInfoFile(const QString& fileName, const QStringList& lines, QString& error)
+bool writeInfoFile(const QString& fileName, const QStringList& lines, QString& error)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {

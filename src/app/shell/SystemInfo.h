@@ -5,7 +5,7 @@
 // them into lines, so every line can be checked from fixed facts.
 //
 // The same tree gives the lines of the saved info file and of the printed
-// info (fInfoFileLines, fInfoPrintLines).
+// info (infoFileLines, infoPrintLines).
 
 #include <QDateTime>
 #include <QLocale>
@@ -20,11 +20,11 @@
 namespace tvx::app {
 
 // One node of the information tree: a text and its child lines.
-struct TInfoNode {
+struct InfoNode {
     QString Text;
-    std::vector<TInfoNode> Children;
+    std::vector<InfoNode> Children;
 };
-using TInfoTree = std::vector<TInfoNode>;
+using InfoTree = std::vector<InfoNode>;
 
 // The product name shown by the box and used for the info file name.
 inline const char* const kProductName = "Tallyvox";
@@ -33,26 +33,26 @@ inline const char* const kProductName = "Tallyvox";
 
 // The four parts of a version text such as "1.2.3" or "1.2.3.4-beta": each
 // part is the leading number of its dot-separated field, missing parts are 0.
-struct TVersionParts {
+struct VersionParts {
     int Major = 0, Minor = 0, Release = 0, Build = 0;
 };
-TVersionParts fParseVersion(const QString& text);
+VersionParts parseVersion(const QString& text);
 // The program's version from the build (TALLYVOX_VERSION).
-TVersionParts fProgramVersion();
+VersionParts programVersion();
 // "%d.%d.%d.%d", or empty when all four parts are 0.
-QString fFormatVersion(const TVersionParts& version);
+QString formatVersion(const VersionParts& version);
 // The tool chain's name and version, e.g. "GCC 12.2.0".
-QString fToolchainName();
+QString toolchainName();
 // The version of the user-interface library the program runs on (Qt).
-QString fComponentPackVersion();
+QString componentPackVersion();
 // The version text of the box: the four-part version, " (", the tool chain,
 // " DX ", the user-interface library's version, ")".
-QString fVersionText(const TVersionParts& version);
-QString fVersionText();
+QString versionText(const VersionParts& version);
+QString versionText();
 
 // ---- facts -----------------------------------------------------------------
 
-struct TOsFacts {
+struct OsFacts {
     QString ProductName;   // e.g. "Debian GNU/Linux 12 (bookworm)"; empty when unknown
     QString ComputerName;
     QString UserName;
@@ -65,20 +65,20 @@ struct TOsFacts {
 // Bytes. Physical memory is MemTotal / MemAvailable, the page file is the
 // swap space, and virtual memory is the kernel's commit limit and what is not
 // yet committed against it.
-struct TMemoryFacts {
+struct MemoryFacts {
     uint64_t TotalPhys = 0, AvailPhys = 0;
     uint64_t TotalPageFile = 0, AvailPageFile = 0;
     uint64_t TotalVirtual = 0, AvailVirtual = 0;
 };
 
-struct TDisplayFacts {
+struct DisplayFacts {
     int ScreenWidth = 0, ScreenHeight = 0; // the primary screen
     std::vector<QRect> Monitors;           // every screen, primary first
     int BitsPerPixel = 0;
     int Planes = 1;
 };
 
-struct TProcessorFacts {
+struct ProcessorFacts {
     int OemId = 0;         // architecture code: 0 x86, 5 ARM, 6 IA-64, 9 x64, 12 ARM64, 0xFFFF unknown
     int Count = 0;         // processors online
     int ProcessorType = 0; // 386, 486, 586, 4000, 21064, or 0
@@ -89,7 +89,7 @@ struct TProcessorFacts {
 
 // The application figures that the main window adds; Templates is absent
 // when no template database is loaded.
-struct TApplicationFacts {
+struct ApplicationFacts {
     int Stations = 0;
     std::optional<int> Templates;
     int CartCategories = 0;
@@ -97,52 +97,52 @@ struct TApplicationFacts {
 };
 
 // Reads /proc/meminfo text (values in kB). False when MemTotal is missing.
-bool fParseMemInfo(const QString& text, TMemoryFacts& facts);
+bool parseMemInfo(const QString& text, MemoryFacts& facts);
 // Reads /proc/cpuinfo text for one processor's family, model, stepping and
 // clock; the architecture name is QSysInfo::currentCpuArchitecture()'s.
-TProcessorFacts fParseCpuInfo(const QString& text, const QString& architecture, int count);
+ProcessorFacts parseCpuInfo(const QString& text, const QString& architecture, int count);
 
 // The facts of this machine. Each returns nothing when its source can't be
 // read; the group is then left out of the tree.
-TOsFacts fGatherOsFacts();
-std::optional<TMemoryFacts> fGatherMemoryFacts();
-std::optional<TDisplayFacts> fGatherDisplayFacts();
-std::optional<TProcessorFacts> fGatherProcessorFacts();
+OsFacts gatherOsFacts();
+std::optional<MemoryFacts> gatherMemoryFacts();
+std::optional<DisplayFacts> gatherDisplayFacts();
+std::optional<ProcessorFacts> gatherProcessorFacts();
 
 // ---- lines -----------------------------------------------------------------
 
 // A byte count with the locale's thousands separators and no decimals.
-QString fFormatSize(uint64_t bytes, const QLocale& locale = QLocale());
+QString formatSize(uint64_t bytes, const QLocale& locale = QLocale());
 // 100 minus the truncated available share in percent; 0 when total is 0.
-int fUsedPercent(uint64_t available, uint64_t total);
+int usedPercent(uint64_t available, uint64_t total);
 // The name of a colour depth ("TrueColor (24 Bit)"), empty for other depths.
-QString fColorDepthName(int bits);
+QString colorDepthName(int bits);
 
-TInfoNode fOsNode(const TOsFacts& facts);
-TInfoNode fMemoryNode(const TMemoryFacts& facts, const QLocale& locale = QLocale());
-TInfoNode fDisplayNode(const TDisplayFacts& facts, const QLocale& locale = QLocale());
-TInfoNode fProcessorNode(const TProcessorFacts& facts);
-TInfoNode fApplicationNode(const TApplicationFacts& facts);
+InfoNode osNode(const OsFacts& facts);
+InfoNode memoryNode(const MemoryFacts& facts, const QLocale& locale = QLocale());
+InfoNode displayNode(const DisplayFacts& facts, const QLocale& locale = QLocale());
+InfoNode processorNode(const ProcessorFacts& facts);
+InfoNode applicationNode(const ApplicationFacts& facts);
 
 // Nodes 1 to 4 from this machine: operating system, memory, display, processor.
-TInfoTree fGatherSystemInfo();
+InfoTree gatherSystemInfo();
 
 // ---- output ----------------------------------------------------------------
 
 // The node texts in display order, each preceded by five blanks per level of
 // depth, with an empty line before each top-level node.
-QStringList fInfoNodeLines(const TInfoTree& tree);
+QStringList infoNodeLines(const InfoTree& tree);
 // The time stamp: the date in the locale's short format and the time in its
 // long format.
-QString fInfoTimeStamp(const QDateTime& when, const QLocale& locale = QLocale());
+QString infoTimeStamp(const QDateTime& when, const QLocale& locale = QLocale());
 // The lines of the saved info file.
-QStringList fInfoFileLines(const QString& product, const QString& version, const TInfoTree& tree,
+QStringList infoFileLines(const QString& product, const QString& version, const InfoTree& tree,
                            const QString& timeStamp);
 // The lines of the printed info.
-QStringList fInfoPrintLines(const QString& product, const QString& version, const TInfoTree& tree,
+QStringList infoPrintLines(const QString& product, const QString& version, const InfoTree& tree,
                             const QString& timeStamp);
 // Writes the lines, each ending with CR LF, through a temporary file renamed
 // over fileName. False with error set when the file can't be written.
-bool fWriteInfoFile(const QString& fileName, const QStringList& lines, QString& error);
+bool writeInfoFile(const QString& fileName, const QStringList& lines, QString& error);
 
 } // namespace tvx::app

@@ -20,11 +20,11 @@ const char* const kHintHelp = "Show application help";
 
 } // namespace
 
-QString fToolButtonName(TToolButton button)
+QString toolButtonName(ToolButton button)
 {
     switch (button) {
-    case tbNewAdtRpt: return QStringLiteral("ActionNewAdtRpt");
-    case tbNewMDAdtRpt: return QStringLiteral("ActionNewMDAdtRpt");
+    case tbNewAuditReport: return QStringLiteral("ActionNewAdtRpt");
+    case tbNewMultiDayAuditReport: return QStringLiteral("ActionNewMDAdtRpt");
     case tbSeparatorOpen: return QStringLiteral("SeparatorOpen");
     case tbOpen: return QStringLiteral("ActionOpenLogorAdt");
     case tbPrint: return QStringLiteral("ActionPrintLogOrAudit");
@@ -37,21 +37,21 @@ QString fToolButtonName(TToolButton button)
     return QString();
 }
 
-TToolbarState fToolbarStateFor(const TActiveChild& child)
+ToolbarState toolbarStateFor(const ActiveChild& child)
 {
-    TToolbarState state;
+    ToolbarState state;
     auto& b = state.buttons;
-    const bool report = child.kind != TActiveChildKind::None;
-    const bool single = child.kind == TActiveChildKind::SingleDay;
+    const bool report = child.kind != ActiveChildKind::None;
+    const bool single = child.kind == ActiveChildKind::SingleDay;
 
-    b[tbNewAdtRpt] = {true, true, QString()};
-    b[tbNewMDAdtRpt] = {true, true, QString()};
+    b[tbNewAuditReport] = {true, true, QString()};
+    b[tbNewMultiDayAuditReport] = {true, true, QString()};
     b[tbHelp] = {true, true, QString::fromLatin1(kHintHelp)};
     b[tbSeparatorOpen] = {report, report, QString()};
     b[tbWhatsThis] = {report, report, QString()};
     if (!report) {
         // Hidden, and nothing to act on; hints stay as they were.
-        for (TToolButton t : {tbOpen, tbPrint, tbSave, tbSaveTemplate})
+        for (ToolButton t : {tbOpen, tbPrint, tbSave, tbSaveTemplate})
             b[t] = {false, false, QString()};
         state.clearStatusAndHidePanel = true;
         return state;
@@ -59,21 +59,21 @@ TToolbarState fToolbarStateFor(const TActiveChild& child)
     b[tbOpen] = {true, true, QString::fromLatin1(single ? kHintOpenAudit : kHintGenerateMultiDay)};
     b[tbPrint] = {true, child.hasRecords, QString::fromLatin1(single ? kHintPrintAudit : kHintPrintMultiDay)};
     b[tbSave] = {true, child.hasRecords, QString::fromLatin1(single ? kHintSaveAudit : kHintSaveMultiDay)};
-    b[tbSaveTemplate] = single ? TToolButtonState{true, true, QString::fromLatin1(kHintSaveTemplate)}
-                               : TToolButtonState{false, false, QString()};
+    b[tbSaveTemplate] = single ? ToolButtonState{true, true, QString::fromLatin1(kHintSaveTemplate)}
+                               : ToolButtonState{false, false, QString()};
     return state;
 }
 
-void pApplyToolbarState(const QList<QAction*>& actions, const TToolbarState& state)
+void applyToolbarState(const QList<QAction*>& actions, const ToolbarState& state)
 {
     for (int i = 0; i < ToolButtonCount; ++i) {
-        const QString name = fToolButtonName(TToolButton(i));
+        const QString name = toolButtonName(ToolButton(i));
         const auto found = std::find_if(actions.begin(), actions.end(),
                                         [&name](const QAction* a) { return a->objectName() == name; });
         if (found == actions.end())
             continue;
         QAction* action = *found;
-        const TToolButtonState& s = state.buttons[i];
+        const ToolButtonState& s = state.buttons[i];
         action->setVisible(s.visible);
         action->setEnabled(s.enabled);
         if (!s.hint.isEmpty())

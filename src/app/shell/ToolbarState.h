@@ -2,7 +2,7 @@
 // The main toolbar's state for the active child window, as a pure function:
 // which buttons are shown, which are enabled, and the hints that change with
 // the kind of report. The main window applies the result to its actions
-// (pApplyToolbarState finds them among the toolbar's actions by object name) whenever a report window is
+// (applyToolbarState finds them among the toolbar's actions by object name) whenever a report window is
 // activated, has loaded, or the last one has closed.
 
 #include <QList>
@@ -13,41 +13,41 @@ class QAction;
 
 namespace tvx::app {
 
-enum class TActiveChildKind { None, SingleDay, MultiDay };
+enum class ActiveChildKind { None, SingleDay, MultiDay };
 
-struct TActiveChild {
-    TActiveChildKind kind = TActiveChildKind::None;
+struct ActiveChild {
+    ActiveChildKind kind = ActiveChildKind::None;
     bool hasRecords = false;   // the report has rows to show (print and save need them)
 };
 
 // The toolbar's buttons, left to right.
-enum TToolButton : int {
-    tbNewAdtRpt, tbNewMDAdtRpt, tbSeparatorOpen, tbOpen, tbPrint, tbSave, tbSaveTemplate, tbWhatsThis, tbHelp,
+enum ToolButton : int {
+    tbNewAuditReport, tbNewMultiDayAuditReport, tbSeparatorOpen, tbOpen, tbPrint, tbSave, tbSaveTemplate, tbWhatsThis, tbHelp,
     ToolButtonCount
 };
 
 // The object name of each button's action: "ActionNewAdtRpt", "ActionNewMDAdtRpt",
 // "SeparatorOpen", "ActionOpenLogorAdt", "ActionPrintLogOrAudit", "ActionSaveLogOrAdt",
 // "ActionSaveTemplate", "ActionWhatsThis", "ActionHelp".
-QString fToolButtonName(TToolButton button);
+QString toolButtonName(ToolButton button);
 
-struct TToolButtonState {
+struct ToolButtonState {
     bool visible = false;
     bool enabled = false;
     QString hint;   // empty: the hint stays as it is
 };
 
-struct TToolbarState {
-    std::array<TToolButtonState, ToolButtonCount> buttons;
+struct ToolbarState {
+    std::array<ToolButtonState, ToolButtonCount> buttons;
     // The no-report state also hides the switcher panel and clears the status
     // bar (kind 0, image -1, empty texts); the main window does both.
     bool clearStatusAndHidePanel = false;
 };
 
-TToolbarState fToolbarStateFor(const TActiveChild& child);
+ToolbarState toolbarStateFor(const ActiveChild& child);
 
 // Sets visibility, enabled state and hint (tooltip) of each of the toolbar's
-// actions named as fToolButtonName says. Buttons without an action are skipped.
-void pApplyToolbarState(const QList<QAction*>& actions, const TToolbarState& state);
+// actions named as toolButtonName says. Buttons without an action are skipped.
+void applyToolbarState(const QList<QAction*>& actions, const ToolbarState& state);
 
 } // namespace tvx::app

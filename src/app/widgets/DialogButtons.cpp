@@ -6,7 +6,7 @@
 
 namespace tvx::app {
 
-QDialogButtonBox* fOkCancelButtons(QDialog* dialog, const char* okText, const char* cancelText)
+QDialogButtonBox* okCancelButtons(QDialog* dialog, const char* okText, const char* cancelText)
 {
     auto* buttons = new QDialogButtonBox(dialog);
     QPushButton* ok = buttons->addButton(QString::fromLatin1(okText), QDialogButtonBox::AcceptRole);

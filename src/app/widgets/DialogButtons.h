@@ -12,6 +12,6 @@ namespace tvx::app {
 inline constexpr const char* kButtonOK = "&OK";
 inline constexpr const char* kButtonCancel = "&Cancel";
 
-QDialogButtonBox* fOkCancelButtons(QDialog* dialog, const char* okText = kButtonOK, const char* cancelText = kButtonCancel);
+QDialogButtonBox* okCancelButtons(QDialog* dialog, const char* okText = kButtonOK, const char* cancelText = kButtonCancel);
 
 } // namespace tvx::app

@@ -6,8 +6,8 @@ namespace tvx::app {
 
 namespace {
 
-// Turns "Text (*.x)|*.x|..." filter strings into Qt's ";;" form.
-QString QtFilter(const QString& filter)
+// Turns "text (*.x)|*.x|..." filter strings into Qt's ";;" form.
+QString qtFilter(const QString& filter)
 {
     if (!filter.contains(QLatin1Char('|')))
         return filter;
@@ -25,16 +25,16 @@ QString QtFilter(const QString& filter)
 
 } // namespace
 
-std::deque<QString>& TFileDialogs::queue()
+std::deque<QString>& FileDialogs::queue()
 {
     static std::deque<QString> q;
     return q;
 }
 
-void TFileDialogs::setNextFileName(const QString& name) { queue().push_back(name); }
-void TFileDialogs::clearFileNames() { queue().clear(); }
+void FileDialogs::setNextFileName(const QString& name) { queue().push_back(name); }
+void FileDialogs::clearFileNames() { queue().clear(); }
 
-bool TFileDialogs::takeQueued(QString& name)
+bool FileDialogs::takeQueued(QString& name)
 {
     if (queue().empty())
         return false;
@@ -43,21 +43,21 @@ bool TFileDialogs::takeQueued(QString& name)
     return true;
 }
 
-QString TFileDialogs::getOpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+QString FileDialogs::getOpenFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {
     QString name;
     if (takeQueued(name))
         return name;
-    return QFileDialog::getOpenFileName(parent, caption, folder, QtFilter(filter));
+    return QFileDialog::getOpenFileName(parent, caption, folder, qtFilter(filter));
 }
 
-QString TFileDialogs::getSaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
+QString FileDialogs::getSaveFileName(QWidget* parent, const QString& caption, const QString& fileName,
                                       const QString& filter, const QString& defaultSuffix, int filterIndex)
 {
     QString name;
     if (takeQueued(name))
         return name;
-    const QString filters = QtFilter(filter);
+    const QString filters = qtFilter(filter);
     QFileDialog dialog(parent, caption, fileName, filters);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     const QStringList entries = filters.split(QStringLiteral(";;"));
@@ -70,7 +70,7 @@ QString TFileDialogs::getSaveFileName(QWidget* parent, const QString& caption, c
     return dialog.selectedFiles().constFirst();
 }
 
-QString TFileDialogs::getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder)
+QString FileDialogs::getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder)
 {
     QString name;
     if (takeQueued(name))

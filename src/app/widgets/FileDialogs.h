@@ -9,7 +9,7 @@ class QWidget;
 
 namespace tvx::app {
 
-class TFileDialogs final {
+class FileDialogs final {
 public:
     static void setNextFileName(const QString& name);
     static void clearFileNames();

@@ -4,7 +4,7 @@
 
 namespace tvx::app {
 
-bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value)
+bool inputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value)
 {
     QInputDialog box(parent);
     box.setObjectName(QStringLiteral("InputBox"));

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace tvx::app {
 
-// Asks for a text, starting from value; false on Cancel (value unchanged).
-bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value);
+// Asks for a text, starting from value; false on cancel (value unchanged).
+bool inputQuery(QWidget* parent, const QString& caption, const QString& prompt, QString& value);
 
 } // namespace tvx::app

@@ -14,7 +14,7 @@ namespace tvx::app {
 namespace {
 
 struct ButtonInfo {
-    TMsgDlgBtn Button;
+    MessageButton Button;
     const char* Text;
 };
 
@@ -25,40 +25,40 @@ constexpr ButtonInfo kButtons[] = {
     {mbNoToAll, "N&o to All"}, {mbYesToAll, "Yes to &All"}, {mbHelp, "&Help"},
 };
 
-QString PlainText(QString text)
+QString plainText(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\t'), QStringLiteral("        "));
     return text;
 }
 
-QStyle::StandardPixmap IconFor(TMsgDlgType type)
+QStyle::StandardPixmap iconFor(MessageType type)
 {
     switch (type) {
-    case TMsgDlgType::Warning: return QStyle::SP_MessageBoxWarning;
-    case TMsgDlgType::Error: return QStyle::SP_MessageBoxCritical;
-    case TMsgDlgType::Information: return QStyle::SP_MessageBoxInformation;
-    case TMsgDlgType::Confirmation: return QStyle::SP_MessageBoxQuestion;
-    case TMsgDlgType::Custom: break;
+    case MessageType::Warning: return QStyle::SP_MessageBoxWarning;
+    case MessageType::Error: return QStyle::SP_MessageBoxCritical;
+    case MessageType::Information: return QStyle::SP_MessageBoxInformation;
+    case MessageType::Confirmation: return QStyle::SP_MessageBoxQuestion;
+    case MessageType::Custom: break;
     }
     return QStyle::SP_CustomBase;
 }
 
 } // namespace
 
-QString TMessageForm::captionFor(TMsgDlgType type)
+QString MessageDialog::captionFor(MessageType type)
 {
     switch (type) {
-    case TMsgDlgType::Warning: return QStringLiteral("Warning");
-    case TMsgDlgType::Error: return QStringLiteral("Error");
-    case TMsgDlgType::Information: return QStringLiteral("Information");
-    case TMsgDlgType::Confirmation: return QStringLiteral("Confirm");
-    case TMsgDlgType::Custom: break;
+    case MessageType::Warning: return QStringLiteral("Warning");
+    case MessageType::Error: return QStringLiteral("Error");
+    case MessageType::Information: return QStringLiteral("Information");
+    case MessageType::Confirmation: return QStringLiteral("Confirm");
+    case MessageType::Custom: break;
     }
     return QString::fromLatin1(kApplicationTitle);
 }
 
-TMsgDlgBtn TMessageForm::defaultButton(TMsgDlgButtons buttons)
+MessageButton MessageDialog::defaultButton(MessageButtons buttons)
 {
     if (buttons & mbOK) return mbOK;
     if (buttons & mbYes) return mbYes;
@@ -68,7 +68,7 @@ TMsgDlgBtn TMessageForm::defaultButton(TMsgDlgButtons buttons)
     return mbOK;
 }
 
-TMsgDlgBtn TMessageForm::escapeButton(TMsgDlgButtons buttons)
+MessageButton MessageDialog::escapeButton(MessageButtons buttons)
 {
     if (buttons & mbCancel) return mbCancel;
     if (buttons & mbNo) return mbNo;
@@ -76,21 +76,21 @@ TMsgDlgBtn TMessageForm::escapeButton(TMsgDlgButtons buttons)
     return defaultButton(buttons);
 }
 
-TMessageForm::TMessageForm(QWidget* parent, const QString& text, TMsgDlgType type, TMsgDlgButtons buttons)
+MessageDialog::MessageDialog(QWidget* parent, const QString& text, MessageType type, MessageButtons buttons)
     : QDialog(parent), m_buttons(buttons ? buttons : mbOK), m_pressed(escapeButton(m_buttons))
 {
     setObjectName(QStringLiteral("TMessageForm"));
     setWindowTitle(captionFor(type));
     setModal(true);
     auto* top = new QHBoxLayout;
-    if (type != TMsgDlgType::Custom) {
+    if (type != MessageType::Custom) {
         auto* icon = new QLabel(this);
         icon->setObjectName(QStringLiteral("Image"));
-        icon->setPixmap(style()->standardIcon(IconFor(type)).pixmap(32, 32));
+        icon->setPixmap(style()->standardIcon(iconFor(type)).pixmap(32, 32));
         icon->setAlignment(Qt::AlignTop);
         top->addWidget(icon);
     }
-    auto* message = new QLabel(PlainText(text), this);
+    auto* message = new QLabel(plainText(text), this);
     message->setObjectName(QStringLiteral("Message"));
     message->setWordWrap(true);
     message->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -101,14 +101,14 @@ TMessageForm::TMessageForm(QWidget* parent, const QString& text, TMsgDlgType typ
 
     auto* row = new QHBoxLayout;
     row->addStretch();
-    const TMsgDlgBtn def = defaultButton(m_buttons);
+    const MessageButton def = defaultButton(m_buttons);
     for (const auto& b : kButtons) {
         if (!(m_buttons & b.Button))
             continue;
         auto* button = new QPushButton(QString::fromLatin1(b.Text), this);
         button->setObjectName(QString::fromLatin1(b.Text).remove(QLatin1Char('&')).remove(QLatin1Char(' ')));
         button->setDefault(b.Button == def);
-        const TMsgDlgBtn which = b.Button;
+        const MessageButton which = b.Button;
         connect(button, &QPushButton::clicked, this, [this, which] {
             m_pressed = which;
             done(QDialog::Accepted);
@@ -121,61 +121,61 @@ TMessageForm::TMessageForm(QWidget* parent, const QString& text, TMsgDlgType typ
     layout->addLayout(row);
 }
 
-void TMessageForm::reject()
+void MessageDialog::reject()
 {
     m_pressed = escapeButton(m_buttons);
     QDialog::reject();
 }
 
-std::deque<TMsgDlgBtn>& TMessageService::queue()
+std::deque<MessageButton>& MessageService::queue()
 {
-    static std::deque<TMsgDlgBtn> q;
+    static std::deque<MessageButton> q;
     return q;
 }
 
-TMessageService::Observer& TMessageService::observer()
+MessageService::Observer& MessageService::observer()
 {
     static Observer o;
     return o;
 }
 
-void TMessageService::setNextAnswer(TMsgDlgBtn answer) { queue().push_back(answer); }
-void TMessageService::clearAnswers() { queue().clear(); }
-bool TMessageService::hasQueuedAnswer() { return !queue().empty(); }
-void TMessageService::setObserver(Observer o) { observer() = std::move(o); }
+void MessageService::setNextAnswer(MessageButton answer) { queue().push_back(answer); }
+void MessageService::clearAnswers() { queue().clear(); }
+bool MessageService::hasQueuedAnswer() { return !queue().empty(); }
+void MessageService::setObserver(Observer o) { observer() = std::move(o); }
 
-TMsgDlgBtn fMessageBox(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, QWidget* parent)
+MessageButton messageBox(const QString& text, MessageType type, MessageButtons buttons, QWidget* parent)
 {
-    if (TMessageService::observer())
-        TMessageService::observer()(text, type, buttons);
-    auto& q = TMessageService::queue();
+    if (MessageService::observer())
+        MessageService::observer()(text, type, buttons);
+    auto& q = MessageService::queue();
     if (!q.empty()) {
-        const TMsgDlgBtn answer = q.front();
+        const MessageButton answer = q.front();
         q.pop_front();
         return answer;
     }
     if (!parent)
         parent = QApplication::activeWindow();
-    TMessageForm form(parent, text, type, buttons);
+    MessageDialog form(parent, text, type, buttons);
     form.exec();
     return form.pressed();
 }
 
-TUserMessageFn CoreMessageCallback(QWidget* parent)
+UserMessageFn coreMessageCallback(QWidget* parent)
 {
-    return [parent](const std::string& text, TMsgKind kind, TMsgButtons buttons) {
-        TMsgDlgType type = TMsgDlgType::Information;
+    return [parent](const std::string& text, UserMessageKind kind, UserMessageButtons buttons) {
+        MessageType type = MessageType::Information;
         switch (kind) {
-        case TMsgKind::Information: type = TMsgDlgType::Information; break;
-        case TMsgKind::Warning: type = TMsgDlgType::Warning; break;
-        case TMsgKind::Error: type = TMsgDlgType::Error; break;
-        case TMsgKind::Confirmation: type = TMsgDlgType::Confirmation; break;
+        case UserMessageKind::Information: type = MessageType::Information; break;
+        case UserMessageKind::Warning: type = MessageType::Warning; break;
+        case UserMessageKind::Error: type = MessageType::Error; break;
+        case UserMessageKind::Confirmation: type = MessageType::Confirmation; break;
         }
-        const TMsgDlgButtons set = buttons == TMsgButtons::YesNo ? (mbYes | mbNo) : mbOK;
-        const TMsgDlgBtn pressed = fMessageBox(QString::fromStdString(text), type, set, parent);
-        if (pressed == mbYes) return TMsgAnswer::Yes;
-        if (pressed == mbNo) return TMsgAnswer::No;
-        return TMsgAnswer::Ok;
+        const MessageButtons set = buttons == UserMessageButtons::YesNo ? (mbYes | mbNo) : mbOK;
+        const MessageButton pressed = messageBox(QString::fromStdString(text), type, set, parent);
+        if (pressed == mbYes) return MessageAnswer::Yes;
+        if (pressed == mbNo) return MessageAnswer::No;
+        return MessageAnswer::Ok;
     };
 }
 

@@ -47,12 +47,12 @@ constexpr int kTwipsPerPixel = 15;         // at 96 pixels per inch
 constexpr int kDefaultPrintWidth = 1000;   // twips, when neither width is given
 constexpr int kCellPaddingTwips = 20;  // a text wider than its column is cut with an ellipsis
 
-QString Latin1(std::string_view text)
+QString latin1(std::string_view text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QFont PrintFont()
+QFont printFont()
 {
     // Arial, or a face with its metrics, so the texts fit the print widths.
     QFont font(QStringLiteral("Arial"), kReportPrintPointSize);
@@ -62,28 +62,28 @@ QFont PrintFont()
     return font;
 }
 
-struct TPrintColumn {
-    tvx::TReportField Field;
+struct PrintColumn {
+    tvx::ReportField Field;
     int Left = 0, Width = 0;  // device pixels
     Qt::Alignment Align;
     QString Caption;
 };
 
 // One printed line of the body: a row (display position) or a group heading.
-struct TBodyLine {
+struct BodyLine {
     bool Heading = false;
     std::size_t Position = 0;  // a row's display position
     std::size_t Group = 0;     // a heading's group
 };
 
-int PrintWidthOf(const tvx::TReportViewField& f)
+int printWidthOf(const tvx::ReportViewField& f)
 {
     if (f.PrintWidth >= 0)
         return f.PrintWidth;
     return f.ScreenWidth > 0 ? f.ScreenWidth * kTwipsPerPixel : kDefaultPrintWidth;
 }
 
-void DrawLine(QPainter& painter, const QRect& rect, const tvx::TPrintLineTexts& texts, const QFont& font)
+void drawLine(QPainter& painter, const QRect& rect, const tvx::PrintLineTexts& texts, const QFont& font)
 {
     painter.setFont(font);
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(texts.Left));
@@ -97,7 +97,7 @@ void DrawLine(QPainter& painter, const QRect& rect, const tvx::TPrintLineTexts& 
 
 } // namespace
 
-int vxPrintReportView(const tvx::TReportModel& report, QPrinter& printer, const TReportPrintCallbacks& callbacks,
+int printReportPages(const tvx::ReportModel& report, QPrinter& printer, const ReportPrintCallbacks& callbacks,
                       bool groupHeadings, const std::vector<uint32_t>* onlyRows, QString* errorMessage)
 {
     if (errorMessage != nullptr)
@@ -113,13 +113,13 @@ int vxPrintReportView(const tvx::TReportModel& report, QPrinter& printer, const 
     printer.setPageMargins(QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints), QPageLayout::Point);
 
     // The body lines, in display order.
-    const tvx::TReportViewDef& view = report.ActiveView();
-    const std::vector<uint32_t>& order = report.DisplayOrder();
-    const std::vector<tvx::TReportGroup>& groups = report.Groups();
+    const tvx::ReportViewDef& view = report.activeView();
+    const std::vector<uint32_t>& order = report.displayOrder();
+    const std::vector<tvx::ReportGroup>& groups = report.groups();
     std::unordered_set<uint32_t> wanted;
     if (onlyRows != nullptr)
         wanted.insert(onlyRows->begin(), onlyRows->end());
-    std::vector<TBodyLine> body;
+    std::vector<BodyLine> body;
     std::vector<std::size_t> printedInGroup(groups.size(), 0);
     const bool headings = groupHeadings && view.GroupField.has_value();
     std::size_t group = 0;
@@ -143,7 +143,7 @@ int vxPrintReportView(const tvx::TReportModel& report, QPrinter& printer, const 
     if (!painter.begin(&printer))
         return fail(kPrinterNotStarted);
 
-    const QFont font = PrintFont();
+    const QFont font = printFont();
     QFont bold(font);
     bold.setBold(true);
     painter.setFont(font);
@@ -153,16 +153,16 @@ int vxPrintReportView(const tvx::TReportModel& report, QPrinter& printer, const 
     const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
     const auto toX = [dpiX](int twips) { return static_cast<int>(static_cast<long long>(twips) * dpiX / kTwipsPerInch); };
 
-    std::vector<TPrintColumn> columns;
+    std::vector<PrintColumn> columns;
     int x = 0;
-    for (const tvx::TReportViewField& f : view.Fields) {
-        const int width = PrintWidthOf(f);
+    for (const tvx::ReportViewField& f : view.Fields) {
+        const int width = printWidthOf(f);
         if (width <= 0)
             continue;
-        const tvx::TReportFieldInfo info = report.FieldInfo(f.Field);
+        const tvx::ReportFieldInfo info = report.fieldInfo(f.Field);
         columns.push_back({f.Field, x, toX(width),
-                           info.Align == tvx::TFieldAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft,
-                           Latin1(info.Caption)});
+                           info.Align == tvx::FieldAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft,
+                           latin1(info.Caption)});
         x += toX(width);
     }
     const int padding = toX(kCellPaddingTwips);
@@ -177,8 +177,8 @@ int vxPrintReportView(const tvx::TReportModel& report, QPrinter& printer, const 
         return fail(kNoRoomForRows);
     }
 
-    const auto drawCells = [&](int y, const std::function<QString(const TPrintColumn&)>& textOf) {
-        for (const TPrintColumn& c : columns) {
+    const auto drawCells = [&](int y, const std::function<QString(const PrintColumn&)>& textOf) {
+        for (const PrintColumn& c : columns) {
             if (c.Left >= page.width())
                 break;
             const int width = std::min(c.Width, page.width() - c.Left) - padding;
@@ -197,29 +197,29 @@ int vxPrintReportView(const tvx::TReportModel& report, QPrinter& printer, const 
             printer.newPage();
         for (int line = 0; line < tvx::kPrintHeaderLines; ++line)
             if (callbacks.Header)
-                DrawLine(painter, QRect(0, line * lineHeight, page.width(), lineHeight),
+                drawLine(painter, QRect(0, line * lineHeight, page.width(), lineHeight),
                          callbacks.Header(line, pageNumber), font);
         const int captionTop = (tvx::kPrintHeaderLines + 1) * lineHeight;
         painter.setFont(bold);
-        drawCells(captionTop, [](const TPrintColumn& c) { return c.Caption; });
+        drawCells(captionTop, [](const PrintColumn& c) { return c.Caption; });
         painter.setFont(font);
         painter.drawLine(0, captionTop + lineHeight, std::min(x, page.width()), captionTop + lineHeight);
 
         for (int slot = 0; slot < linesPerPage && next < body.size(); ++slot, ++next) {
-            const TBodyLine& line = body[next];
+            const BodyLine& line = body[next];
             const int y = bodyTop + slot * lineHeight;
             if (line.Heading) {
                 // A heading never ends a page.
                 if (slot == linesPerPage - 1)
                     break;
-                const tvx::TReportGroup& g = groups[line.Group];
-                const tvx::TReportField field = *view.GroupField;
+                const tvx::ReportGroup& g = groups[line.Group];
+                const tvx::ReportField field = *view.GroupField;
                 QString key = !g.Text.empty() ? QString::fromLatin1(g.Text.data(), static_cast<qsizetype>(g.Text.size()))
                               : field == tvx::rfDateField
-                                  ? QString::fromStdString(tvx::FormatRowTime(static_cast<tvx::TDateTime>(g.Key),
-                                                                              tvx::TTimePattern::Date))
+                                  ? QString::fromStdString(tvx::formatRowTime(static_cast<tvx::DateTime>(g.Key),
+                                                                              tvx::TimePattern::Date))
                                   : QString::number(g.Key);
-                QString text = Latin1(report.FieldInfo(field).Caption) + QStringLiteral(": ") + key;
+                QString text = latin1(report.fieldInfo(field).Caption) + QStringLiteral(": ") + key;
                 if (view.ShowGroupCounts)
                     text += QStringLiteral(" (%1)").arg(printedInGroup[line.Group]);
                 painter.setFont(bold);
@@ -228,12 +228,12 @@ int vxPrintReportView(const tvx::TReportModel& report, QPrinter& printer, const 
                 painter.setFont(font);
                 continue;
             }
-            drawCells(y, [&](const TPrintColumn& c) { return Latin1(report.DisplayText(line.Position, c.Field)); });
+            drawCells(y, [&](const PrintColumn& c) { return latin1(report.displayText(line.Position, c.Field)); });
         }
 
         for (int line = 0; line < tvx::kPrintFooterLines; ++line)
             if (callbacks.Footer)
-                DrawLine(painter, QRect(0, footerTop + line * lineHeight, page.width(), lineHeight),
+                drawLine(painter, QRect(0, footerTop + line * lineHeight, page.width(), lineHeight),
                          callbacks.Footer(line, pageNumber), font);
         if (callbacks.PagePrinted)
             callbacks.PagePrinted(pageNumber);
@@ -245,11 +245,11 @@ int vxPrintReportView(const tvx::TReportModel& report, QPrinter& printer, const 
 
 // --- The print dialog -------------------------------------------------------------------------------
 
-TReportPrintDialog::TReportPrintDialog(const tvx::TReportModel& report, const TReportPrintOptions& options,
+ReportPrintDialog::ReportPrintDialog(const tvx::ReportModel& report, const ReportPrintOptions& options,
                                        QWidget* parent)
     : QDialog(parent), m_report(report)
 {
-    setWindowTitle(QString::fromLatin1(report.Kind() == tvx::TReportKind::MultiDay ? tvx::kPrintDialogCaptionMD
+    setWindowTitle(QString::fromLatin1(report.kind() == tvx::ReportKind::MultiDay ? tvx::kPrintDialogCaptionMultiDay
                                                                                     : tvx::kPrintDialogCaption));
     auto* form = new QFormLayout;
 
@@ -273,9 +273,9 @@ TReportPrintDialog::TReportPrintDialog(const tvx::TReportModel& report, const TR
 
     m_view = new QComboBox(this);
     m_view->setObjectName(QStringLiteral("cbView"));
-    const std::string& chosen = options.ViewName.empty() ? report.ActiveView().Name : options.ViewName;
-    for (const tvx::TReportViewDef& v : report.Views()) {
-        m_view->addItem(Latin1(v.Title), Latin1(v.Name));
+    const std::string& chosen = options.ViewName.empty() ? report.activeView().Name : options.ViewName;
+    for (const tvx::ReportViewDef& v : report.views()) {
+        m_view->addItem(latin1(v.Title), latin1(v.Name));
         if (v.Name == chosen)
             m_view->setCurrentIndex(m_view->count() - 1);
     }
@@ -314,32 +314,32 @@ TReportPrintDialog::TReportPrintDialog(const tvx::TReportModel& report, const TR
     layout->addWidget(buttons);
 
     connect(browse, &QPushButton::clicked, this, [this] {
-        const QString name = TFileDialogs::getSaveFileName(this, QString::fromLatin1(kBrowseCaption), m_fileName->text(),
+        const QString name = FileDialogs::getSaveFileName(this, QString::fromLatin1(kBrowseCaption), m_fileName->text(),
                                                            QString::fromLatin1(kPdfFilter), QStringLiteral("pdf"));
         if (!name.isEmpty())
             m_fileName->setText(name);
     });
-    connect(m_printer, &QComboBox::currentIndexChanged, this, &TReportPrintDialog::updateControls);
-    connect(m_view, &QComboBox::currentIndexChanged, this, &TReportPrintDialog::updateControls);
+    connect(m_printer, &QComboBox::currentIndexChanged, this, &ReportPrintDialog::updateControls);
+    connect(m_view, &QComboBox::currentIndexChanged, this, &ReportPrintDialog::updateControls);
     updateControls();
 }
 
-void TReportPrintDialog::updateControls()
+void ReportPrintDialog::updateControls()
 {
     const bool toFile = m_printer->currentData().toString().isEmpty();
     m_fileName->setEnabled(toFile);
     findChild<QPushButton*>(QStringLiteral("btnBrowse"))->setEnabled(toFile);
     bool grouped = false;
     const std::string name = m_view->currentData().toString().toStdString();
-    for (const tvx::TReportViewDef& v : m_report.Views())
+    for (const tvx::ReportViewDef& v : m_report.views())
         if (v.Name == name)
             grouped = v.GroupField.has_value();
     m_groupHeadings->setEnabled(grouped);
 }
 
-TReportPrintOptions TReportPrintDialog::options() const
+ReportPrintOptions ReportPrintDialog::options() const
 {
-    TReportPrintOptions o;
+    ReportPrintOptions o;
     o.ViewName = m_view->currentData().toString().toStdString();
     o.GroupHeadings = m_groupHeadings->isChecked();
     o.Orientation = m_portrait->isChecked() ? QPageLayout::Portrait : QPageLayout::Landscape;
@@ -349,11 +349,11 @@ TReportPrintOptions TReportPrintDialog::options() const
     return o;
 }
 
-void TReportPrintDialog::accept()
+void ReportPrintDialog::accept()
 {
-    const TReportPrintOptions o = options();
+    const ReportPrintOptions o = options();
     if (o.PrinterName.isEmpty() && o.PdfFileName.isEmpty()) {
-        fMessageBox(QString::fromLatin1(kNoFileName), TMsgDlgType::Warning, mbOK, this);
+        messageBox(QString::fromLatin1(kNoFileName), MessageType::Warning, mbOK, this);
         return;
     }
     QDialog::accept();
@@ -361,14 +361,14 @@ void TReportPrintDialog::accept()
 
 // --- The print command ------------------------------------------------------------------------------
 
-bool fPrintReportView(TOvcDataReportView& view, TReportPrintOptions& options, const TReportPrintCallbacks& callbacks,
+bool printReportWithDialog(ReportView& view, ReportPrintOptions& options, const ReportPrintCallbacks& callbacks,
                       QWidget* parent)
 {
-    tvx::TReportModel* report = view.report();
+    tvx::ReportModel* report = view.report();
     if (report == nullptr)
         return false;
     {
-        TReportPrintDialog dialog(*report, options, parent != nullptr ? parent : &view);
+        ReportPrintDialog dialog(*report, options, parent != nullptr ? parent : &view);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         options = dialog.options();
@@ -387,43 +387,43 @@ bool fPrintReportView(TOvcDataReportView& view, TReportPrintOptions& options, co
     std::vector<uint32_t> selectedRows;
     const std::vector<std::size_t> selected = view.selectedPositions();
     if (options.SelectedOnly) {
-        const std::vector<uint32_t>& order = report->DisplayOrder();
+        const std::vector<uint32_t>& order = report->displayOrder();
         for (std::size_t p : selected)
             if (p < order.size())
                 selectedRows.push_back(order[p]);
     }
 
     view.setBusy(true);
-    const std::string activeName = report->ActiveView().Name;
+    const std::string activeName = report->activeView().Name;
     const bool otherView = !options.ViewName.empty() && options.ViewName != activeName;
     const long current = view.currentPosition();
     QString error;
     int pages = 0;
     if (otherView) {
         // Print the chosen view, then bring the list back as it was.
-        const bool changed = report->ChangedSinceTemplate();
+        const bool changed = report->changedSinceTemplate();
         view.beginUpdate();
-        if (report->SetActiveView(options.ViewName))
-            pages = vxPrintReportView(*report, printer, callbacks, options.GroupHeadings,
+        if (report->setActiveView(options.ViewName))
+            pages = printReportPages(*report, printer, callbacks, options.GroupHeadings,
                                       options.SelectedOnly ? &selectedRows : nullptr, &error);
-        report->SetActiveView(activeName);
-        report->SetChangedSinceTemplate(changed);
+        report->setActiveView(activeName);
+        report->setChangedSinceTemplate(changed);
         view.endUpdate();
         view.selectPositions(selected);
         if (current >= 0) {
             view.selectionModel()->setCurrentIndex(view.itemModel()->indexOfPosition(static_cast<std::size_t>(current)),
                                                    QItemSelectionModel::NoUpdate);
-            report->SetCurrentPosition(current);
+            report->setCurrentPosition(current);
         }
     } else {
-        pages = vxPrintReportView(*report, printer, callbacks, options.GroupHeadings,
+        pages = printReportPages(*report, printer, callbacks, options.GroupHeadings,
                                   options.SelectedOnly ? &selectedRows : nullptr, &error);
     }
     view.setBusy(false);
 
     if (pages == 0) {
         if (!error.isEmpty())
-            fMessageBox(error, TMsgDlgType::Warning, mbOK, parent != nullptr ? parent : &view);
+            messageBox(error, MessageType::Warning, mbOK, parent != nullptr ? parent : &view);
         return false;
     }
     return true;

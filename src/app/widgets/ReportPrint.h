@@ -25,22 +25,22 @@ class QRadioButton;
 
 namespace tvx::app {
 
-class TOvcDataReportView;
+class ReportView;
 
 // Asked for every header line (0 to 2) and footer line (0 to 1) of a page;
 // page counts from 1.
-using TPrintLineProc = std::function<tvx::TPrintLineTexts(int line, int page)>;
+using PrintLineProc = std::function<tvx::PrintLineTexts(int line, int page)>;
 
-struct TReportPrintCallbacks {
-    TPrintLineProc Header;
-    TPrintLineProc Footer;
+struct ReportPrintCallbacks {
+    PrintLineProc Header;
+    PrintLineProc Footer;
     // Called after each page is drawn, with its number.
     std::function<void(int page)> PagePrinted;
 };
 
 // The print dialog's choices; the report window keeps one set between prints,
 // so a checked "Print only selected items" stays checked.
-struct TReportPrintOptions {
+struct ReportPrintOptions {
     std::string ViewName;  // the view to print; empty: the active view
     bool GroupHeadings = true;
     QPageLayout::Orientation Orientation = QPageLayout::Landscape;
@@ -59,26 +59,26 @@ inline constexpr int kReportPrintPointSize = 8;
 // of a grouped view. An empty report prints one page of headers and captions.
 // Returns the number of pages, or 0 with *errorMessage set when the printer
 // cannot be started or a page holds no row.
-int vxPrintReportView(const tvx::TReportModel& report, QPrinter& printer, const TReportPrintCallbacks& callbacks,
+int printReportPages(const tvx::ReportModel& report, QPrinter& printer, const ReportPrintCallbacks& callbacks,
                       bool groupHeadings, const std::vector<uint32_t>* onlyRows, QString* errorMessage = nullptr);
 
 // The print dialog, captioned "Print Audit Report" (single-day) or the
 // multi-day caption. Controls: cbPrinter (printers, then the PDF file entry),
 // edFileName and btnBrowse (the PDF file), cbView (view titles),
 // chkGroupHeadings, rbPortrait, rbLandscape, chkSelectedOnly, btnPrint.
-class TReportPrintDialog final : public QDialog {
+class ReportPrintDialog final : public QDialog {
     Q_OBJECT
 public:
-    TReportPrintDialog(const tvx::TReportModel& report, const TReportPrintOptions& options, QWidget* parent = nullptr);
+    ReportPrintDialog(const tvx::ReportModel& report, const ReportPrintOptions& options, QWidget* parent = nullptr);
     // The choices made, valid after the dialog was accepted.
-    TReportPrintOptions options() const;
+    ReportPrintOptions options() const;
 
     void accept() override;
 
 private:
     void updateControls();
 
-    const tvx::TReportModel& m_report;
+    const tvx::ReportModel& m_report;
     QComboBox* m_printer = nullptr;
     QLineEdit* m_fileName = nullptr;
     QComboBox* m_view = nullptr;
@@ -93,7 +93,7 @@ private:
 // (activated for the job, the active view and its state restored afterwards;
 // busy is signalled meanwhile). Returns true when printed; false on Cancel
 // (nothing printed) or failure (told to the user).
-bool fPrintReportView(TOvcDataReportView& view, TReportPrintOptions& options, const TReportPrintCallbacks& callbacks,
+bool printReportWithDialog(ReportView& view, ReportPrintOptions& options, const ReportPrintCallbacks& callbacks,
                       QWidget* parent = nullptr);
 
 } // namespace tvx::app

@@ -9,41 +9,41 @@ namespace tvx::app {
 namespace {
 
 // The text of a group key: the hour, or the date of a day group.
-QString GroupKeyText(tvx::TReportField field, int64_t key)
+QString groupKeyText(tvx::ReportField field, int64_t key)
 {
     if (field == tvx::rfDateField)
-        return QString::fromStdString(tvx::FormatRowTime(static_cast<tvx::TDateTime>(key), tvx::TTimePattern::Date));
+        return QString::fromStdString(tvx::formatRowTime(static_cast<tvx::DateTime>(key), tvx::TimePattern::Date));
     return QString::number(key);
 }
 
-Qt::Alignment AlignmentOf(tvx::TFieldAlign align)
+Qt::Alignment alignmentOf(tvx::FieldAlign align)
 {
-    return align == tvx::TFieldAlign::Center ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
+    return align == tvx::FieldAlign::Center ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 // Record texts are 8-bit text in the system's character set.
-QString RowText(const std::string& text)
+QString rowText(const std::string& text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
 
-// --- TReportItemModel ----------------------------------------------------------------------------
+// --- ReportItemModel ----------------------------------------------------------------------------
 
-TReportItemModel::TReportItemModel(tvx::TReportModel& report, QObject* parent)
+ReportItemModel::ReportItemModel(tvx::ReportModel& report, QObject* parent)
     : QAbstractItemModel(parent), m_report(report)
 {
     readCore();
 }
 
-void TReportItemModel::beginUpdate()
+void ReportItemModel::beginUpdate()
 {
     if (m_updateDepth++ == 0)
         beginResetModel();
 }
 
-void TReportItemModel::endUpdate()
+void ReportItemModel::endUpdate()
 {
     if (m_updateDepth == 0 || --m_updateDepth > 0)
         return;
@@ -51,24 +51,24 @@ void TReportItemModel::endUpdate()
     endResetModel();
 }
 
-void TReportItemModel::readCore()
+void ReportItemModel::readCore()
 {
-    const tvx::TReportViewDef& view = m_report.ActiveView();
+    const tvx::ReportViewDef& view = m_report.activeView();
     m_fields = view.Fields;
     m_grouped = view.GroupField.has_value();
     m_showCounts = view.ShowGroupCounts;
-    m_groups = m_report.Groups();
-    m_shown = m_report.pCountDisplayed();
+    m_groups = m_report.groups();
+    m_shown = m_report.countDisplayed();
 }
 
-tvx::TReportField TReportItemModel::fieldOfColumn(int column) const
+tvx::ReportField ReportItemModel::fieldOfColumn(int column) const
 {
     if (column < 0 || static_cast<std::size_t>(column) >= m_fields.size())
         return tvx::rfRealTime;
     return m_fields[static_cast<std::size_t>(column)].Field;
 }
 
-int TReportItemModel::columnOfField(tvx::TReportField field) const
+int ReportItemModel::columnOfField(tvx::ReportField field) const
 {
     for (std::size_t c = 0; c < m_fields.size(); ++c)
         if (m_fields[c].Field == field)
@@ -76,28 +76,28 @@ int TReportItemModel::columnOfField(tvx::TReportField field) const
     return -1;
 }
 
-QModelIndex TReportItemModel::groupIndex(int group) const
+QModelIndex ReportItemModel::groupIndex(int group) const
 {
     if (!m_grouped || group < 0 || group >= groupCount())
         return {};
     return createIndex(group, 0, quintptr{0});
 }
 
-QString TReportItemModel::groupCaption(int group) const
+QString ReportItemModel::groupCaption(int group) const
 {
     if (!m_grouped || group < 0 || group >= groupCount())
         return {};
-    const tvx::TReportGroup& g = m_groups[static_cast<std::size_t>(group)];
-    const tvx::TReportField field = *m_report.ActiveView().GroupField;
-    const std::string_view caption = m_report.FieldInfo(field).Caption;
+    const tvx::ReportGroup& g = m_groups[static_cast<std::size_t>(group)];
+    const tvx::ReportField field = *m_report.activeView().GroupField;
+    const std::string_view caption = m_report.fieldInfo(field).Caption;
     QString text = QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())) + QStringLiteral(": ")
-                   + (g.Text.empty() ? GroupKeyText(field, g.Key) : RowText(g.Text));
+                   + (g.Text.empty() ? groupKeyText(field, g.Key) : rowText(g.Text));
     if (m_showCounts)
         text += QStringLiteral(" (%1)").arg(g.Count);
     return text;
 }
 
-QModelIndex TReportItemModel::indexOfPosition(std::size_t position, int column) const
+QModelIndex ReportItemModel::indexOfPosition(std::size_t position, int column) const
 {
     if (position >= m_shown || column < 0 || column >= columnCount())
         return {};
@@ -105,7 +105,7 @@ QModelIndex TReportItemModel::indexOfPosition(std::size_t position, int column) 
         return createIndex(static_cast<int>(position), column, quintptr{0});
     // The groups are in display order: find the one holding position.
     const auto it = std::upper_bound(m_groups.begin(), m_groups.end(), position,
-                                     [](std::size_t p, const tvx::TReportGroup& g) { return p < g.First; });
+                                     [](std::size_t p, const tvx::ReportGroup& g) { return p < g.First; });
     if (it == m_groups.begin())
         return {};
     const auto g = static_cast<std::size_t>(std::distance(m_groups.begin(), it) - 1);
@@ -114,7 +114,7 @@ QModelIndex TReportItemModel::indexOfPosition(std::size_t position, int column) 
     return createIndex(static_cast<int>(position - m_groups[g].First), column, static_cast<quintptr>(g + 1));
 }
 
-long TReportItemModel::positionOfIndex(const QModelIndex& index) const
+long ReportItemModel::positionOfIndex(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != this)
         return -1;
@@ -128,7 +128,7 @@ long TReportItemModel::positionOfIndex(const QModelIndex& index) const
     return static_cast<long>(m_groups[g].First + static_cast<std::size_t>(index.row()));
 }
 
-QModelIndex TReportItemModel::index(int row, int column, const QModelIndex& parent) const
+QModelIndex ReportItemModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (row < 0 || column < 0 || column >= columnCount())
         return {};
@@ -140,20 +140,20 @@ QModelIndex TReportItemModel::index(int row, int column, const QModelIndex& pare
     // Only group rows have children.
     if (!m_grouped || parent.internalId() != 0 || parent.row() >= groupCount())
         return {};
-    const tvx::TReportGroup& g = m_groups[static_cast<std::size_t>(parent.row())];
+    const tvx::ReportGroup& g = m_groups[static_cast<std::size_t>(parent.row())];
     if (static_cast<std::size_t>(row) >= g.Count)
         return {};
     return createIndex(row, column, static_cast<quintptr>(parent.row() + 1));
 }
 
-QModelIndex TReportItemModel::parent(const QModelIndex& child) const
+QModelIndex ReportItemModel::parent(const QModelIndex& child) const
 {
     if (!child.isValid() || !m_grouped || child.internalId() == 0)
         return {};
     return createIndex(static_cast<int>(child.internalId() - 1), 0, quintptr{0});
 }
 
-int TReportItemModel::rowCount(const QModelIndex& parent) const
+int ReportItemModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
         return m_grouped ? groupCount() : static_cast<int>(m_shown);
@@ -162,52 +162,52 @@ int TReportItemModel::rowCount(const QModelIndex& parent) const
     return static_cast<int>(m_groups[static_cast<std::size_t>(parent.row())].Count);
 }
 
-int TReportItemModel::columnCount(const QModelIndex&) const
+int ReportItemModel::columnCount(const QModelIndex&) const
 {
     return static_cast<int>(m_fields.size());
 }
 
-bool TReportItemModel::hasChildren(const QModelIndex& parent) const
+bool ReportItemModel::hasChildren(const QModelIndex& parent) const
 {
     return rowCount(parent) > 0;
 }
 
-QVariant TReportItemModel::sortKey(uint32_t row, tvx::TReportField field) const
+QVariant ReportItemModel::sortKey(uint32_t row, tvx::ReportField field) const
 {
-    const tvx::TReportRow& r = m_report.Row(row);
+    const tvx::ReportRow& r = m_report.Row(row);
     switch (field) {
     case tvx::rfRealTime:
-        return QVariant::fromValue<qlonglong>(m_report.RealMoment(row));
+        return QVariant::fromValue<qlonglong>(m_report.realMoment(row));
     case tvx::rfLogTime:
         return r.LogTime;
     case tvx::rfHourField:
         return int(r.Hour);
     case tvx::rfDateField:
-        return tvx::RowDate(r);
+        return tvx::rowDate(r);
     default:
         break;
     }
-    if (tvx::IsCalcField(field)) {
-        const tvx::TExprValue value = m_report.CalcValue(row, field);
+    if (tvx::isCalcField(field)) {
+        const tvx::ExprValue value = m_report.calcValue(row, field);
         switch (value.Type) {
-        case tvx::TExprType::Integer:
+        case tvx::ExprType::Integer:
             return QVariant::fromValue<qlonglong>(value.Integer);
-        case tvx::TExprType::Real:
+        case tvx::ExprType::Real:
             return value.Real;
-        case tvx::TExprType::Text:
-            return RowText(value.Text);
-        case tvx::TExprType::Null:
+        case tvx::ExprType::Text:
+            return rowText(value.Text);
+        case tvx::ExprType::Null:
             return {};
         }
     }
-    return RowText(m_report.FieldText(row, field));
+    return rowText(m_report.fieldText(row, field));
 }
 
-QVariant TReportItemModel::data(const QModelIndex& index, int role) const
+QVariant ReportItemModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.model() != this || index.column() >= columnCount())
         return {};
-    const tvx::TReportViewField& vf = m_fields[static_cast<std::size_t>(index.column())];
+    const tvx::ReportViewField& vf = m_fields[static_cast<std::size_t>(index.column())];
     const bool groupRow = m_grouped && index.internalId() == 0;
 
     if (groupRow) {
@@ -228,7 +228,7 @@ QVariant TReportItemModel::data(const QModelIndex& index, int role) const
     }
 
     const long position = positionOfIndex(index);
-    const std::vector<uint32_t>& order = m_report.DisplayOrder();
+    const std::vector<uint32_t>& order = m_report.displayOrder();
     if (position < 0 || static_cast<std::size_t>(position) >= order.size())
         return {};
     const uint32_t row = order[static_cast<std::size_t>(position)];
@@ -237,9 +237,9 @@ QVariant TReportItemModel::data(const QModelIndex& index, int role) const
         // The group heading already shows a group-by field.
         if (vf.GroupBy && m_grouped)
             return QString();
-        return RowText(m_report.FieldText(row, vf.Field));
+        return rowText(m_report.fieldText(row, vf.Field));
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(AlignmentOf(m_report.FieldInfo(vf.Field).Align));
+        return QVariant::fromValue(alignmentOf(m_report.fieldInfo(vf.Field).Align));
     case rrSortKey:
         return sortKey(row, vf.Field);
     case rrDisplayPosition:
@@ -251,24 +251,24 @@ QVariant TReportItemModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant TReportItemModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant ReportItemModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return {};
-    const tvx::TReportFieldInfo info = m_report.FieldInfo(fieldOfColumn(section));
+    const tvx::ReportFieldInfo info = m_report.fieldInfo(fieldOfColumn(section));
     switch (role) {
     case Qt::DisplayRole:
         return QString::fromLatin1(info.Caption.data(), static_cast<qsizetype>(info.Caption.size()));
     case Qt::ToolTipRole:
         return QString::fromLatin1(info.Hint.data(), static_cast<qsizetype>(info.Hint.size()));
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(AlignmentOf(info.Align));
+        return QVariant::fromValue(alignmentOf(info.Align));
     default:
         return {};
     }
 }
 
-Qt::ItemFlags TReportItemModel::flags(const QModelIndex& index) const
+Qt::ItemFlags ReportItemModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
@@ -278,9 +278,9 @@ Qt::ItemFlags TReportItemModel::flags(const QModelIndex& index) const
     return f;
 }
 
-// --- TOvcDataReportView ----------------------------------------------------------------------------
+// --- ReportView ----------------------------------------------------------------------------
 
-TOvcDataReportView::TOvcDataReportView(QWidget* parent) : QTreeView(parent)
+ReportView::ReportView(QWidget* parent) : QTreeView(parent)
 {
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -292,24 +292,24 @@ TOvcDataReportView::TOvcDataReportView(QWidget* parent) : QTreeView(parent)
     header()->setSectionsClickable(true);
     header()->setSortIndicatorShown(true);
     header()->setStretchLastSection(false);
-    connect(header(), &QHeaderView::sectionClicked, this, &TOvcDataReportView::onHeaderClicked);
+    connect(header(), &QHeaderView::sectionClicked, this, &ReportView::onHeaderClicked);
 }
 
-void TOvcDataReportView::setReport(tvx::TReportModel* report)
+void ReportView::setReport(tvx::ReportModel* report)
 {
-    TReportItemModel* old = m_items;
+    ReportItemModel* old = m_items;
     m_report = report;
-    m_items = report != nullptr ? new TReportItemModel(*report, this) : nullptr;
+    m_items = report != nullptr ? new ReportItemModel(*report, this) : nullptr;
     setModel(m_items);
     delete old;
     if (m_items != nullptr)
-        connect(m_items, &QAbstractItemModel::modelReset, this, &TOvcDataReportView::spanGroupRows);
+        connect(m_items, &QAbstractItemModel::modelReset, this, &ReportView::spanGroupRows);
     applyColumns();
 }
 
 // Group headings ("Hour: 7 (123)", "Date: 03/01/2024 (14)") run across the row
 // rather than being squeezed into the first column, which may be narrow.
-void TOvcDataReportView::spanGroupRows()
+void ReportView::spanGroupRows()
 {
     if (m_items == nullptr || !m_items->grouped())
         return;
@@ -317,14 +317,14 @@ void TOvcDataReportView::spanGroupRows()
         setFirstColumnSpanned(g, QModelIndex(), true);
 }
 
-void TOvcDataReportView::beginUpdate()
+void ReportView::beginUpdate()
 {
     setBusy(true);
     if (m_items != nullptr)
         m_items->beginUpdate();
 }
 
-void TOvcDataReportView::endUpdate()
+void ReportView::endUpdate()
 {
     if (m_items != nullptr) {
         m_items->endUpdate();
@@ -333,20 +333,20 @@ void TOvcDataReportView::endUpdate()
     setBusy(false);
 }
 
-void TOvcDataReportView::refresh()
+void ReportView::refresh()
 {
     beginUpdate();
     endUpdate();
 }
 
-void TOvcDataReportView::applyColumns()
+void ReportView::applyColumns()
 {
     if (m_items == nullptr || m_report == nullptr)
         return;
     setRootIsDecorated(m_items->grouped());
-    const tvx::TReportViewDef& view = m_report->ActiveView();
+    const tvx::ReportViewDef& view = m_report->activeView();
     for (int c = 0; c < m_items->columnCount(); ++c) {
-        const tvx::TReportViewField& field = view.Fields[static_cast<std::size_t>(c)];
+        const tvx::ReportViewField& field = view.Fields[static_cast<std::size_t>(c)];
         int width = field.ScreenWidth > 0 ? field.ScreenWidth : header()->defaultSectionSize();
         // A column with a display pattern is never narrower than its text.
         if (!field.Format.empty()) {
@@ -359,40 +359,40 @@ void TOvcDataReportView::applyColumns()
         header()->resizeSection(c, width);
     }
     spanGroupRows();
-    const int sortColumn = m_items->columnOfField(m_report->SortField());
+    const int sortColumn = m_items->columnOfField(m_report->sortField());
     header()->setSortIndicator(sortColumn,
-                               m_report->SortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+                               m_report->sortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
     if (m_items->grouped())
         expandAll();
 }
 
-bool TOvcDataReportView::setActiveView(const std::string& name)
+bool ReportView::setActiveView(const std::string& name)
 {
     if (m_report == nullptr)
         return false;
     beginUpdate();
-    const bool ok = m_report->SetActiveView(name);
+    const bool ok = m_report->setActiveView(name);
     endUpdate();
     if (ok)
         emit viewSelected();
     return ok;
 }
 
-bool TOvcDataReportView::setSort(tvx::TReportField field, bool descending)
+bool ReportView::setSort(tvx::ReportField field, bool descending)
 {
     if (m_report == nullptr)
         return false;
     // Keep the place: the current row, by row number, stays current.
     const long current = currentPosition();
-    const std::vector<uint32_t>& order = m_report->DisplayOrder();
+    const std::vector<uint32_t>& order = m_report->displayOrder();
     const long row = current >= 0 && static_cast<std::size_t>(current) < order.size()
                          ? static_cast<long>(order[static_cast<std::size_t>(current)])
                          : -1;
     beginUpdate();
-    const bool ok = m_report->SetSort(field, descending);
+    const bool ok = m_report->setSort(field, descending);
     endUpdate();
     if (ok && row >= 0) {
-        const std::vector<uint32_t>& sorted = m_report->DisplayOrder();
+        const std::vector<uint32_t>& sorted = m_report->displayOrder();
         const auto it = std::find(sorted.begin(), sorted.end(), static_cast<uint32_t>(row));
         if (it != sorted.end())
             setCurrentPosition(static_cast<long>(it - sorted.begin()));
@@ -400,33 +400,33 @@ bool TOvcDataReportView::setSort(tvx::TReportField field, bool descending)
     return ok;
 }
 
-void TOvcDataReportView::onHeaderClicked(int section)
+void ReportView::onHeaderClicked(int section)
 {
     if (m_report == nullptr || m_items == nullptr || section < 0 || section >= m_items->columnCount())
         return;
-    const tvx::TReportField field = m_items->fieldOfColumn(section);
-    const bool descending = field == m_report->SortField() && !m_report->SortDescending();
+    const tvx::ReportField field = m_items->fieldOfColumn(section);
+    const bool descending = field == m_report->sortField() && !m_report->sortDescending();
     setSort(field, descending);
 }
 
-bool TOvcDataReportView::hasGrouping() const
+bool ReportView::hasGrouping() const
 {
     return m_items != nullptr && m_items->grouped();
 }
 
-void TOvcDataReportView::collapseAllGroups()
+void ReportView::collapseAllGroups()
 {
     if (hasGrouping())
         collapseAll();
 }
 
-void TOvcDataReportView::expandAllGroups()
+void ReportView::expandAllGroups()
 {
     if (hasGrouping())
         expandAll();
 }
 
-void TOvcDataReportView::forEachShownRow(const TRowProc& proc) const
+void ReportView::forEachShownRow(const RowProc& proc) const
 {
     if (m_items == nullptr)
         return;
@@ -435,7 +435,7 @@ void TOvcDataReportView::forEachShownRow(const TRowProc& proc) const
         proc(p, stop);
 }
 
-void TOvcDataReportView::forEachSelectedRow(const TRowProc& proc) const
+void ReportView::forEachSelectedRow(const RowProc& proc) const
 {
     bool stop = false;
     for (std::size_t p : selectedPositions()) {
@@ -445,7 +445,7 @@ void TOvcDataReportView::forEachSelectedRow(const TRowProc& proc) const
     }
 }
 
-std::vector<std::size_t> TOvcDataReportView::selectedPositions() const
+std::vector<std::size_t> ReportView::selectedPositions() const
 {
     std::vector<std::size_t> positions;
     if (m_items == nullptr || selectionModel() == nullptr)
@@ -467,7 +467,7 @@ std::vector<std::size_t> TOvcDataReportView::selectedPositions() const
     return positions;
 }
 
-void TOvcDataReportView::selectPositions(const std::vector<std::size_t>& positions)
+void ReportView::selectPositions(const std::vector<std::size_t>& positions)
 {
     if (m_items == nullptr || selectionModel() == nullptr)
         return;
@@ -493,12 +493,12 @@ void TOvcDataReportView::selectPositions(const std::vector<std::size_t>& positio
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-long TOvcDataReportView::currentPosition() const
+long ReportView::currentPosition() const
 {
     return m_items != nullptr ? m_items->positionOfIndex(currentIndex()) : -1;
 }
 
-bool TOvcDataReportView::setCurrentPosition(long position)
+bool ReportView::setCurrentPosition(long position)
 {
     if (m_items == nullptr || position < 0)
         return false;
@@ -510,22 +510,22 @@ bool TOvcDataReportView::setCurrentPosition(long position)
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(index, QAbstractItemView::PositionAtCenter);
     if (m_report != nullptr)
-        m_report->SetCurrentPosition(position);
+        m_report->setCurrentPosition(position);
     return true;
 }
 
-long TOvcDataReportView::findTime(tvx::TDateTime target)
+long ReportView::findTime(tvx::DateTime target)
 {
     if (m_report == nullptr)
         return -1;
-    const long position = m_report->pFindTime(target);
+    const long position = m_report->findTime(target);
     if (position < 0 || !setCurrentPosition(position))
         return -1;
     setFocus();
     return position;
 }
 
-void TOvcDataReportView::setBusy(bool busy)
+void ReportView::setBusy(bool busy)
 {
     if (busy) {
         if (m_busyDepth++ == 0)

@@ -1,8 +1,8 @@
 #pragma once
 // The report view: a list of report rows with named views, grouping, sorting,
 // several-row selection and enumeration. The rows live in the core's
-// TReportModel; TReportItemModel shows its display order to Qt without copying
-// a row, and TOvcDataReportView is the list the report windows place (the
+// ReportModel; ReportItemModel shows its display order to Qt without copying
+// a row, and ReportView is the list the report windows place (the
 // window names it, e.g. "OvcDataRVAudit").
 //
 // The core does not tell anybody when it changes: whoever rebuilds the rows,
@@ -22,7 +22,7 @@
 namespace tvx::app {
 
 // Extra item data roles of the report model.
-enum TReportItemRole : int {
+enum ReportItemRole : int {
     // The raw sort key of a cell: milliseconds of the moment for RealTime, the
     // date-time for LogTime and DateField, the number for HourField, the value
     // for a calculated field, the text for the other fields; the group key for
@@ -34,17 +34,17 @@ enum TReportItemRole : int {
     rrIsGroup,
 };
 
-// The item model over a TReportModel's active view. Columns are the view's
+// The item model over a ReportModel's active view. Columns are the view's
 // fields in order. Without grouping the rows are the shown rows in display
 // order; with grouping the top-level rows are the groups ("Hour: 7 (123)" in
 // the first column, the count when the view shows counts) and their children
 // are the rows of the group. Texts are read from the core when painted.
-class TReportItemModel final : public QAbstractItemModel {
+class ReportItemModel final : public QAbstractItemModel {
     Q_OBJECT
 public:
-    explicit TReportItemModel(tvx::TReportModel& report, QObject* parent = nullptr);
+    explicit ReportItemModel(tvx::ReportModel& report, QObject* parent = nullptr);
 
-    tvx::TReportModel& report() const { return m_report; }
+    tvx::ReportModel& report() const { return m_report; }
 
     // Around any change of the core's rows, filter, active view or sort.
     // Nested calls are counted; the last endUpdate() re-reads the core.
@@ -52,9 +52,9 @@ public:
     void endUpdate();
 
     // The field of a column; rfRealTime past the columns.
-    tvx::TReportField fieldOfColumn(int column) const;
+    tvx::ReportField fieldOfColumn(int column) const;
     // The first column showing field, or -1.
-    int columnOfField(tvx::TReportField field) const;
+    int columnOfField(tvx::ReportField field) const;
     // True when the active view groups (then the top-level rows are groups).
     bool grouped() const { return m_grouped; }
     int groupCount() const { return static_cast<int>(m_groups.size()); }
@@ -82,14 +82,14 @@ public:
 
 private:
     void readCore();
-    QVariant sortKey(uint32_t row, tvx::TReportField field) const;
+    QVariant sortKey(uint32_t row, tvx::ReportField field) const;
 
-    tvx::TReportModel& m_report;
+    tvx::ReportModel& m_report;
     int m_updateDepth = 0;
     // Copies of what the core holds for the active view: its fields and its
     // groups (at most a few dozen), never the rows.
-    std::vector<tvx::TReportViewField> m_fields;
-    std::vector<tvx::TReportGroup> m_groups;
+    std::vector<tvx::ReportViewField> m_fields;
+    std::vector<tvx::ReportGroup> m_groups;
     bool m_grouped = false;
     bool m_showCounts = false;
     std::size_t m_shown = 0;
@@ -97,15 +97,15 @@ private:
 
 // The report list. Header clicks sort (ascending first, then descending on the
 // sort column); the column widths come from the active view.
-class TOvcDataReportView final : public QTreeView {
+class ReportView final : public QTreeView {
     Q_OBJECT
 public:
-    explicit TOvcDataReportView(QWidget* parent = nullptr);
+    explicit ReportView(QWidget* parent = nullptr);
 
     // Shows report (not owned; it must outlive the list or be replaced).
-    void setReport(tvx::TReportModel* report);
-    tvx::TReportModel* report() const { return m_report; }
-    TReportItemModel* itemModel() const { return m_items; }
+    void setReport(tvx::ReportModel* report);
+    tvx::ReportModel* report() const { return m_report; }
+    ReportItemModel* itemModel() const { return m_items; }
 
     // Around a change made through the core (refill, filter, cart filter):
     // busy is signalled, and the list is reset and drawn once at the end.
@@ -119,7 +119,7 @@ public:
     // Emits viewSelected() on success.
     bool setActiveView(const std::string& name);
     // Sorts the active view; keeps the current row current.
-    bool setSort(tvx::TReportField field, bool descending);
+    bool setSort(tvx::ReportField field, bool descending);
 
     // Groups of the active view.
     bool hasGrouping() const;
@@ -128,9 +128,9 @@ public:
 
     // Enumeration in display order. The callback gets the display position
     // and may set stop to end the walk. Group rows are not enumerated.
-    using TRowProc = std::function<void(std::size_t position, bool& stop)>;
-    void forEachShownRow(const TRowProc& proc) const;
-    void forEachSelectedRow(const TRowProc& proc) const;
+    using RowProc = std::function<void(std::size_t position, bool& stop)>;
+    void forEachShownRow(const RowProc& proc) const;
+    void forEachSelectedRow(const RowProc& proc) const;
     // The selected data rows as display positions, ascending. A selected
     // group row selects none of its rows.
     std::vector<std::size_t> selectedPositions() const;
@@ -144,10 +144,10 @@ public:
     // Makes a shown row current and selected alone, and scrolls to it; false
     // past the shown rows.
     bool setCurrentPosition(long position);
-    // The first shown row at or after target (TReportModel::pFindTime)
+    // The first shown row at or after target (ReportModel::findTime)
     // becomes current, gets the focus and is scrolled to; returns its
     // position, or -1 when none qualifies (nothing changes).
-    long findTime(tvx::TDateTime target);
+    long findTime(tvx::DateTime target);
 
     // Busy state for long work (refill, sort, printing): busyChanged() is
     // emitted when it changes; calls nest.
@@ -163,8 +163,8 @@ private:
     void applyColumns();
     void spanGroupRows();
 
-    tvx::TReportModel* m_report = nullptr;
-    TReportItemModel* m_items = nullptr;
+    tvx::ReportModel* m_report = nullptr;
+    ReportItemModel* m_items = nullptr;
     int m_busyDepth = 0;
 };
 

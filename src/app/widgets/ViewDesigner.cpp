@@ -25,17 +25,17 @@ namespace {
 constexpr int kMaxScreenWidth = 5000;
 constexpr int kMaxPrintWidth = 50000;
 
-QString Latin1(std::string_view text)
+QString latin1(std::string_view text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::string Std(const QString& text)
+std::string std(const QString& text)
 {
     return text.toLatin1().toStdString();
 }
 
-QLabel* ErrorLabel(const char* name)
+QLabel* errorLabel(const char* name)
 {
     auto* label = new QLabel;
     label->setObjectName(QLatin1String(name));
@@ -45,7 +45,7 @@ QLabel* ErrorLabel(const char* name)
     return label;
 }
 
-QPlainTextEdit* ExpressionEdit(const char* name)
+QPlainTextEdit* expressionEdit(const char* name)
 {
     auto* edit = new QPlainTextEdit;
     edit->setObjectName(QLatin1String(name));
@@ -55,7 +55,7 @@ QPlainTextEdit* ExpressionEdit(const char* name)
     return edit;
 }
 
-QSpinBox* WidthSpin(const char* name, int max)
+QSpinBox* widthSpin(const char* name, int max)
 {
     auto* spin = new QSpinBox;
     spin->setObjectName(QLatin1String(name));
@@ -68,7 +68,7 @@ QSpinBox* WidthSpin(const char* name, int max)
 
 // --- The view editor ----------------------------------------------------------------
 
-TViewDesigner::TViewDesigner(const tvx::TReportModel& model, tvx::TReportViewDef view, QWidget* parent)
+ViewDesigner::ViewDesigner(const tvx::ReportModel& model, tvx::ReportViewDef view, QWidget* parent)
     : QDialog(parent), m_model(model), m_view(std::move(view))
 {
     setObjectName(QStringLiteral("TViewDesigner"));
@@ -92,8 +92,8 @@ TViewDesigner::TViewDesigner(const tvx::TReportModel& model, tvx::TReportViewDef
     m_up->setObjectName(QStringLiteral("btnFieldUp"));
     m_down = new QPushButton(QStringLiteral("Move &Down"));
     m_down->setObjectName(QStringLiteral("btnFieldDown"));
-    m_screenWidth = WidthSpin("spnScreenWidth", kMaxScreenWidth);
-    m_printWidth = WidthSpin("spnPrintWidth", kMaxPrintWidth);
+    m_screenWidth = widthSpin("spnScreenWidth", kMaxScreenWidth);
+    m_printWidth = widthSpin("spnPrintWidth", kMaxPrintWidth);
 
     auto* middle = new QVBoxLayout;
     middle->addStretch();
@@ -156,11 +156,11 @@ TViewDesigner::TViewDesigner(const tvx::TReportModel& model, tvx::TReportViewDef
     m_loggedRows->setObjectName(QStringLiteral("rbLoggedRows"));
     m_byExpression = new QRadioButton(QStringLiteral("Rows for which this &expression is true:"));
     m_byExpression->setObjectName(QStringLiteral("rbExpression"));
-    m_expression = ExpressionEdit("edtFilterExpression");
+    m_expression = expressionEdit("edtFilterExpression");
     m_expression->setPlaceholderText(QStringLiteral("e.g. Status <> 'ok' AND CartNo GLOB '1*'"));
     auto* check = new QPushButton(QStringLiteral("&Check"));
     check->setObjectName(QStringLiteral("btnCheckExpression"));
-    m_error = ErrorLabel("lblViewError");
+    m_error = errorLabel("lblViewError");
     auto* errorRow = new QHBoxLayout;
     errorRow->addWidget(m_error, 1);
     errorRow->addWidget(check, 0, Qt::AlignTop | Qt::AlignRight);
@@ -184,21 +184,21 @@ TViewDesigner::TViewDesigner(const tvx::TReportModel& model, tvx::TReportViewDef
     layout->addWidget(rowsBox);
     layout->addWidget(buttons);
 
-    connect(buttons, &QDialogButtonBox::accepted, this, &TViewDesigner::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TViewDesigner::reject);
-    connect(m_add, &QPushButton::clicked, this, &TViewDesigner::addField);
-    connect(m_available, &QListWidget::itemDoubleClicked, this, &TViewDesigner::addField);
-    connect(m_remove, &QPushButton::clicked, this, &TViewDesigner::removeField);
-    connect(m_shown, &QListWidget::itemDoubleClicked, this, &TViewDesigner::removeField);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ViewDesigner::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ViewDesigner::reject);
+    connect(m_add, &QPushButton::clicked, this, &ViewDesigner::addField);
+    connect(m_available, &QListWidget::itemDoubleClicked, this, &ViewDesigner::addField);
+    connect(m_remove, &QPushButton::clicked, this, &ViewDesigner::removeField);
+    connect(m_shown, &QListWidget::itemDoubleClicked, this, &ViewDesigner::removeField);
     connect(m_up, &QPushButton::clicked, this, [this] { moveField(-1); });
     connect(m_down, &QPushButton::clicked, this, [this] { moveField(1); });
-    connect(m_shown, &QListWidget::currentRowChanged, this, &TViewDesigner::fieldSelected);
-    connect(m_available, &QListWidget::currentRowChanged, this, &TViewDesigner::updateStates);
-    connect(m_screenWidth, &QSpinBox::valueChanged, this, &TViewDesigner::widthChanged);
-    connect(m_printWidth, &QSpinBox::valueChanged, this, &TViewDesigner::widthChanged);
-    connect(m_group, &QComboBox::currentIndexChanged, this, &TViewDesigner::updateStates);
-    connect(m_byExpression, &QRadioButton::toggled, this, &TViewDesigner::updateStates);
-    connect(check, &QPushButton::clicked, this, &TViewDesigner::checkExpression);
+    connect(m_shown, &QListWidget::currentRowChanged, this, &ViewDesigner::fieldSelected);
+    connect(m_available, &QListWidget::currentRowChanged, this, &ViewDesigner::updateStates);
+    connect(m_screenWidth, &QSpinBox::valueChanged, this, &ViewDesigner::widthChanged);
+    connect(m_printWidth, &QSpinBox::valueChanged, this, &ViewDesigner::widthChanged);
+    connect(m_group, &QComboBox::currentIndexChanged, this, &ViewDesigner::updateStates);
+    connect(m_byExpression, &QRadioButton::toggled, this, &ViewDesigner::updateStates);
+    connect(check, &QPushButton::clicked, this, &ViewDesigner::checkExpression);
     connect(m_expression, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_expression->toPlainText().isEmpty())
             m_byExpression->setChecked(true);
@@ -209,20 +209,20 @@ TViewDesigner::TViewDesigner(const tvx::TReportModel& model, tvx::TReportViewDef
     resize(640, 640);
 }
 
-QString TViewDesigner::captionOf(tvx::TReportField field) const
+QString ViewDesigner::captionOf(tvx::ReportField field) const
 {
-    const tvx::TReportFieldInfo info = m_model.FieldInfo(field);
-    const QString caption = Latin1(info.Caption);
-    const QString name = Latin1(info.Name);
+    const tvx::ReportFieldInfo info = m_model.fieldInfo(field);
+    const QString caption = latin1(info.Caption);
+    const QString name = latin1(info.Name);
     return caption == name ? caption : caption + QStringLiteral(" (") + name + QLatin1Char(')');
 }
 
-void TViewDesigner::loadView()
+void ViewDesigner::loadView()
 {
-    m_title->setText(Latin1(m_view.Title));
+    m_title->setText(latin1(m_view.Title));
     m_fields = m_view.Fields;
     m_group->addItem(QStringLiteral("(no grouping)"), -1);
-    for (tvx::TReportField f : m_model.AvailableFields()) {
+    for (tvx::ReportField f : m_model.availableFields()) {
         m_group->addItem(captionOf(f), int(f));
         m_sort->addItem(captionOf(f), int(f));
     }
@@ -230,7 +230,7 @@ void TViewDesigner::loadView()
     m_groupCounts->setChecked(m_view.ShowGroupCounts);
     m_sort->setCurrentIndex(std::max(0, m_sort->findData(int(m_view.SortField))));
     m_descending->setChecked(m_view.SortDescending);
-    m_expression->setPlainText(Latin1(m_view.FilterExpression));
+    m_expression->setPlainText(latin1(m_view.FilterExpression));
     if (!m_view.FilterExpression.empty())
         m_byExpression->setChecked(true);
     else if (m_view.FilterNumber == tvx::kFilterLoggedRows)
@@ -240,30 +240,30 @@ void TViewDesigner::loadView()
     showError({});
 
     m_shown->clear();
-    for (const tvx::TReportViewField& f : m_fields)
+    for (const tvx::ReportViewField& f : m_fields)
         m_shown->addItem(captionOf(f.Field));
     m_available->clear();
-    for (tvx::TReportField f : m_model.AvailableFields()) {
+    for (tvx::ReportField f : m_model.availableFields()) {
         const bool shown = std::any_of(m_fields.begin(), m_fields.end(),
-                                       [&](const tvx::TReportViewField& v) { return v.Field == f; });
+                                       [&](const tvx::ReportViewField& v) { return v.Field == f; });
         if (shown)
             continue;
         auto* item = new QListWidgetItem(captionOf(f), m_available);
         item->setData(Qt::UserRole, int(f));
-        item->setToolTip(Latin1(m_model.FieldInfo(f).Hint));
+        item->setToolTip(latin1(m_model.fieldInfo(f).Hint));
     }
     if (m_shown->count() > 0)
         m_shown->setCurrentRow(0);
     updateStates();
 }
 
-void TViewDesigner::addField()
+void ViewDesigner::addField()
 {
     QListWidgetItem* item = m_available->currentItem();
     if (item == nullptr)
         return;
-    const auto field = static_cast<tvx::TReportField>(item->data(Qt::UserRole).toInt());
-    const tvx::TReportFieldInfo info = m_model.FieldInfo(field);
+    const auto field = static_cast<tvx::ReportField>(item->data(Qt::UserRole).toInt());
+    const tvx::ReportFieldInfo info = m_model.fieldInfo(field);
     const int at = m_shown->currentRow() < 0 ? m_shown->count() : m_shown->currentRow() + 1;
     m_fields.insert(m_fields.begin() + at, {field, info.ScreenWidth, info.PrintWidth, info.Format, false});
     m_shown->insertItem(at, captionOf(field));
@@ -272,22 +272,22 @@ void TViewDesigner::addField()
     updateStates();
 }
 
-void TViewDesigner::removeField()
+void ViewDesigner::removeField()
 {
     const int row = m_shown->currentRow();
     if (row < 0)
         return;
-    const tvx::TReportField field = m_fields[static_cast<std::size_t>(row)].Field;
+    const tvx::ReportField field = m_fields[static_cast<std::size_t>(row)].Field;
     m_fields.erase(m_fields.begin() + row);
     delete m_shown->takeItem(row);
     auto* item = new QListWidgetItem(captionOf(field), m_available);
     item->setData(Qt::UserRole, int(field));
-    item->setToolTip(Latin1(m_model.FieldInfo(field).Hint));
+    item->setToolTip(latin1(m_model.fieldInfo(field).Hint));
     m_available->setCurrentItem(item);
     updateStates();
 }
 
-void TViewDesigner::moveField(int by)
+void ViewDesigner::moveField(int by)
 {
     const int row = m_shown->currentRow();
     const int to = row + by;
@@ -300,7 +300,7 @@ void TViewDesigner::moveField(int by)
     updateStates();
 }
 
-void TViewDesigner::fieldSelected()
+void ViewDesigner::fieldSelected()
 {
     const int row = m_shown->currentRow();
     const QSignalBlocker a(m_screenWidth);
@@ -312,7 +312,7 @@ void TViewDesigner::fieldSelected()
     updateStates();
 }
 
-void TViewDesigner::widthChanged()
+void ViewDesigner::widthChanged()
 {
     const int row = m_shown->currentRow();
     if (row < 0)
@@ -321,7 +321,7 @@ void TViewDesigner::widthChanged()
     m_fields[static_cast<std::size_t>(row)].PrintWidth = m_printWidth->value();
 }
 
-void TViewDesigner::updateStates()
+void ViewDesigner::updateStates()
 {
     const int row = m_shown->currentRow();
     m_add->setEnabled(m_available->currentItem() != nullptr);
@@ -333,52 +333,52 @@ void TViewDesigner::updateStates()
     m_groupCounts->setEnabled(m_group->currentData().toInt() >= 0);
 }
 
-tvx::TReportViewDef TViewDesigner::editedView() const
+tvx::ReportViewDef ViewDesigner::editedView() const
 {
-    tvx::TReportViewDef v = m_view;
-    v.Title = Std(m_title->text().trimmed());
+    tvx::ReportViewDef v = m_view;
+    v.Title = std(m_title->text().trimmed());
     const int group = m_group->currentData().toInt();
-    v.GroupField = group >= 0 ? std::optional<tvx::TReportField>(static_cast<tvx::TReportField>(group)) : std::nullopt;
+    v.GroupField = group >= 0 ? std::optional<tvx::ReportField>(static_cast<tvx::ReportField>(group)) : std::nullopt;
     v.ShowGroupCounts = v.GroupField.has_value() && m_groupCounts->isChecked();
-    v.SortField = static_cast<tvx::TReportField>(m_sort->currentData().toInt());
+    v.SortField = static_cast<tvx::ReportField>(m_sort->currentData().toInt());
     v.SortDescending = m_descending->isChecked();
     v.Fields = m_fields;
-    for (tvx::TReportViewField& f : v.Fields)
+    for (tvx::ReportViewField& f : v.Fields)
         f.GroupBy = v.GroupField && f.Field == *v.GroupField;
     v.FilterNumber = m_loggedRows->isChecked() ? tvx::kFilterLoggedRows : tvx::kFilterAllRows;
-    v.FilterExpression = m_byExpression->isChecked() ? Std(m_expression->toPlainText().trimmed()) : std::string();
+    v.FilterExpression = m_byExpression->isChecked() ? std(m_expression->toPlainText().trimmed()) : std::string();
     return v;
 }
 
-void TViewDesigner::showError(const QString& text)
+void ViewDesigner::showError(const QString& text)
 {
     m_error->setText(text);
 }
 
-QString TViewDesigner::errorText() const
+QString ViewDesigner::errorText() const
 {
     return m_error->text();
 }
 
-void TViewDesigner::checkExpression()
+void ViewDesigner::checkExpression()
 {
     std::string message;
-    const bool ok = m_model.CheckFilterExpression(Std(m_expression->toPlainText().trimmed()), message);
+    const bool ok = m_model.checkFilterExpression(std(m_expression->toPlainText().trimmed()), message);
     m_error->setStyleSheet(ok ? QStringLiteral("color: #1b5e20;") : QStringLiteral("color: #b00020;"));
     showError(ok ? QStringLiteral("The expression is correct.") : QString::fromStdString(message));
 }
 
-void TViewDesigner::accept()
+void ViewDesigner::accept()
 {
     m_error->setStyleSheet(QStringLiteral("color: #b00020;"));
-    const tvx::TReportViewDef v = editedView();
+    const tvx::ReportViewDef v = editedView();
     if (m_byExpression->isChecked() && v.FilterExpression.empty()) {
         showError(QStringLiteral("Enter an expression, or choose which rows to show."));
         m_expression->setFocus();
         return;
     }
     std::string message;
-    if (!m_model.CheckView(v, message)) {
+    if (!m_model.checkView(v, message)) {
         showError(QString::fromStdString(message));
         return;
     }
@@ -388,8 +388,8 @@ void TViewDesigner::accept()
 
 // --- The calculated-field editor ---------------------------------------------------------
 
-TCalcFieldsDialog::TCalcFieldsDialog(const tvx::TReportModel& model, QWidget* parent)
-    : QDialog(parent), m_model(model), m_fields(model.CalcFields())
+CalcFieldsDialog::CalcFieldsDialog(const tvx::ReportModel& model, QWidget* parent)
+    : QDialog(parent), m_model(model), m_fields(model.calcFields())
 {
     setObjectName(QStringLiteral("TCalcFieldsDialog"));
     setWindowTitle(QStringLiteral("Calculated Fields"));
@@ -411,9 +411,9 @@ TCalcFieldsDialog::TCalcFieldsDialog(const tvx::TReportModel& model, QWidget* pa
     m_name->setObjectName(QStringLiteral("edtCalcName"));
     m_caption = new QLineEdit;
     m_caption->setObjectName(QStringLiteral("edtCalcCaption"));
-    m_expression = ExpressionEdit("edtCalcExpression");
+    m_expression = expressionEdit("edtCalcExpression");
     m_expression->setPlaceholderText(QStringLiteral("e.g. round((RealTime - LogTime) * 86400)"));
-    m_error = ErrorLabel("lblCalcError");
+    m_error = errorLabel("lblCalcError");
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Na&me:"), m_name);
     form->addRow(QStringLiteral("&Caption:"), m_caption);
@@ -433,14 +433,14 @@ TCalcFieldsDialog::TCalcFieldsDialog(const tvx::TReportModel& model, QWidget* pa
     layout->addLayout(top);
     layout->addWidget(buttons);
 
-    connect(buttons, &QDialogButtonBox::accepted, this, &TCalcFieldsDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &TCalcFieldsDialog::reject);
-    connect(m_new, &QPushButton::clicked, this, &TCalcFieldsDialog::newField);
-    connect(m_delete, &QPushButton::clicked, this, &TCalcFieldsDialog::deleteField);
-    connect(m_list, &QListWidget::currentRowChanged, this, &TCalcFieldsDialog::showField);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CalcFieldsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CalcFieldsDialog::reject);
+    connect(m_new, &QPushButton::clicked, this, &CalcFieldsDialog::newField);
+    connect(m_delete, &QPushButton::clicked, this, &CalcFieldsDialog::deleteField);
+    connect(m_list, &QListWidget::currentRowChanged, this, &CalcFieldsDialog::showField);
     for (QLineEdit* edit : {m_name, m_caption})
-        connect(edit, &QLineEdit::textEdited, this, &TCalcFieldsDialog::storeField);
-    connect(m_expression, &QPlainTextEdit::textChanged, this, &TCalcFieldsDialog::storeField);
+        connect(edit, &QLineEdit::textEdited, this, &CalcFieldsDialog::storeField);
+    connect(m_expression, &QPlainTextEdit::textChanged, this, &CalcFieldsDialog::storeField);
 
     refreshList();
     m_list->setCurrentRow(m_fields.empty() ? -1 : 0);
@@ -448,49 +448,49 @@ TCalcFieldsDialog::TCalcFieldsDialog(const tvx::TReportModel& model, QWidget* pa
     resize(620, 320);
 }
 
-void TCalcFieldsDialog::refreshList()
+void CalcFieldsDialog::refreshList()
 {
     const QSignalBlocker block(m_list);
     const int row = m_list->currentRow();
     m_list->clear();
-    for (const tvx::TCalcField& f : m_fields)
-        m_list->addItem(Latin1(f.Name));
+    for (const tvx::CalcField& f : m_fields)
+        m_list->addItem(latin1(f.Name));
     m_list->setCurrentRow(std::min(row, m_list->count() - 1));
 }
 
-void TCalcFieldsDialog::showField(int index)
+void CalcFieldsDialog::showField(int index)
 {
     m_current = index;
     m_loading = true;
     const bool valid = index >= 0 && static_cast<std::size_t>(index) < m_fields.size();
-    m_name->setText(valid ? Latin1(m_fields[static_cast<std::size_t>(index)].Name) : QString());
-    m_caption->setText(valid ? Latin1(m_fields[static_cast<std::size_t>(index)].Caption) : QString());
-    m_expression->setPlainText(valid ? Latin1(m_fields[static_cast<std::size_t>(index)].Expression) : QString());
+    m_name->setText(valid ? latin1(m_fields[static_cast<std::size_t>(index)].Name) : QString());
+    m_caption->setText(valid ? latin1(m_fields[static_cast<std::size_t>(index)].Caption) : QString());
+    m_expression->setPlainText(valid ? latin1(m_fields[static_cast<std::size_t>(index)].Expression) : QString());
     m_loading = false;
     for (QWidget* w : std::initializer_list<QWidget*>{m_name, m_caption, m_expression, m_delete})
         w->setEnabled(valid);
     m_error->clear();
 }
 
-void TCalcFieldsDialog::storeField()
+void CalcFieldsDialog::storeField()
 {
     if (m_loading || m_current < 0 || static_cast<std::size_t>(m_current) >= m_fields.size())
         return;
-    tvx::TCalcField& f = m_fields[static_cast<std::size_t>(m_current)];
-    f.Name = Std(m_name->text().trimmed());
-    f.Caption = Std(m_caption->text().trimmed());
-    f.Expression = Std(m_expression->toPlainText().trimmed());
+    tvx::CalcField& f = m_fields[static_cast<std::size_t>(m_current)];
+    f.Name = std(m_name->text().trimmed());
+    f.Caption = std(m_caption->text().trimmed());
+    f.Expression = std(m_expression->toPlainText().trimmed());
     if (QListWidgetItem* item = m_list->item(m_current))
-        item->setText(Latin1(f.Name));
+        item->setText(latin1(f.Name));
     m_error->clear();
 }
 
-void TCalcFieldsDialog::newField()
+void CalcFieldsDialog::newField()
 {
     std::string name;
     for (int n = 1; name.empty(); ++n) {
         name = "Calc" + std::to_string(n);
-        for (const tvx::TCalcField& f : m_fields)
+        for (const tvx::CalcField& f : m_fields)
             if (f.Name == name)
                 name.clear();
     }
@@ -500,7 +500,7 @@ void TCalcFieldsDialog::newField()
     m_expression->setFocus();
 }
 
-void TCalcFieldsDialog::deleteField()
+void CalcFieldsDialog::deleteField()
 {
     if (m_current < 0 || static_cast<std::size_t>(m_current) >= m_fields.size())
         return;
@@ -509,20 +509,20 @@ void TCalcFieldsDialog::deleteField()
     showField(m_list->currentRow());
 }
 
-bool TCalcFieldsDialog::checkAll(QString& problem, int& badIndex) const
+bool CalcFieldsDialog::checkAll(QString& problem, int& badIndex) const
 {
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        const tvx::TCalcField& f = m_fields[i];
+        const tvx::CalcField& f = m_fields[i];
         std::string message;
-        bool ok = tvx::IsValidCalcFieldName(f.Name, message);
+        bool ok = tvx::isValidCalcFieldName(f.Name, message);
         for (std::size_t j = 0; ok && j < i; ++j) {
-            if (tvx::CompareTextNoCase(m_fields[j].Name, f.Name) == 0) {
+            if (tvx::compareTextNoCase(m_fields[j].Name, f.Name) == 0) {
                 message = "Two calculated fields are named " + f.Name + ".";
                 ok = false;
             }
         }
         if (ok)
-            ok = m_model.CheckCalcExpression(f.Expression, message);
+            ok = m_model.checkCalcExpression(f.Expression, message);
         if (!ok) {
             problem = QString::fromStdString(message);
             badIndex = static_cast<int>(i);
@@ -532,12 +532,12 @@ bool TCalcFieldsDialog::checkAll(QString& problem, int& badIndex) const
     return true;
 }
 
-QString TCalcFieldsDialog::errorText() const
+QString CalcFieldsDialog::errorText() const
 {
     return m_error->text();
 }
 
-void TCalcFieldsDialog::accept()
+void CalcFieldsDialog::accept()
 {
     storeField();
     QString problem;

@@ -1,15 +1,15 @@
 #pragma once
 // The view editor of user-defined data views, and the editor of calculated
 // fields. Both work on copies: the caller puts the result into the report
-// model (TReportModel::AddView / ReplaceView / SetCalcFields) after exec()
+// model (ReportModel::AddView / ReplaceView / SetCalcFields) after exec()
 // returned Accepted. OK is refused, with the reason shown in the dialog,
 // while the view or a calculated field does not check.
 //
-//   TViewDesigner dlg(model, tvx::NewUserView(model, title), parent);
-//   if (dlg.exec() == QDialog::Accepted) model.AddView(dlg.view(), message);
+//   ViewDesigner dlg(model, tvx::newUserView(model, title), parent);
+//   if (dlg.exec() == QDialog::Accepted) model.addView(dlg.view(), message);
 //
-//   TCalcFieldsDialog calc(model, parent);
-//   if (calc.exec() == QDialog::Accepted) model.SetCalcFields(calc.fields(), message);
+//   CalcFieldsDialog calc(model, parent);
+//   if (calc.exec() == QDialog::Accepted) model.setCalcFields(calc.fields(), message);
 //
 // Object names of the view editor: "edtViewTitle", "lstAvailableFields",
 // "lstViewFields", "btnAddField", "btnRemoveField", "btnFieldUp",
@@ -37,15 +37,15 @@ class QSpinBox;
 
 namespace tvx::app {
 
-class TViewDesigner final : public QDialog {
+class ViewDesigner final : public QDialog {
     Q_OBJECT
 public:
     // model: the report the view belongs to (its fields and calculated
     // fields, and the checks); not owned, must outlive the dialog.
-    TViewDesigner(const tvx::TReportModel& model, tvx::TReportViewDef view, QWidget* parent = nullptr);
+    ViewDesigner(const tvx::ReportModel& model, tvx::ReportViewDef view, QWidget* parent = nullptr);
 
     // The view as edited (valid after Accepted).
-    const tvx::TReportViewDef& view() const { return m_view; }
+    const tvx::ReportViewDef& view() const { return m_view; }
     // The message shown under the expression; empty when none.
     QString errorText() const;
 
@@ -53,7 +53,7 @@ public:
 
 private:
     void loadView();
-    tvx::TReportViewDef editedView() const;
+    tvx::ReportViewDef editedView() const;
     void showError(const QString& text);
     void addField();
     void removeField();
@@ -62,11 +62,11 @@ private:
     void widthChanged();
     void checkExpression();
     void updateStates();
-    QString captionOf(tvx::TReportField field) const;
+    QString captionOf(tvx::ReportField field) const;
 
-    const tvx::TReportModel& m_model;
-    tvx::TReportViewDef m_view;
-    std::vector<tvx::TReportViewField> m_fields; // shown fields, as listed
+    const tvx::ReportModel& m_model;
+    tvx::ReportViewDef m_view;
+    std::vector<tvx::ReportViewField> m_fields; // shown fields, as listed
 
     QLineEdit* m_title = nullptr;
     QListWidget* m_available = nullptr;
@@ -88,12 +88,12 @@ private:
     QLabel* m_error = nullptr;
 };
 
-class TCalcFieldsDialog final : public QDialog {
+class CalcFieldsDialog final : public QDialog {
     Q_OBJECT
 public:
-    explicit TCalcFieldsDialog(const tvx::TReportModel& model, QWidget* parent = nullptr);
+    explicit CalcFieldsDialog(const tvx::ReportModel& model, QWidget* parent = nullptr);
 
-    const std::vector<tvx::TCalcField>& fields() const { return m_fields; }
+    const std::vector<tvx::CalcField>& fields() const { return m_fields; }
     QString errorText() const;
 
     void accept() override;
@@ -106,8 +106,8 @@ private:
     void refreshList();
     bool checkAll(QString& problem, int& badIndex) const;
 
-    const tvx::TReportModel& m_model;
-    std::vector<tvx::TCalcField> m_fields;
+    const tvx::ReportModel& m_model;
+    std::vector<tvx::CalcField> m_fields;
     int m_current = -1;
     bool m_loading = false;
 

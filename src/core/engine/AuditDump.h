@@ -8,6 +8,6 @@ namespace tvx {
 
 // The dump text of an array: a title line, a rule line and one fixed-column
 // line per record, each ended by CR LF.
-std::string AuditDumpText(const TAuditRecordArray& array);
+std::string auditDumpText(const AuditRecordArray& array);
 
 } // namespace tvx

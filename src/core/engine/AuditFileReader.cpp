@@ -11,7 +11,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/engine/CCCAudit.h"
+#include "core/engine/AuditEngine.h"
 #include "core/util/FileUtil.h"
 
 namespace tvx {
@@ -26,7 +26,7 @@ struct FieldText97 {
     char Text[kCapacity];
     std::size_t Length = 0;
 
-    void AppendPrintable(const uint8_t* p, const uint8_t* e)
+    void appendPrintable(const uint8_t* p, const uint8_t* e)
     {
         std::size_t n = Length;
         if (static_cast<std::size_t>(e - p) + n <= kAuditTextStorage) {
@@ -53,15 +53,15 @@ struct FieldText97 {
 
 class Cursor {
 public:
-    explicit Cursor(TAuditByteSource& source) : m_source(source) {}
+    explicit Cursor(AuditByteSource& source) : m_source(source) {}
 
-    int64_t Position() const { return m_pos; }
+    int64_t position() const { return m_pos; }
 
     // True when at least one more byte is available.
-    bool Available()
+    bool available()
     {
         while (m_p == m_e) {
-            if (m_done || !m_source.Next(m_p, m_e)) {
+            if (m_done || !m_source.next(m_p, m_e)) {
                 m_done = true;
                 m_p = m_e = nullptr;
                 return false;
@@ -80,7 +80,7 @@ public:
             return n;
         }
         std::size_t got = 0;
-        while (got < n && Available()) {
+        while (got < n && available()) {
             std::size_t take = std::min(n - got, static_cast<std::size_t>(m_e - m_p));
             std::memcpy(out + got, m_p, take);
             m_p += take;
@@ -93,18 +93,18 @@ public:
     // Consumes bytes up to and including the terminator (or to the end of
     // the bytes), collecting the printable ones. firstByte, when given,
     // receives the field's first byte if there is one.
-    void ReadField(FieldText97& field, int* firstByte)
+    void readField(FieldText97& field, int* firstByte)
     {
         field.Length = 0;
-        if (firstByte && Available())
+        if (firstByte && available())
             *firstByte = *m_p;
-        while (Available()) {
-            if (ReadFieldBlock(field))
+        while (available()) {
+            if (readFieldBlock(field))
                 return;
             if (m_p == m_e)
                 continue;
             const auto* stop = static_cast<const uint8_t*>(std::memchr(m_p, kAuditFieldTerminator, m_e - m_p));
-            field.AppendPrintable(m_p, stop ? stop : m_e);
+            field.appendPrintable(m_p, stop ? stop : m_e);
             const uint8_t* next = stop ? stop + 1 : m_e;
             m_pos += next - m_p;
             m_p = next;
@@ -118,7 +118,7 @@ private:
     // at a time while they hold only printable bytes before a terminator.
     // Returns true when the field's terminator was consumed; otherwise it
     // leaves the rest of the chunk to the byte-wise path.
-    bool ReadFieldBlock(FieldText97& field)
+    bool readFieldBlock(FieldText97& field)
     {
 #if defined(__SSE2__)
         const __m128i ff = _mm_set1_epi8(static_cast<char>(0xFF));
@@ -149,22 +149,22 @@ private:
         return false;
     }
 
-    TAuditByteSource& m_source;
+    AuditByteSource& m_source;
     const uint8_t* m_p = nullptr;
     const uint8_t* m_e = nullptr;
     int64_t m_pos = 0;
     bool m_done = false;
 };
 
-// Offsets of the six character fields within TAuditRecord.
+// Offsets of the six character fields within AuditRecord.
 constexpr std::size_t kFieldOffsets[kAuditFieldCount] = {
-    offsetof(TAuditRecord, CartNo),      offsetof(TAuditRecord, CustNo),
-    offsetof(TAuditRecord, Description), offsetof(TAuditRecord, AgencyTape),
-    offsetof(TAuditRecord, SwMsg),       offsetof(TAuditRecord, WindowName),
+    offsetof(AuditRecord, CartNo),      offsetof(AuditRecord, CustNo),
+    offsetof(AuditRecord, Description), offsetof(AuditRecord, AgencyTape),
+    offsetof(AuditRecord, SwMsg),       offsetof(AuditRecord, WindowName),
 };
 
 template <class T>
-T LittleEndian(const uint8_t* p)
+T littleEndian(const uint8_t* p)
 {
     T v = 0;
     for (std::size_t i = 0; i < sizeof(T); ++i)
@@ -172,22 +172,22 @@ T LittleEndian(const uint8_t* p)
     return v;
 }
 
-void DecodeHead(const uint8_t* h, TAuditRecord& r)
+void decodeHead(const uint8_t* h, AuditRecord& r)
 {
-    r.RealTime = static_cast<int32_t>(LittleEndian<uint32_t>(h + 0));
-    r.TxnType = LittleEndian<uint16_t>(h + 4);
-    r.LogTime = static_cast<int32_t>(LittleEndian<uint32_t>(h + 6));
-    r.Length = static_cast<int32_t>(LittleEndian<uint32_t>(h + 10));
-    r.Status = LittleEndian<uint16_t>(h + 14);
+    r.RealTime = static_cast<int32_t>(littleEndian<uint32_t>(h + 0));
+    r.TransactionType = littleEndian<uint16_t>(h + 4);
+    r.LogTime = static_cast<int32_t>(littleEndian<uint32_t>(h + 6));
+    r.Length = static_cast<int32_t>(littleEndian<uint32_t>(h + 10));
+    r.Status = littleEndian<uint16_t>(h + 14);
     r.Seq = h[16];
 }
 
 // Reads a bounded file in large blocks.
-class FileSource final : public TAuditByteSource {
+class FileSource final : public AuditByteSource {
 public:
     FileSource(int fd, int64_t size) : m_fd(fd), m_left(size) {}
 
-    bool Next(const uint8_t*& begin, const uint8_t*& end) override
+    bool next(const uint8_t*& begin, const uint8_t*& end) override
     {
         if (m_left <= 0)
             return false;
@@ -217,10 +217,10 @@ private:
     std::vector<uint8_t> m_buffer;
 };
 
-class MemorySource final : public TAuditByteSource {
+class MemorySource final : public AuditByteSource {
 public:
     MemorySource(const uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
-    bool Next(const uint8_t*& begin, const uint8_t*& end) override
+    bool next(const uint8_t*& begin, const uint8_t*& end) override
     {
         if (m_given || m_size == 0)
             return false;
@@ -237,21 +237,21 @@ private:
 };
 
 
-const TAuditRecord kZeroRecord = MakeEmptyAuditRecord();
+const AuditRecord kZeroRecord = makeEmptyAuditRecord();
 
 // Reads one record into rec (all zero on entry); recordNo is 1-based.
-void ReadRecord(Cursor& in, FieldText97& field, TAuditRecord& rec, std::size_t recordNo, std::string& message)
+void readRecord(Cursor& in, FieldText97& field, AuditRecord& rec, std::size_t recordNo, std::string& message)
 {
     uint8_t head[kAuditHeadSize] = {};
     in.Read(head, kAuditHeadSize);
-    DecodeHead(head, rec);
+    decodeHead(head, rec);
     auto* base = reinterpret_cast<char*>(&rec);
-    const bool dcsBegin = rec.TxnType == ttDCSBegin;
+    const bool dcsBegin = rec.TransactionType == ttDCSBegin;
     for (int f = 0; f < kAuditFieldCount; ++f) {
         int firstByte = -1;
         // A PlayCart record's channel is the first byte of its fifth field.
-        const bool channelField = f == 4 && rec.TxnType == ttPlayCart;
-        in.ReadField(field, channelField ? &firstByte : nullptr);
+        const bool channelField = f == 4 && rec.TransactionType == ttPlayCart;
+        in.readField(field, channelField ? &firstByte : nullptr);
         if (channelField && firstByte >= 0)
             rec.Ch = static_cast<uint8_t>(firstByte);
         if (field.Length == 0)
@@ -273,7 +273,7 @@ void ReadRecord(Cursor& in, FieldText97& field, TAuditRecord& rec, std::size_t r
 
 } // namespace
 
-void ReadAuditRecords(TAuditByteSource& source, int64_t size, TAuditRecordArray& array,
+void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& array,
                       std::string& message, const std::function<void(int)>& progress)
 {
     Cursor in(source);
@@ -283,26 +283,26 @@ void ReadAuditRecords(TAuditByteSource& source, int64_t size, TAuditRecordArray&
     FieldText97 field;
     // A single trailing byte is never a record; bytes that run out early end
     // the load as the end of the file would.
-    while (in.Position() < size - 1 && in.Available()) {
+    while (in.position() < size - 1 && in.available()) {
         array.push_back(kZeroRecord);
-        TAuditRecord& rec = array.back();
+        AuditRecord& rec = array.back();
         try {
-            ReadRecord(in, field, rec, array.size(), message);
+            readRecord(in, field, rec, array.size(), message);
         } catch (...) {
             array.pop_back(); // keep only whole records
             throw;
         }
         if (progress && (array.size() - 1) % 20 == 0)
-            progress(static_cast<int>(in.Position() * 100 / size));
+            progress(static_cast<int>(in.position() * 100 / size));
     }
 }
 
-bool LoadAuditRecords(TAuditByteSource& source, int64_t size, TAuditRecordArray& array, std::string& message,
+bool loadAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& array, std::string& message,
                       const std::string& name, const std::function<void(int)>& progress)
 {
     message.clear();
     try {
-        ReadAuditRecords(source, size, array, message, progress);
+        readAuditRecords(source, size, array, message, progress);
     } catch (const std::exception& ex) {
         message = "Audit File Load Error: \"" + std::string(ex.what()) + "\" Failure on record: " +
                   std::to_string(array.size() + 1);
@@ -313,34 +313,34 @@ bool LoadAuditRecords(TAuditByteSource& source, int64_t size, TAuditRecordArray&
     return true;
 }
 
-bool ParseAuditBytes(const uint8_t* data, std::size_t size, TAuditRecordArray& array,
+bool parseAuditBytes(const uint8_t* data, std::size_t size, AuditRecordArray& array,
                      std::string& message, const std::string& name)
 {
-    array = TAuditRecordArray{};
+    array = AuditRecordArray{};
     MemorySource source(data, size);
-    return LoadAuditRecords(source, static_cast<int64_t>(size), array, message, name, {});
+    return loadAuditRecords(source, static_cast<int64_t>(size), array, message, name, {});
 }
 
-bool TvxCCCAudit::LoadAuditFile(TAuditRecordArray& array, const std::string& fileName, std::string& message)
+bool AuditEngine::loadAuditFile(AuditRecordArray& array, const std::string& fileName, std::string& message)
 {
     long long fileSize = 0;
-    const int fd = OpenForReading(fileName, fileSize);
+    const int fd = openForReading(fileName, fileSize);
     if (fd < 0) {
         message = "Unable to open the file: " + fileName;
         return false;
     }
-    TFdCloser closer(fd);
+    FileDescriptorCloser closer(fd);
 
-    array = TAuditRecordArray{};
+    array = AuditRecordArray{};
     const int64_t size = fileSize;
     if (OnLoadBegin)
         OnLoadBegin(this, 0, fileName);
     FileSource source(fd, size);
-    const bool ok = LoadAuditRecords(source, size, array, message, fileName, [this](int percent) {
+    const bool ok = loadAuditRecords(source, size, array, message, fileName, [this](int percent) {
         if (OnLoadProgress)
             OnLoadProgress(this, percent);
     });
-    closer.Close();
+    closer.close();
     if (OnLoadEnd)
         OnLoadEnd(this, 100, ok);
     return ok;

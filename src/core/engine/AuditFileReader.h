@@ -18,12 +18,12 @@ inline constexpr int kAuditFieldCount = 6;
 inline constexpr std::size_t kAuditFieldLimits[kAuditFieldCount] = {8, 7, 25, 16, 11, 30};
 
 // Hands the reader the bytes of an audit file one chunk at a time.
-class TAuditByteSource {
+class AuditByteSource {
 public:
-    virtual ~TAuditByteSource() = default;
+    virtual ~AuditByteSource() = default;
     // The next chunk, never empty; false when there are no more bytes.
     // Throws std::runtime_error when the bytes cannot be read.
-    virtual bool Next(const uint8_t*& begin, const uint8_t*& end) = 0;
+    virtual bool next(const uint8_t*& begin, const uint8_t*& end) = 0;
 };
 
 // Reads records from source until the position reaches size - 1 or the bytes
@@ -31,18 +31,18 @@ public:
 // ("Bad record %d at field %d") or leaves it untouched. progress receives the
 // percentage after every 20th record. May throw; the caller turns that into
 // its message.
-void ReadAuditRecords(TAuditByteSource& source, int64_t size, TAuditRecordArray& array,
+void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& array,
                       std::string& message, const std::function<void(int)>& progress);
 
 // A whole load from source: true when the bytes were read to their end, with
 // message "Load of <name> successful." or the last over-long field; false with
 // "Audit File Load Error: ..." when reading failed, keeping the records read.
-bool LoadAuditRecords(TAuditByteSource& source, int64_t size, TAuditRecordArray& array, std::string& message,
+bool loadAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& array, std::string& message,
                       const std::string& name, const std::function<void(int)>& progress);
 
 // The same over bytes in memory; the messages are those of a file load of
 // the given name.
-bool ParseAuditBytes(const uint8_t* data, std::size_t size, TAuditRecordArray& array,
+bool parseAuditBytes(const uint8_t* data, std::size_t size, AuditRecordArray& array,
                      std::string& message, const std::string& name = "memory");
 
 } // namespace tvx

@@ -8,7 +8,7 @@ namespace tvx {
 namespace {
 
 template <class T>
-void PutLittleEndian(std::string& out, T value)
+void putLittleEndian(std::string& out, T value)
 {
     auto v = static_cast<std::make_unsigned_t<T>>(value);
     for (std::size_t i = 0; i < sizeof(T); ++i)
@@ -17,16 +17,16 @@ void PutLittleEndian(std::string& out, T value)
 
 } // namespace
 
-std::string EncodeAuditRecord(const TRawAuditRecord& r)
+std::string encodeAuditRecord(const RawAuditRecord& r)
 {
     std::string out;
     out.reserve(kAuditHeadSize + kAuditFieldCount + 64);
-    PutLittleEndian(out, r.RealTime);
-    PutLittleEndian(out, r.TxnType);
-    PutLittleEndian(out, r.LogTime);
-    PutLittleEndian(out, r.Length);
-    PutLittleEndian(out, r.Status);
-    PutLittleEndian(out, r.Seq);
+    putLittleEndian(out, r.RealTime);
+    putLittleEndian(out, r.TransactionType);
+    putLittleEndian(out, r.LogTime);
+    putLittleEndian(out, r.Length);
+    putLittleEndian(out, r.Status);
+    putLittleEndian(out, r.Seq);
     for (const std::string& f : r.Fields) {
         out += f;
         out += static_cast<char>(kAuditFieldTerminator);
@@ -34,27 +34,27 @@ std::string EncodeAuditRecord(const TRawAuditRecord& r)
     return out;
 }
 
-TRawAuditRecord ToRawAuditRecord(const TAuditRecord& r)
+RawAuditRecord toRawAuditRecord(const AuditRecord& r)
 {
-    TRawAuditRecord raw;
+    RawAuditRecord raw;
     raw.RealTime = r.RealTime;
-    raw.TxnType = r.TxnType;
+    raw.TransactionType = r.TransactionType;
     raw.LogTime = r.LogTime;
     raw.Length = r.Length;
     raw.Status = r.Status;
     raw.Seq = r.Seq;
-    raw.Fields = {FieldText(r.CartNo), FieldText(r.CustNo), FieldText(r.Description),
-                  FieldText(r.AgencyTape), FieldText(r.SwMsg), FieldText(r.WindowName)};
+    raw.Fields = {fieldText(r.CartNo), fieldText(r.CustNo), fieldText(r.Description),
+                  fieldText(r.AgencyTape), fieldText(r.SwMsg), fieldText(r.WindowName)};
     // Channel 255 is how an empty fifth field reads back: it has no byte of its own.
-    if (r.TxnType == ttPlayCart && r.Ch != kAuditFieldTerminator)
+    if (r.TransactionType == ttPlayCart && r.Ch != kAuditFieldTerminator)
         raw.Fields[4].insert(raw.Fields[4].begin(), static_cast<char>(r.Ch));
     return raw;
 }
 
-bool TAuditFileWriter::Save(const std::string& fileName, std::string& message) const
+bool AuditFileWriter::save(const std::string& fileName, std::string& message) const
 {
     std::string error;
-    if (!WriteFileAtomically(fileName, m_bytes, &error)) {
+    if (!writeFileAtomically(fileName, m_bytes, &error)) {
         message = error;
         return false;
     }

@@ -14,9 +14,9 @@ namespace tvx {
 // A record as it stands in the file: the head and the raw bytes of the six
 // fields (without their 0xFF terminators). Fields may hold any bytes, longer
 // texts than the reader accepts, or a PlayCart channel byte.
-struct TRawAuditRecord {
+struct RawAuditRecord {
     int32_t RealTime = 0;
-    uint16_t TxnType = 0;
+    uint16_t TransactionType = 0;
     int32_t LogTime = 0;
     int32_t Length = 0;
     uint16_t Status = 0;
@@ -25,19 +25,19 @@ struct TRawAuditRecord {
 };
 
 // The file bytes of one record.
-std::string EncodeAuditRecord(const TRawAuditRecord& record);
+std::string encodeAuditRecord(const RawAuditRecord& record);
 // The file form of a decoded record: each field's own text, and for PlayCart
 // records the channel byte in front of the switcher message field.
-TRawAuditRecord ToRawAuditRecord(const TAuditRecord& record);
+RawAuditRecord toRawAuditRecord(const AuditRecord& record);
 
-class TAuditFileWriter final {
+class AuditFileWriter final {
 public:
-    void Add(const TRawAuditRecord& record) { m_bytes += EncodeAuditRecord(record); }
-    void Add(const TAuditRecord& record) { Add(ToRawAuditRecord(record)); }
+    void add(const RawAuditRecord& record) { m_bytes += encodeAuditRecord(record); }
+    void add(const AuditRecord& record) { add(toRawAuditRecord(record)); }
     // Cuts the file after its first n bytes, as a copy taken mid-write would be.
-    void CutAt(std::size_t n) { if (n < m_bytes.size()) m_bytes.resize(n); }
-    const std::string& Bytes() const { return m_bytes; }
-    bool Save(const std::string& fileName, std::string& message) const;
+    void cutAt(std::size_t n) { if (n < m_bytes.size()) m_bytes.resize(n); }
+    const std::string& bytes() const { return m_bytes; }
+    bool save(const std::string& fileName, std::string& message) const;
 
 private:
     std::string m_bytes;

@@ -10,7 +10,7 @@
 
 namespace tvx {
 
-struct TAuditGeneratorOptions {
+struct AuditGeneratorOptions {
     int Records = 2000;
     uint64_t Seed = 1;
     int Year = 2024, Month = 3, Day = 15;
@@ -21,6 +21,6 @@ struct TAuditGeneratorOptions {
     int DaySeconds = 86400;
 };
 
-std::vector<TRawAuditRecord> GenerateAuditRecords(const TAuditGeneratorOptions& options);
+std::vector<RawAuditRecord> generateAuditRecords(const AuditGeneratorOptions& options);
 
 } // namespace tvx

@@ -7,12 +7,12 @@ namespace tvx {
 
 namespace {
 
-constexpr const char* kTxnTypeNames[] = {
+constexpr const char* kTransactionTypeNames[] = {
     "PlayCart", "LdRelayQ", "LdRqdBrk", "LdBreak", "DelFromQ", "RcrdCart", "FillCart", "Silence",
     "AutoOn", "Auto Off", "RelayOn", "RmtPlay", "RmtQ", "RmtHalt", "EOMBegin", "EOMEnd",
     "PcToSw", "SwToPc", "DCSBegin", "DCSEnd", "DateErr", "cfgChngd", "LogChngd*", "Unknown",
 };
-static_assert(std::size(kTxnTypeNames) == kUnknownTxnType + 1);
+static_assert(std::size(kTransactionTypeNames) == kUnknownTransactionType + 1);
 
 constexpr const char* kStatusNames[] = {
     "TXN_STARTED", "ok", "NOT_COMPLETED", "CANCELED", "IGNORED", "TIMED_OUT", "Date Conflict",
@@ -29,16 +29,16 @@ constexpr const char* kUnknownFailed = "Unknown:Failed";
 
 // Names of the members among 0..last, in ascending order.
 template <class Set>
-std::vector<std::string> MemberNames(Set set, int last, std::string (*name)(int))
+std::vector<std::string> memberNames(Set set, int last, std::string (*name)(int))
 {
     std::vector<std::string> names;
     for (int code = 0; code <= last; ++code)
-        if (set.Contains(static_cast<unsigned>(code)))
+        if (set.contains(static_cast<unsigned>(code)))
             names.push_back(name(code));
     return names;
 }
 
-int JoinNames(const std::vector<std::string>& names, std::string& text)
+int joinNames(const std::vector<std::string>& names, std::string& text)
 {
     text.clear();
     for (const auto& n : names) {
@@ -50,7 +50,7 @@ int JoinNames(const std::vector<std::string>& names, std::string& text)
 }
 
 // At least two integer digits, with a leading minus for negative values.
-std::string TwoDigits(int64_t value)
+std::string twoDigits(int64_t value)
 {
     std::string digits = std::to_string(value < 0 ? -value : value);
     if (digits.size() < 2)
@@ -60,28 +60,28 @@ std::string TwoDigits(int64_t value)
 
 } // namespace
 
-TAuditRecord MakeEmptyAuditRecord()
+AuditRecord makeEmptyAuditRecord()
 {
-    TAuditRecord r;
+    AuditRecord r;
     std::memset(&r, 0, sizeof r);
     return r;
 }
 
-std::string TxnTypeToStr(int code)
+std::string transactionTypeToStr(int code)
 {
-    if (code < 0 || code > kUnknownTxnType)
+    if (code < 0 || code > kUnknownTransactionType)
         return kUnknownFailed;
-    return kTxnTypeNames[code];
+    return kTransactionTypeNames[code];
 }
 
-std::string StatusToStr(int code)
+std::string statusToStr(int code)
 {
     if (code < 0 || code > kUnknownStatus)
         return kUnknownFailed;
     return kStatusNames[code];
 }
 
-int StrToStatus(std::string_view name)
+int strToStatus(std::string_view name)
 {
     for (int code = 0; code <= kLastKnownStatus; ++code)
         if (name == kStatusNames[code])
@@ -89,31 +89,31 @@ int StrToStatus(std::string_view name)
     return kUnknownStatus;
 }
 
-int TxnTypesToStr(TTxnTypeSet set, std::string& text)
+int transactionTypesToStr(TransactionTypeSet set, std::string& text)
 {
-    return JoinNames(MemberNames(set, kLastKnownTxnType, &TxnTypeToStr), text);
+    return joinNames(memberNames(set, kLastKnownTransactionType, &transactionTypeToStr), text);
 }
 
-int StatusTypesToStr(TStatusSet set, std::string& text)
+int statusTypesToStr(StatusSet set, std::string& text)
 {
-    return JoinNames(MemberNames(set, kLastKnownStatus, &StatusToStr), text);
+    return joinNames(memberNames(set, kLastKnownStatus, &statusToStr), text);
 }
 
-void TxnTypesToList(TTxnTypeSet set, std::vector<std::string>& list)
+void transactionTypesToList(TransactionTypeSet set, std::vector<std::string>& list)
 {
-    list = MemberNames(set, kLastKnownTxnType, &TxnTypeToStr);
+    list = memberNames(set, kLastKnownTransactionType, &transactionTypeToStr);
 }
 
-void StatusTypesToList(TStatusSet set, std::vector<std::string>& list)
+void statusTypesToList(StatusSet set, std::vector<std::string>& list)
 {
-    list = MemberNames(set, kLastKnownStatus, &StatusToStr);
+    list = memberNames(set, kLastKnownStatus, &statusToStr);
 }
 
-std::string ChannelsToStr(TChannelSet set)
+std::string channelsToStr(ChannelSet set)
 {
     std::string text;
     for (unsigned ch = 1; ch <= 8; ++ch) {
-        if (!set.Contains(ch))
+        if (!set.contains(ch))
             continue;
         if (!text.empty())
             text += ',';
@@ -122,13 +122,13 @@ std::string ChannelsToStr(TChannelSet set)
     return text;
 }
 
-TTxnTypeSet AllTxnTypes() { return TTxnTypeSet::FromRaw((uint64_t{1} << (kLastKnownTxnType + 1)) - 1); }
+TransactionTypeSet allTransactionTypes() { return TransactionTypeSet::fromRaw((uint64_t{1} << (kLastKnownTransactionType + 1)) - 1); }
 
-TStatusSet AllStatusTypes() { return TStatusSet::FromRaw((uint64_t{1} << (kLastKnownStatus + 1)) - 1); }
+StatusSet allStatusTypes() { return StatusSet::fromRaw((uint64_t{1} << (kLastKnownStatus + 1)) - 1); }
 
-TChannelSet AllChannels() { return TChannelSet::FromRaw(510); }
+ChannelSet allChannels() { return ChannelSet::fromRaw(510); }
 
-std::string LengthToStr(int32_t length, char decimalSeparator)
+std::string lengthToStr(int32_t length, char decimalSeparator)
 {
     if (length == 0)
         return {};
@@ -137,9 +137,9 @@ std::string LengthToStr(int32_t length, char decimalSeparator)
     const int64_t minutes = int64_t{length} / 6000;
     const int64_t rest = int64_t{length} - minutes * 6000; // hundredths, sign of length
     const int64_t absRest = rest < 0 ? -rest : rest;
-    std::string seconds = TwoDigits(absRest / 100);
-    std::string hundredths = TwoDigits(absRest % 100);
-    return TwoDigits(minutes) + ":" + (rest < 0 ? "-" : "") + seconds + decimalSeparator + hundredths;
+    std::string seconds = twoDigits(absRest / 100);
+    std::string hundredths = twoDigits(absRest % 100);
+    return twoDigits(minutes) + ":" + (rest < 0 ? "-" : "") + seconds + decimalSeparator + hundredths;
 }
 
 } // namespace tvx

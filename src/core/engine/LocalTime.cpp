@@ -10,84 +10,84 @@ constexpr int64_t kSecsPerDay = 86400;
 
 // The day on which a zone's transition falls in the given year: a yearly rule
 // (year 0) or a fixed date; 0 when the record names no valid day.
-TDateTime TransitionDay(const TSystemTime& rule, int year) {
+DateTime transitionDay(const SystemTime& rule, int year) {
     if (rule.Year == 0)
-        return NthWeekdayOfMonth(year, rule.Month, rule.Day, rule.DayOfWeek + 1);
-    return EncodeDate(rule.Year, rule.Month, rule.Day);
+        return nthWeekdayOfMonth(year, rule.Month, rule.Day, rule.DayOfWeek + 1);
+    return encodeDate(rule.Year, rule.Month, rule.Day);
 }
 
 // The transition moment: the day plus the time of day of the rule.
-TDateTime TransitionMoment(const TSystemTime& rule, TDateTime day) {
+DateTime transitionMoment(const SystemTime& rule, DateTime day) {
     if (day <= 0)
         return day;
-    return day + EncodeTime(rule.Hour, rule.Minute, rule.Second, rule.Milliseconds);
+    return day + encodeTime(rule.Hour, rule.Minute, rule.Second, rule.Milliseconds);
 }
 
 } // namespace
 
-TDateTime NthWeekdayOfMonth(int year, int month, int n, int weekday) {
+DateTime nthWeekdayOfMonth(int year, int month, int n, int weekday) {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || weekday < 1 || weekday > 7)
         return 0;
     if (n >= 1 && n <= 4) {
-        const int firstWeekday = DayOfWeek(EncodeDate(year, month, 1));
+        const int firstWeekday = dayOfWeek(encodeDate(year, month, 1));
         int first = weekday - firstWeekday + 1;
         if (first <= 0)
             first += 7;
-        return EncodeDate(year, month, first + (n - 1) * 7);
+        return encodeDate(year, month, first + (n - 1) * 7);
     }
     if (n == 5) {
-        const int last = DaysInMonth(year, month);
-        const int lastWeekday = DayOfWeek(EncodeDate(year, month, last));
+        const int last = daysInMonth(year, month);
+        const int lastWeekday = dayOfWeek(encodeDate(year, month, last));
         int day = weekday - lastWeekday + last;
         if (day > last)
             day -= 7;
-        return EncodeDate(year, month, day);
+        return encodeDate(year, month, day);
     }
     return 0;
 }
 
-TDstState GetDstState(const TTimeZoneInformation& zone, TDateTime day) {
-    TDstState state;
-    const int year = DecodeDateTime(day).Year;
-    const TDateTime standardDay = TransitionDay(zone.StandardDate, year);
-    const TDateTime daylightDay = TransitionDay(zone.DaylightDate, year);
-    state.StandardStart = TransitionMoment(zone.StandardDate, standardDay);
-    state.DaylightStart = TransitionMoment(zone.DaylightDate, daylightDay);
+DstState getDstState(const TimeZoneInformation& zone, DateTime day) {
+    DstState state;
+    const int year = decodeDateTime(day).Year;
+    const DateTime standardDay = transitionDay(zone.StandardDate, year);
+    const DateTime daylightDay = transitionDay(zone.DaylightDate, year);
+    state.StandardStart = transitionMoment(zone.StandardDate, standardDay);
+    state.DaylightStart = transitionMoment(zone.DaylightDate, daylightDay);
     state.Bias = zone.Bias;
     state.DaylightBias = zone.DaylightBias;
 
-    const TDateTime today = DateOf(day);
+    const DateTime today = dateOf(day);
     if (standardDay == 0 && daylightDay == 0)
-        state.State = TDstState::Standard;
+        state.State = DstState::Standard;
     else if (today == standardDay)
-        state.State = TDstState::StandardResumes;
+        state.State = DstState::StandardResumes;
     else if (today == daylightDay)
-        state.State = TDstState::DaylightStarts;
+        state.State = DstState::DaylightStarts;
     else if (standardDay > daylightDay) // daylight time lies inside the calendar year
-        state.State = (today > daylightDay && today <= standardDay) ? TDstState::Daylight
-                                                                    : TDstState::Standard;
+        state.State = (today > daylightDay && today <= standardDay) ? DstState::Daylight
+                                                                    : DstState::Standard;
     else // daylight time spans the turn of the year
-        state.State = (today > daylightDay || today < standardDay) ? TDstState::Daylight
-                                                                   : TDstState::Standard;
+        state.State = (today > daylightDay || today < standardDay) ? DstState::Daylight
+                                                                   : DstState::Standard;
     return state;
 }
 
-int32_t GetBiasAt(int64_t unixSecs, const TDstState& state) {
+int32_t getBiasAt(int64_t unixSecs, const DstState& state) {
     const int64_t bias = state.Bias;
     const int64_t daylightBias = state.DaylightBias;
     const auto withDaylight = static_cast<int32_t>(bias + daylightBias);
     switch (state.State) {
-    case TDstState::Daylight:
+    case DstState::Daylight:
         return state.ObserveDST ? withDaylight : state.Bias;
-    case TDstState::DaylightStarts:
+    case DstState::DaylightStarts:
         // The local standard time of the moment has reached the transition.
-        if (state.ObserveDST && DateTimeToUnixSecs(state.DaylightStart) <= unixSecs - bias * 60)
+        if (state.ObserveDST && dateTimeToUnixSecs(state.DaylightStart) <= unixSecs - bias * 60)
             return withDaylight;
         return state.Bias;
-    case TDstState::StandardResumes:
+    case DstState::StandardResumes:
         // The local daylight time of the moment has not yet reached the transition.
         if (state.ObserveDST &&
-            DateTimeToUnixSecs(state.StandardStart) > unixSecs - (bias + daylightBias) * 60)
+            dateTimeToUnixSecs(state.StandardStart) > unixSecs - (bias + daylightBias) * 60)
             return withDaylight;
         return state.Bias;
     default:
@@ -95,13 +95,13 @@ int32_t GetBiasAt(int64_t unixSecs, const TDstState& state) {
     }
 }
 
-TDateTime UnixToLocal(int64_t unixSecs, int32_t biasMinutes) {
+DateTime unixToLocal(int64_t unixSecs, int32_t biasMinutes) {
     if (unixSecs == 0)
         return 0;
-    return UnixSecsToDateTime(unixSecs - static_cast<int64_t>(biasMinutes) * 60);
+    return unixSecsToDateTime(unixSecs - static_cast<int64_t>(biasMinutes) * 60);
 }
 
-int64_t DateTimeToUnixSecs(TDateTime value) {
+int64_t dateTimeToUnixSecs(DateTime value) {
     const double seconds = (value - kUnixEpochDateTime) * static_cast<double>(kSecsPerDay);
     if (!std::isfinite(seconds) || std::fabs(seconds) > 9.0e18)
         return 0;

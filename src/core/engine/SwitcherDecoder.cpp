@@ -15,9 +15,9 @@ namespace {
 // The message being decoded. Reading a hexadecimal group that is missing a
 // digit or holds a non-hexadecimal character marks the message as failed;
 // the caller checks failed() once the text is built.
-class SwMessage final {
+class SwitcherMessage final {
 public:
-    explicit SwMessage(std::string_view text) : m_text(text) {}
+    explicit SwitcherMessage(std::string_view text) : m_text(text) {}
 
     // The character at a 1-based position; NUL beyond the end.
     char at(std::size_t pos) const { return pos <= m_text.size() ? m_text[pos - 1] : '\0'; }
@@ -70,7 +70,7 @@ constexpr int kInputs = 20;
 
 // The 20 input bits of positions 4 to 8. They are read together with the
 // bus digit at position 3 as one group, whose bus digit is then dropped.
-std::uint32_t inputPattern(SwMessage& msg)
+std::uint32_t inputPattern(SwitcherMessage& msg)
 {
     return msg.hex(3, 8) & 0xFFFFFu;
 }
@@ -149,7 +149,7 @@ std::string channelList(std::uint32_t bits, int width)
 
 // The crosspoint flags of position 4 (read with the bus digit, which is
 // dropped): "X", "x", "Y", "y" for set bits, blanks otherwise.
-std::string crosspointFlags(SwMessage& msg)
+std::string crosspointFlags(SwitcherMessage& msg)
 {
     static constexpr char kFlags[] = "XxYy";
     const std::uint32_t bits = msg.hex(3, 4) & 0xFu;
@@ -165,7 +165,7 @@ std::string unknownBus(char bus, const std::string& detail)
 }
 
 // Builds the text of a message; nothing for an unknown message type.
-std::optional<std::string> decode(SwMessage& msg)
+std::optional<std::string> decode(SwitcherMessage& msg)
 {
     const char busDigit = msg.at(3);
     const bool validBus = busDigit >= '0' && busDigit <= '3';
@@ -246,11 +246,11 @@ std::optional<std::string> decode(SwMessage& msg)
 
 } // namespace
 
-std::string DecodeSwMsg(std::string_view message)
+std::string decodeSwitcherMessage(std::string_view message)
 {
     if (message.empty()) return "Decode Fail: No Data";
     try {
-        SwMessage msg(message);
+        SwitcherMessage msg(message);
         std::optional<std::string> text = decode(msg);
         if (!text) return "Unknown switcher message type";
         if (msg.failed()) return "Decode Fail: " + std::string(message);

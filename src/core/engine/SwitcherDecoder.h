@@ -7,6 +7,6 @@
 
 namespace tvx {
 
-std::string DecodeSwMsg(std::string_view message);
+std::string decodeSwitcherMessage(std::string_view message);
 
 } // namespace tvx

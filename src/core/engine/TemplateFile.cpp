@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/engine/CCCAudit.h"
+#include "core/engine/AuditEngine.h"
 
 namespace tvx {
 
@@ -23,14 +23,14 @@ namespace {
 // Records moved per read or write call.
 constexpr std::size_t kBlockRecords = 1024;
 
-std::string IndexError(int index) { return "Index " + std::to_string(index) + " is out of range."; }
+std::string indexError(int index) { return "Index " + std::to_string(index) + " is out of range."; }
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+std::string errnoText(int error) { return std::strerror(error); }
 
 
 // Reads until n bytes are in or the file ends. The count read, or -1 with
 // errno set.
-ssize_t ReadFull(int fd, uint8_t* p, std::size_t n)
+ssize_t readFull(int fd, uint8_t* p, std::size_t n)
 {
     std::size_t got = 0;
     while (got < n) {
@@ -48,7 +48,7 @@ ssize_t ReadFull(int fd, uint8_t* p, std::size_t n)
 
 // Writes n bytes; false with errno set when a write fails. written receives
 // how many bytes went out.
-bool WriteFull(int fd, const uint8_t* p, std::size_t n, std::size_t& written)
+bool writeFull(int fd, const uint8_t* p, std::size_t n, std::size_t& written)
 {
     written = 0;
     while (written < n) {
@@ -65,12 +65,12 @@ bool WriteFull(int fd, const uint8_t* p, std::size_t n, std::size_t& written)
     return true;
 }
 
-int32_t Int32At(const uint8_t* p)
+int32_t int32At(const uint8_t* p)
 {
     return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
 }
 
-int Percent(std::size_t done, std::size_t total)
+int percent(std::size_t done, std::size_t total)
 {
     return total == 0 ? 100 : static_cast<int>(static_cast<uint64_t>(done) * 100 / total);
 }
@@ -78,23 +78,23 @@ int Percent(std::size_t done, std::size_t total)
 // Reads count records of recordSize bytes from the current position of fd,
 // appending each decoded record to array. Empty on success, else the error
 // text; the records read so far stay in the array. May throw (out of memory).
-std::string ReadRecords(TvxCCCAudit* events, int fd, std::size_t count, std::size_t recordSize,
-                        TTemplateRecord (*decode)(const uint8_t*), TTemplateArray& array)
+std::string readRecords(AuditEngine* events, int fd, std::size_t count, std::size_t recordSize,
+                        TemplateRecord (*decode)(const uint8_t*), TemplateArray& array)
 {
     array.reserve(std::min<std::size_t>(count, 1u << 16));
     std::vector<uint8_t> block(kBlockRecords * recordSize);
     std::size_t done = 0;
     while (done < count) {
         const std::size_t want = std::min(count - done, kBlockRecords) * recordSize;
-        const ssize_t got = ReadFull(fd, block.data(), want);
+        const ssize_t got = readFull(fd, block.data(), want);
         if (got < 0)
-            return ErrnoText(errno);
+            return errnoText(errno);
         const std::size_t whole = static_cast<std::size_t>(got) / recordSize;
         for (std::size_t i = 0; i < whole; ++i) {
             array.push_back(decode(block.data() + i * recordSize));
             ++done;
-            if (events && events->OnTmpltLoadProgress)
-                events->OnTmpltLoadProgress(events, Percent(done, count));
+            if (events && events->OnTemplateLoadProgress)
+                events->OnTemplateLoadProgress(events, percent(done, count));
         }
         if (static_cast<std::size_t>(got) < want) // the file shrank while we read it
             return "Unexpected end of file.";
@@ -108,39 +108,39 @@ const std::string kLoadFailed = "Template load failed. Error: ";
 const std::string kConvertFailed = "Template conversion failed. Error: ";
 const std::string kSaveDenied = "Application was denied access to the file.";
 
-std::string ConvertedText(const std::string& fileName)
+std::string convertedText(const std::string& fileName)
 {
     return "Converted template file v1 to v" + std::to_string(kTemplateFileVersion) + ". [ " + fileName + " ]";
 }
 
-std::string UnableToConvertText(const std::string& fileName)
+std::string unableToConvertText(const std::string& fileName)
 {
     return " Unable convert template file v1 to v" + std::to_string(kTemplateFileVersion) + ". [ " + fileName + " ]";
 }
 
-std::string HeaderFailedText(const std::string& fileName)
+std::string headerFailedText(const std::string& fileName)
 {
     return "Failed to read template file header. [ " + fileName + " ]";
 }
 
-std::string DeniedText(const std::string& fileName) { return "Unable to open " + fileName + "." + kSaveDenied; }
-std::string CreateFailedText(const std::string& fileName) { return "Application was unable to create " + fileName + "."; }
-std::string HeaderWriteFailedText(const std::string& error) { return "Unable to write file header record: " + error; }
-std::string RecordWriteFailedText(std::size_t written, const std::string& error)
+std::string deniedText(const std::string& fileName) { return "Unable to open " + fileName + "." + kSaveDenied; }
+std::string createFailedText(const std::string& fileName) { return "Application was unable to create " + fileName + "."; }
+std::string headerWriteFailedText(const std::string& error) { return "Unable to write file header record: " + error; }
+std::string recordWriteFailedText(std::size_t written, const std::string& error)
 {
     return "Unable to write record: " + std::to_string(written) + " " + error;
 }
 
-bool LoadFile(TvxCCCAudit* events, std::optional<TTemplateArray>& array, const std::string& fileName,
+bool loadFile(AuditEngine* events, std::optional<TemplateArray>& array, const std::string& fileName,
               std::string& message)
 {
     long long fileSize = 0;
-    const int fd = OpenForReading(fileName, fileSize);
+    const int fd = openForReading(fileName, fileSize);
     if (fd < 0) {
         message = kLoadOpenFailed + fileName;
         return false;
     }
-    TFdCloser closer(fd);
+    FileDescriptorCloser closer(fd);
 
     const auto size = static_cast<std::size_t>(fileSize);
     if (size == 0) {
@@ -148,14 +148,14 @@ bool LoadFile(TvxCCCAudit* events, std::optional<TTemplateArray>& array, const s
         return false;
     }
     uint8_t header[kTemplateHeaderSize];
-    if (size < kTemplateHeaderSize || ReadFull(fd, header, kTemplateHeaderSize) != static_cast<ssize_t>(kTemplateHeaderSize)) {
-        message = HeaderFailedText(fileName);
+    if (size < kTemplateHeaderSize || readFull(fd, header, kTemplateHeaderSize) != static_cast<ssize_t>(kTemplateHeaderSize)) {
+        message = headerFailedText(fileName);
         return false;
     }
-    if (events && events->OnTmpltLoadBegin)
-        events->OnTmpltLoadBegin(events, 0, fileName);
+    if (events && events->OnTemplateLoadBegin)
+        events->OnTemplateLoadBegin(events, 0, fileName);
 
-    const int32_t version = Int32At(header);
+    const int32_t version = int32At(header);
     if (version != kTemplateFileVersion && version != kTemplateFileVersionV1) {
         message = "Unkown template file version: " + std::to_string(version);
         return false;
@@ -167,22 +167,22 @@ bool LoadFile(TvxCCCAudit* events, std::optional<TTemplateArray>& array, const s
     array.emplace();
     std::string error;
     try {
-        error = ReadRecords(events, fd, count, recordSize, v1 ? DecodeTemplateRecordV1 : DecodeTemplateRecord, *array);
+        error = readRecords(events, fd, count, recordSize, v1 ? decodeTemplateRecordV1 : decodeTemplateRecord, *array);
     } catch (const std::exception& ex) {
         error = *ex.what() ? ex.what() : "unknown error";
     }
     if (!error.empty()) {
         message = (v1 ? kConvertFailed : kLoadFailed) + error;
-        if (events && events->OnTmpltLoadEnd)
-            events->OnTmpltLoadEnd(events, Percent(array->size(), count), false);
+        if (events && events->OnTemplateLoadEnd)
+            events->OnTemplateLoadEnd(events, percent(array->size(), count), false);
         if (v1)
-            message += UnableToConvertText(fileName);
+            message += unableToConvertText(fileName);
         return false;
     }
-    SortTemplates(*array);
+    sortTemplates(*array);
     const std::string records = " Records: " + std::to_string(array->size());
     if (v1)
-        message = ConvertedText(fileName) + records;
+        message = convertedText(fileName) + records;
     else
         message = "Load of template file " + fileName + " successful." + records;
     return true;
@@ -194,7 +194,7 @@ public:
     explicit TempFile(const std::string& target) : m_target(target) {}
     ~TempFile()
     {
-        m_fd.Close();
+        m_fd.close();
         if (!m_path.empty())
             ::unlink(m_path.c_str());
     }
@@ -202,7 +202,7 @@ public:
     TempFile& operator=(const TempFile&) = delete;
 
     // Creates the file; false with errno set.
-    bool Create()
+    bool create()
     {
         static std::atomic<unsigned> serial{0};
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -210,7 +210,7 @@ public:
             const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd >= 0) {
                 m_path = std::move(path);
-                m_fd.Reset(fd);
+                m_fd.reset(fd);
                 return true;
             }
             if (errno != EEXIST)
@@ -219,20 +219,20 @@ public:
         errno = EEXIST;
         return false;
     }
-    int Fd() const { return m_fd.Get(); }
+    int fd() const { return m_fd.get(); }
     // Makes the data durable and closes; false with errno set.
-    bool Finish()
+    bool finish()
     {
-        if (::fsync(m_fd.Get()) != 0) {
+        if (::fsync(m_fd.get()) != 0) {
             const int e = errno;
-            m_fd.Close();
+            m_fd.close();
             errno = e;
             return false;
         }
-        return m_fd.Close() == 0;
+        return m_fd.close() == 0;
     }
     // Renames the file over the target; false with errno set.
-    bool Commit()
+    bool commit()
     {
         if (::rename(m_path.c_str(), m_target.c_str()) != 0)
             return false;
@@ -243,11 +243,11 @@ public:
 private:
     std::string m_target;
     std::string m_path;
-    TFdCloser m_fd{-1};
+    FileDescriptorCloser m_fd{-1};
 };
 
 // The folder of fileName with a trailing separator.
-std::string FolderOf(const std::string& fileName)
+std::string folderOf(const std::string& fileName)
 {
     std::string folder = std::filesystem::path(fileName).parent_path().string();
     if (folder.empty())
@@ -257,13 +257,13 @@ std::string FolderOf(const std::string& fileName)
     return folder;
 }
 
-bool SaveFile(TvxCCCAudit* events, const TTemplateArray& array, const std::string& fileName, std::string& message)
+bool saveFile(AuditEngine* events, const TemplateArray& array, const std::string& fileName, std::string& message)
 {
     const uint64_t required = static_cast<uint64_t>(array.size()) * kTemplateRecordSize + kTemplateHeaderSize;
     struct stat st{};
     const bool exists = ::stat(fileName.c_str(), &st) == 0;
     const uint64_t existing = exists && S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
-    const std::string folder = FolderOf(fileName);
+    const std::string folder = folderOf(fileName);
     struct statvfs vfs{};
     if (::statvfs(folder.c_str(), &vfs) != 0) {
         message = "Unable to retrieve available disk space from " + folder;
@@ -279,25 +279,25 @@ bool SaveFile(TvxCCCAudit* events, const TTemplateArray& array, const std::strin
     if (exists) {
         const int fd = ::open(fileName.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) {
-            message = DeniedText(fileName);
+            message = deniedText(fileName);
             return false;
         }
         ::close(fd);
     }
     TempFile out(fileName);
-    if (!out.Create()) {
-        message = exists ? DeniedText(fileName) : CreateFailedText(fileName);
+    if (!out.create()) {
+        message = exists ? deniedText(fileName) : createFailedText(fileName);
         return false;
     }
     if (exists)
-        ::fchmod(out.Fd(), st.st_mode & 07777);
+        ::fchmod(out.fd(), st.st_mode & 07777);
 
-    if (events && events->OnSaveTmpltBegin)
-        events->OnSaveTmpltBegin(events, 0, fileName);
-    const std::string header = TemplateFileHeader();
+    if (events && events->OnSaveTemplateBegin)
+        events->OnSaveTemplateBegin(events, 0, fileName);
+    const std::string header = templateFileHeader();
     std::size_t sent = 0;
-    if (!WriteFull(out.Fd(), reinterpret_cast<const uint8_t*>(header.data()), header.size(), sent)) {
-        message = HeaderWriteFailedText(ErrnoText(errno));
+    if (!writeFull(out.fd(), reinterpret_cast<const uint8_t*>(header.data()), header.size(), sent)) {
+        message = headerWriteFailedText(errnoText(errno));
         return false;
     }
 
@@ -306,28 +306,28 @@ bool SaveFile(TvxCCCAudit* events, const TTemplateArray& array, const std::strin
     while (written < array.size()) {
         const std::size_t n = std::min(array.size() - written, kBlockRecords);
         for (std::size_t i = 0; i < n; ++i)
-            EncodeTemplateRecord(array[written + i], block.data() + i * kTemplateRecordSize);
-        if (!WriteFull(out.Fd(), block.data(), n * kTemplateRecordSize, sent)) {
+            encodeTemplateRecord(array[written + i], block.data() + i * kTemplateRecordSize);
+        if (!writeFull(out.fd(), block.data(), n * kTemplateRecordSize, sent)) {
             const int error = errno;
-            message = RecordWriteFailedText(written + sent / kTemplateRecordSize, ErrnoText(error));
+            message = recordWriteFailedText(written + sent / kTemplateRecordSize, errnoText(error));
             return false;
         }
         for (std::size_t i = 0; i < n; ++i) {
             ++written;
-            if (events && events->OnSaveTmpltProgess)
-                events->OnSaveTmpltProgess(events, Percent(written, array.size()));
+            if (events && events->OnSaveTemplateProgress)
+                events->OnSaveTemplateProgress(events, percent(written, array.size()));
         }
     }
-    if (::ftruncate(out.Fd(), static_cast<off_t>(required)) != 0) {
-        message = "Unable to write output file " + fileName + " end-of-file marker: " + ErrnoText(errno);
+    if (::ftruncate(out.fd(), static_cast<off_t>(required)) != 0) {
+        message = "Unable to write output file " + fileName + " end-of-file marker: " + errnoText(errno);
         return false;
     }
-    if (!out.Finish()) {
-        message = HeaderWriteFailedText(ErrnoText(errno));
+    if (!out.finish()) {
+        message = headerWriteFailedText(errnoText(errno));
         return false;
     }
-    if (!out.Commit()) {
-        message = exists ? DeniedText(fileName) : CreateFailedText(fileName);
+    if (!out.commit()) {
+        message = exists ? deniedText(fileName) : createFailedText(fileName);
         return false;
     }
     // Make the rename itself durable; the file is in place either way.
@@ -337,15 +337,15 @@ bool SaveFile(TvxCCCAudit* events, const TTemplateArray& array, const std::strin
         ::close(dir);
     }
 
-    message = FormatThousands(written) + " records written.";
-    if (events && events->OnSaveTmpltEnd)
-        events->OnSaveTmpltEnd(events, 100, true);
+    message = formatThousands(written) + " records written.";
+    if (events && events->OnSaveTemplateEnd)
+        events->OnSaveTemplateEnd(events, 100, true);
     return true;
 }
 
 } // namespace
 
-std::string FormatThousands(std::size_t value)
+std::string formatThousands(std::size_t value)
 {
     const std::string digits = std::to_string(value);
     std::string out;
@@ -357,35 +357,35 @@ std::string FormatThousands(std::size_t value)
     return out;
 }
 
-std::string TemplateFileHeader()
+std::string templateFileHeader()
 {
     std::string header(kTemplateHeaderSize, '\0');
     const auto version = static_cast<uint32_t>(kTemplateFileVersion);
     for (int i = 0; i < 4; ++i)
         header[static_cast<std::size_t>(i)] = static_cast<char>(version >> (8 * i));
-    const std::string_view componentVersion = TvxCCCAudit::kVersion;
+    const std::string_view componentVersion = AuditEngine::kVersion;
     header[4] = static_cast<char>(componentVersion.size());
     header.replace(5, componentVersion.size(), componentVersion);
     return header;
 }
 
-std::string TemplateFileBytes(const TTemplateArray& array)
+std::string templateFileBytes(const TemplateArray& array)
 {
-    std::string bytes = TemplateFileHeader();
+    std::string bytes = templateFileHeader();
     bytes.resize(kTemplateHeaderSize + array.size() * kTemplateRecordSize);
     auto* p = reinterpret_cast<uint8_t*>(bytes.data()) + kTemplateHeaderSize;
-    for (const TTemplateRecord& r : array) {
-        EncodeTemplateRecord(r, p);
+    for (const TemplateRecord& r : array) {
+        encodeTemplateRecord(r, p);
         p += kTemplateRecordSize;
     }
     return bytes;
 }
 
-bool LoadTmpltFile(TvxCCCAudit* events, std::optional<TTemplateArray>& array, const std::string& fileName,
+bool loadTemplateFile(AuditEngine* events, std::optional<TemplateArray>& array, const std::string& fileName,
                    std::string& message)
 {
     try {
-        return LoadFile(events, array, fileName, message);
+        return loadFile(events, array, fileName, message);
     } catch (const std::exception& ex) {
         message = kLoadFailed + ex.what();
     } catch (...) {
@@ -394,7 +394,7 @@ bool LoadTmpltFile(TvxCCCAudit* events, std::optional<TTemplateArray>& array, co
     return false;
 }
 
-bool SaveTmpltFile(TvxCCCAudit* events, const std::optional<TTemplateArray>& array, const std::string& fileName,
+bool saveTemplateFile(AuditEngine* events, const std::optional<TemplateArray>& array, const std::string& fileName,
                    std::string& message)
 {
     if (!array) {
@@ -402,22 +402,22 @@ bool SaveTmpltFile(TvxCCCAudit* events, const std::optional<TTemplateArray>& arr
         return false;
     }
     try {
-        return SaveFile(events, *array, fileName, message);
+        return saveFile(events, *array, fileName, message);
     } catch (const std::exception& ex) {
-        message = HeaderWriteFailedText(ex.what());
+        message = headerWriteFailedText(ex.what());
     } catch (...) {
-        message = HeaderWriteFailedText("unknown error");
+        message = headerWriteFailedText("unknown error");
     }
     return false;
 }
 
-bool InsertTmplt(std::optional<TTemplateArray>& array, const TTemplateRecord& record, std::string& message)
+bool insertTemplate(std::optional<TemplateArray>& array, const TemplateRecord& record, std::string& message)
 {
     try {
         if (!array)
             array.emplace();
         array->push_back(record);
-        SortTemplates(*array);
+        sortTemplates(*array);
     } catch (const std::exception& ex) {
         message = "Insert Error: " + std::string(ex.what());
         return false;
@@ -426,23 +426,23 @@ bool InsertTmplt(std::optional<TTemplateArray>& array, const TTemplateRecord& re
     return true;
 }
 
-bool EditTmplt(std::optional<TTemplateArray>& array, const TTemplateRecord& record, std::string& message, int index)
+bool editTemplate(std::optional<TemplateArray>& array, const TemplateRecord& record, std::string& message, int index)
 {
     if (!array) {
         message = "Array does not exist. Edit failed.";
         return false;
     }
     if (index < 0 || static_cast<std::size_t>(index) >= array->size()) {
-        message = "Edit Error: " + IndexError(index);
+        message = "Edit Error: " + indexError(index);
         return false;
     }
     (*array)[static_cast<std::size_t>(index)] = record;
-    SortTemplates(*array);
+    sortTemplates(*array);
     message = "Template record edit successful.";
     return true;
 }
 
-bool DeleteTmplt(std::optional<TTemplateArray>& array, int index, std::string& message)
+bool deleteTemplate(std::optional<TemplateArray>& array, int index, std::string& message)
 {
     if (!array) {
         message = "Array does not exist, deletion failed.";
@@ -453,7 +453,7 @@ bool DeleteTmplt(std::optional<TTemplateArray>& array, int index, std::string& m
         return false;
     }
     if (index < 0 || static_cast<std::size_t>(index) >= array->size()) {
-        message = "Delete Error: " + IndexError(index);
+        message = "Delete Error: " + indexError(index);
         return false;
     }
     array->erase(array->begin() + index);

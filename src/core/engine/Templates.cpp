@@ -15,7 +15,7 @@ constexpr const char* kTemplateFileName = "vxAudit.afb";
 
 } // namespace
 
-std::string TemplateFilePath(std::string_view programFolder)
+std::string templateFilePath(std::string_view programFolder)
 {
     std::string path(programFolder);
     if (path.empty() || path.back() != '/')
@@ -23,49 +23,49 @@ std::string TemplateFilePath(std::string_view programFolder)
     return path + kTemplateFileName;
 }
 
-void pLoadTemplateArray(TTemplateDatabase& db)
+void loadTemplateArray(TemplateDatabase& db)
 {
-    const std::string& path = db.FilePath();
+    const std::string& path = db.filePath();
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
-        pLogEvent(kLogSource, "Template file " + path + " does not exist. [ pLoadTemplateArray ]", llNormal);
+        logEvent(kLogSource, "Template file " + path + " does not exist. [ pLoadTemplateArray ]", llNormal);
         return;
     }
     std::string message;
-    if (LoadTmpltFile(db.Audit(), db.Array(), path, message))
-        pLogEvent(kLogSource,
-                  "Template file loaded. [ " + path + " - " + std::to_string(db.Array()->size()) + " records ]",
+    if (loadTemplateFile(db.audit(), db.array(), path, message))
+        logEvent(kLogSource,
+                  "Template file loaded. [ " + path + " - " + std::to_string(db.array()->size()) + " records ]",
                   llNormal);
     else
-        pLogEvent(kLogSource, "Unable to load template file: " + path, llNormal);
+        logEvent(kLogSource, "Unable to load template file: " + path, llNormal);
 }
 
-bool pSaveTemplateArray(TTemplateDatabase& db, const TUserMessageFn& ask)
+bool saveTemplateArray(TemplateDatabase& db, const UserMessageFn& ask)
 {
-    const std::string& path = db.FilePath();
+    const std::string& path = db.filePath();
     std::string message;
-    if (SaveTmpltFile(db.Audit(), db.Array(), path, message)) {
-        pLogEvent(kLogSource, "Template array saved to file " + path + " Status: " + message, llNormal);
+    if (saveTemplateFile(db.audit(), db.array(), path, message)) {
+        logEvent(kLogSource, "Template array saved to file " + path + " Status: " + message, llNormal);
         return true;
     }
-    pLogEvent(kLogSource, "Template array save failed. File: " + path + " Error: " + message, llNormal);
-    AskUser(ask, "Could not save the template information to file.\r\n" + message, TMsgKind::Warning);
+    logEvent(kLogSource, "Template array save failed. File: " + path + " Error: " + message, llNormal);
+    askUser(ask, "Could not save the template information to file.\r\n" + message, UserMessageKind::Warning);
     return false;
 }
 
-bool ValidTemplateName(const TTemplateDatabase& db, const std::string& name, const TUserMessageFn& ask)
+bool validTemplateName(const TemplateDatabase& db, const std::string& name, const UserMessageFn& ask)
 {
     if (name.empty()) {
-        AskUser(ask, "Template name must be at least one character in length.", TMsgKind::Information);
+        askUser(ask, "Template name must be at least one character in length.", UserMessageKind::Information);
         return false;
     }
     if (name.size() > kTemplateNameMax) {
-        AskUser(ask, "Template name cannot exceed 30 characters.", TMsgKind::Information);
+        askUser(ask, "Template name cannot exceed 30 characters.", UserMessageKind::Information);
         return false;
     }
-    const auto& array = db.Array();
-    if (array && !array->empty() && FindTmplt(*array, name) >= 0) {
-        AskUser(ask, "A template with the name " + name + " already exists.", TMsgKind::Information);
+    const auto& array = db.array();
+    if (array && !array->empty() && findTemplate(*array, name) >= 0) {
+        askUser(ask, "A template with the name " + name + " already exists.", UserMessageKind::Information);
         return false;
     }
     return true;

@@ -10,7 +10,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "core/eventlog/LogThread.h"
+#include "core/eventlog/EventLogThread.h"
 
 namespace tvx {
 
@@ -27,9 +27,9 @@ std::atomic<bool> g_extended{false};
 // The running writer. Callers hold the lock shared while they add a line;
 // start and stop hold it exclusively to set or take the writer.
 std::shared_mutex g_writerLock;
-std::unique_ptr<TvxLogThread> g_writer;
+std::unique_ptr<EventLogThread> g_writer;
 
-std::string LoginName()
+std::string loginName()
 {
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buf(static_cast<std::size_t>(size > 0 ? size : 16384));
@@ -40,7 +40,7 @@ std::string LoginName()
     return {};
 }
 
-std::string MachineName()
+std::string machineName()
 {
     char buf[256] = {};
     if (::gethostname(buf, sizeof buf - 1) != 0)
@@ -50,7 +50,7 @@ std::string MachineName()
 
 } // namespace
 
-void pLogEvent(const std::string& source, const std::string& message, int level)
+void logEvent(const std::string& source, const std::string& message, int level)
 {
     if (level > g_detailLevel.load(std::memory_order_relaxed))
         return;
@@ -63,57 +63,57 @@ void pLogEvent(const std::string& source, const std::string& message, int level)
         text += message;
         std::shared_lock<std::shared_mutex> lock(g_writerLock);
         if (g_writer)
-            g_writer->Queue().Add(std::move(text));
+            g_writer->queue().add(std::move(text));
     } catch (...) {
         // The log never fails its caller.
     }
 }
 
-void pSetLogDetailLevel(int level)
+void setLogDetailLevel(int level)
 {
     g_detailLevel = level < llNormal ? llNormal : level > llDevelopment ? llDevelopment : level;
 }
 
-int fLogDetailLevel()
+int logDetailLevel()
 {
     return g_detailLevel;
 }
 
-std::string fLogLevelName(int level)
+std::string logLevelName(int level)
 {
     if (level < llNormal || level > llDevelopment)
         return {};
     return kLevelNames[level];
 }
 
-void pSetExtendedEventLogging(bool on)
+void setExtendedEventLogging(bool on)
 {
     g_extended = on;
 }
 
-bool fExtendedEventLogging()
+bool extendedEventLogging()
 {
     return g_extended;
 }
 
-bool pStartEventLog(const std::string& logFileName, int maxSizeKB, bool extendedMessages)
+bool startEventLog(const std::string& logFileName, int maxSizeKB, bool extendedMessages)
 {
-    TLogThreadSettings settings;
+    LogThreadSettings settings;
     settings.FileName = logFileName;
     settings.MaxSizeKB = maxSizeKB;
     settings.AutoMaintenance = true;
     settings.ExtendedMessages = extendedMessages;
-    return pStartEventLog(settings);
+    return startEventLog(settings);
 }
 
-bool pStartEventLog(const TLogThreadSettings& settings)
+bool startEventLog(const LogThreadSettings& settings)
 {
     try {
         std::unique_lock<std::shared_mutex> lock(g_writerLock);
         if (g_writer)
             return false;
-        auto writer = std::make_unique<TvxLogThread>(settings);
-        if (!writer->Start())
+        auto writer = std::make_unique<EventLogThread>(settings);
+        if (!writer->start())
             return false;
         g_writer = std::move(writer);
         return true;
@@ -122,7 +122,7 @@ bool pStartEventLog(const TLogThreadSettings& settings)
     }
 }
 
-void pStopEventLog()
+void stopEventLog()
 {
     try {
         {
@@ -130,15 +130,15 @@ void pStopEventLog()
             if (!g_writer)
                 return;
         }
-        pLogEvent(kProductTag, kMsgClosing + LoginName() + kMsgMachine + MachineName(), llNormal);
-        std::unique_ptr<TvxLogThread> writer;
+        logEvent(kProductTag, kMsgClosing + loginName() + kMsgMachine + machineName(), llNormal);
+        std::unique_ptr<EventLogThread> writer;
         {
             std::unique_lock<std::shared_mutex> lock(g_writerLock);
             writer = std::move(g_writer);
         }
         // From here on new lines are dropped; the writer drains what it holds.
         if (writer)
-            writer->Stop();
+            writer->stop();
     } catch (...) {
     }
 }

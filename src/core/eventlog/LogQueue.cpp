@@ -7,7 +7,7 @@ namespace tvx {
 
 namespace {
 
-void AppendDigits(std::string& out, int value, int digits)
+void appendDigits(std::string& out, int value, int digits)
 {
     char buf[8];
     if (value < 0)
@@ -21,58 +21,58 @@ void AppendDigits(std::string& out, int value, int digits)
 
 } // namespace
 
-TDateTime fLocalNow()
+DateTime localNow()
 {
     timespec ts{};
     ::clock_gettime(CLOCK_REALTIME, &ts);
     std::tm local{};
     if (!::localtime_r(&ts.tv_sec, &local))
         return 0;
-    return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-           EncodeTime(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ts.tv_nsec / 1000000));
+    return encodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+           encodeTime(local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ts.tv_nsec / 1000000));
 }
 
-std::string fFormatLogLine(const TLogEntry& entry)
+std::string formatLogLine(const LogEntry& entry)
 {
-    const TDateTimeParts p = DecodeDateTime(entry.Stamp);
+    const DateTimeParts p = decodeDateTime(entry.Stamp);
     std::string line;
     line.reserve(24 + entry.Text.size());
-    AppendDigits(line, p.Year, 4);
+    appendDigits(line, p.Year, 4);
     line += '-';
-    AppendDigits(line, p.Month, 2);
+    appendDigits(line, p.Month, 2);
     line += '-';
-    AppendDigits(line, p.Day, 2);
+    appendDigits(line, p.Day, 2);
     line += ' ';
-    AppendDigits(line, p.Hour, 2);
+    appendDigits(line, p.Hour, 2);
     line += ':';
-    AppendDigits(line, p.Minute, 2);
+    appendDigits(line, p.Minute, 2);
     line += ':';
-    AppendDigits(line, p.Second, 2);
+    appendDigits(line, p.Second, 2);
     line += '.';
-    AppendDigits(line, p.Millisecond, 3);
+    appendDigits(line, p.Millisecond, 3);
     line += ' ';
     line += entry.Text;
     return line;
 }
 
-TLogQueue::TLogQueue(TLogClock clock)
-    : m_clock(clock ? std::move(clock) : TLogClock(&fLocalNow))
+LogQueue::LogQueue(LogClock clock)
+    : m_clock(clock ? std::move(clock) : LogClock(&localNow))
 {
 }
 
-TDateTime TLogQueue::Now() const
+DateTime LogQueue::now() const
 {
     return m_clock();
 }
 
-void TLogQueue::Add(std::string text) noexcept
+void LogQueue::add(std::string text) noexcept
 {
     try {
         {
             std::lock_guard<std::mutex> lock(m_lock);
             // The clock is read under the lock so that stamps never go
             // backwards along the queue.
-            m_lines.push_back(TLogEntry{m_clock(), std::move(text)});
+            m_lines.push_back(LogEntry{m_clock(), std::move(text)});
             m_count.store(m_lines.size(), std::memory_order_relaxed);
             m_signalled = true;
         }
@@ -82,7 +82,7 @@ void TLogQueue::Add(std::string text) noexcept
     }
 }
 
-bool TLogQueue::TakeEntry(TLogEntry& entry) noexcept
+bool LogQueue::takeEntry(LogEntry& entry) noexcept
 {
     try {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -97,7 +97,7 @@ bool TLogQueue::TakeEntry(TLogEntry& entry) noexcept
     }
 }
 
-std::size_t TLogQueue::TakeEntries(std::size_t max, std::vector<TLogEntry>& entries) noexcept
+std::size_t LogQueue::takeEntries(std::size_t max, std::vector<LogEntry>& entries) noexcept
 {
     std::size_t taken = 0;
     try {
@@ -113,21 +113,21 @@ std::size_t TLogQueue::TakeEntries(std::size_t max, std::vector<TLogEntry>& entr
     return taken;
 }
 
-bool TLogQueue::Take(std::string& line) noexcept
+bool LogQueue::take(std::string& line) noexcept
 {
     line.clear();
-    TLogEntry entry;
-    if (!TakeEntry(entry))
+    LogEntry entry;
+    if (!takeEntry(entry))
         return false;
     try {
-        line = fFormatLogLine(entry);
+        line = formatLogLine(entry);
         return true;
     } catch (...) {
         return false;
     }
 }
 
-void TLogQueue::Requeue(std::vector<TLogEntry>&& entries) noexcept
+void LogQueue::requeue(std::vector<LogEntry>&& entries) noexcept
 {
     try {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -139,14 +139,14 @@ void TLogQueue::Requeue(std::vector<TLogEntry>&& entries) noexcept
     entries.clear();
 }
 
-void TLogQueue::Clear() noexcept
+void LogQueue::clear() noexcept
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_lines.clear();
     m_count.store(0, std::memory_order_relaxed);
 }
 
-bool TLogQueue::Wait(std::chrono::milliseconds timeout)
+bool LogQueue::wait(std::chrono::milliseconds timeout)
 {
     std::unique_lock<std::mutex> lock(m_lock);
     const bool signalled = m_signalCv.wait_for(lock, timeout, [this] { return m_signalled; });
@@ -154,7 +154,7 @@ bool TLogQueue::Wait(std::chrono::milliseconds timeout)
     return signalled;
 }
 
-void TLogQueue::Signal() noexcept
+void LogQueue::signal() noexcept
 {
     {
         std::lock_guard<std::mutex> lock(m_lock);

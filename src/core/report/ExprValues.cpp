@@ -13,40 +13,40 @@ namespace {
 
 constexpr std::size_t kMaxNameLength = 30;
 
-unsigned char Fold(char c)
+unsigned char fold(char c)
 {
     const auto u = static_cast<unsigned char>(c);
     return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b)
+bool equalNoCase(std::string_view a, std::string_view b)
 {
-    return CompareTextNoCase(a, b) == 0;
+    return compareTextNoCase(a, b) == 0;
 }
 
 } // namespace
 
-std::string TExprValue::DisplayText() const
+std::string ExprValue::displayText() const
 {
     switch (Type) {
-    case TExprType::Integer:
+    case ExprType::Integer:
         return std::to_string(Integer);
-    case TExprType::Real: {
+    case ExprType::Real: {
         char buffer[40];
         std::snprintf(buffer, sizeof buffer, "%.10g", Real);
         return buffer;
     }
-    case TExprType::Text:
+    case ExprType::Text:
         return Text;
-    case TExprType::Null:
+    case ExprType::Null:
         break;
     }
     return {};
 }
 
-int CompareExprValues(const TExprValue& a, const TExprValue& b)
+int compareExprValues(const ExprValue& a, const ExprValue& b)
 {
-    const auto rank = [](TExprType t) { return t == TExprType::Null ? 0 : t == TExprType::Text ? 2 : 1; };
+    const auto rank = [](ExprType t) { return t == ExprType::Null ? 0 : t == ExprType::Text ? 2 : 1; };
     const int ra = rank(a.Type);
     const int rb = rank(b.Type);
     if (ra != rb)
@@ -54,16 +54,16 @@ int CompareExprValues(const TExprValue& a, const TExprValue& b)
     if (ra == 0)
         return 0;
     if (ra == 1) {
-        if (a.Type == TExprType::Integer && b.Type == TExprType::Integer)
+        if (a.Type == ExprType::Integer && b.Type == ExprType::Integer)
             return a.Integer < b.Integer ? -1 : a.Integer > b.Integer ? 1 : 0;
-        const double x = a.Type == TExprType::Integer ? static_cast<double>(a.Integer) : a.Real;
-        const double y = b.Type == TExprType::Integer ? static_cast<double>(b.Integer) : b.Real;
+        const double x = a.Type == ExprType::Integer ? static_cast<double>(a.Integer) : a.Real;
+        const double y = b.Type == ExprType::Integer ? static_cast<double>(b.Integer) : b.Real;
         return x < y ? -1 : x > y ? 1 : 0;
     }
     const std::size_t n = std::min(a.Text.size(), b.Text.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char ca = Fold(a.Text[i]);
-        const unsigned char cb = Fold(b.Text[i]);
+        const unsigned char ca = fold(a.Text[i]);
+        const unsigned char cb = fold(b.Text[i]);
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
@@ -72,9 +72,9 @@ int CompareExprValues(const TExprValue& a, const TExprValue& b)
     return a.Text < b.Text ? -1 : a.Text > b.Text ? 1 : 0;
 }
 
-const std::vector<TExprColumn>& ExprColumns()
+const std::vector<ExprColumn>& exprColumns()
 {
-    static const std::vector<TExprColumn> columns = {
+    static const std::vector<ExprColumn> columns = {
         {rfRealTime, "REAL"},   {rfLogTime, "REAL"}, {rfAction, "TEXT"},   {rfFunction, "TEXT"},
         {rfSeq, "INTEGER"},     {rfCartNo, "TEXT"},  {rfDesc, "TEXT"},     {rfLength, "TEXT"},
         {rfAgency, "TEXT"},     {rfCustNo, "TEXT"},  {rfChannel, "INTEGER"}, {rfStatus, "TEXT"},
@@ -83,7 +83,7 @@ const std::vector<TExprColumn>& ExprColumns()
     return columns;
 }
 
-bool IsValidCalcFieldName(std::string_view name, std::string& message)
+bool isValidCalcFieldName(std::string_view name, std::string& message)
 {
     const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
@@ -97,15 +97,15 @@ bool IsValidCalcFieldName(std::string_view name, std::string& message)
         message = "\"" + std::string(name) + "\" is a word of the expression language and cannot name a field.";
         return false;
     }
-    for (const TExprColumn& c : ExprColumns()) {
-        if (EqualNoCase(name, ReportFieldInfo(c.Field, TReportKind::MultiDay).Name)) {
+    for (const ExprColumn& c : exprColumns()) {
+        if (equalNoCase(name, reportFieldInfo(c.Field, ReportKind::MultiDay).Name)) {
             message = "\"" + std::string(name) + "\" is the name of a report field.";
             return false;
         }
     }
     constexpr std::string_view kReserved[] = {"rowid", "oid", "_rowid_", kExprRowIdAlias};
     for (std::string_view reserved : kReserved) {
-        if (EqualNoCase(name, reserved)) {
+        if (equalNoCase(name, reserved)) {
             message = "\"" + std::string(name) + "\" is reserved.";
             return false;
         }

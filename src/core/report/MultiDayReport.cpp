@@ -13,28 +13,28 @@ namespace {
 
 constexpr const char* kProcessingFile = "Processing File:";
 
-void Log(const std::string& text) { pLogEvent(kMultiDayLogSource, text, llNormal); }
+void log(const std::string& text) { logEvent(kMultiDayLogSource, text, llNormal); }
 
 } // namespace
 
-std::string fAuditFileName(const std::string& logPath, TDateTime day, const std::string& fileCode)
+std::string auditFileNameFor(const std::string& logPath, DateTime day, const std::string& fileCode)
 {
-    return WithTrailingSeparator(logPath) + FormatDateTime("mmddyy", day) + fileCode + ".ADT";
+    return withTrailingSeparator(logPath) + formatDateTime("mmddyy", day) + fileCode + ".ADT";
 }
 
-TMultiDayResult pGenerateMultiDay(TvxCCCAudit& audit, TReportModel& model, const TGeneralDataRecord& station,
-                                  TDateTime firstDay, TDateTime lastDay, const TMultiDayCallbacks& callbacks)
+MultiDayResult generateMultiDay(AuditEngine& audit, ReportModel& model, const GeneralDataRecord& station,
+                                  DateTime firstDay, DateTime lastDay, const MultiDayCallbacks& callbacks)
 {
-    TMultiDayResult result;
-    const std::string& window = model.WindowName();
-    const std::string stationName = station.Text(scName);
-    const std::string logPath = station.Text(scLogPath);
-    const std::string zoneKey = station.Text(scTimeZoneName);
-    const bool observe = station.Boolean(scObserveDST);
-    result.FileCode = fStationFileCode(station.Text(scNo));
+    MultiDayResult result;
+    const std::string& window = model.windowName();
+    const std::string stationName = station.text(scName);
+    const std::string logPath = station.text(scLogPath);
+    const std::string zoneKey = station.text(scTimeZoneName);
+    const bool observe = station.boolean(scObserveDST);
+    result.FileCode = stationFileCode(station.text(scNo));
 
-    firstDay = DateOf(firstDay);
-    lastDay = DateOf(lastDay);
+    firstDay = dateOf(firstDay);
+    lastDay = dateOf(lastDay);
     const int days = static_cast<int>(lastDay - firstDay) + 1;
     const auto progress = [&](const std::string& header, const std::string& unit, int k) {
         if (callbacks.Progress)
@@ -43,13 +43,13 @@ TMultiDayResult pGenerateMultiDay(TvxCCCAudit& audit, TReportModel& model, const
 
     int k = 0;
     try {
-        TTimeZoneInformation zone;
+        TimeZoneInformation zone;
         int zoneYear = 0;
-        for (TDateTime day = firstDay; day <= lastDay; day += 1) {
+        for (DateTime day = firstDay; day <= lastDay; day += 1) {
             ++k;
-            const int year = DecodeDateTime(day).Year;
+            const int year = decodeDateTime(day).Year;
             if (year != zoneYear) {
-                if (!fGetTimeZoneInfo(zoneKey, year, zone)) {
+                if (!getTimeZoneInfo(zoneKey, year, zone)) {
                     result.ZoneFailed = true;
                     if (callbacks.Warning)
                         callbacks.Warning(std::string(kMsgNoZoneInfo) + "\r\n" + zoneKey + "\r\n" +
@@ -58,26 +58,26 @@ TMultiDayResult pGenerateMultiDay(TvxCCCAudit& audit, TReportModel& model, const
                 }
                 zoneYear = year;
             }
-            TDstState state = GetDstState(zone, day);
+            DstState state = getDstState(zone, day);
             state.ObserveDST = observe;
 
-            const std::string expected = fAuditFileName(logPath, day, result.FileCode);
+            const std::string expected = auditFileNameFor(logPath, day, result.FileCode);
             const std::string folder = expected.substr(0, expected.find_last_of('/') + 1);
-            const std::string found = FindFileNoCase(folder, expected.substr(folder.size()));
+            const std::string found = findFileNoCase(folder, expected.substr(folder.size()));
             if (found.empty()) {
-                Log(window + " Audit file for " + FormatDateTime("mm/dd/yyyy", day) + " does not exist.");
+                log(window + " Audit file for " + formatDateTime("mm/dd/yyyy", day) + " does not exist.");
                 progress({}, {}, k);
                 continue;
             }
             progress(kProcessingFile, found, k);
-            TAuditRecordArray records;
+            AuditRecordArray records;
             std::string message;
-            if (!audit.LoadAuditFile(records, found, message))
+            if (!audit.loadAuditFile(records, found, message))
                 continue; // an unreadable day is skipped without a message
             const bool first = result.DaysLoaded == 0;
-            model.pLoadRV(std::move(records), !first, state);
+            model.loadReport(std::move(records), !first, state);
             ++result.DaysLoaded;
-            Log(first ? window + " First audit data: " + found : window + " Added " + found + " to report.");
+            log(first ? window + " First audit data: " + found : window + " Added " + found + " to report.");
         }
     } catch (const std::exception& ex) {
         // An unexpected failure ends the walk; the finishing steps still run.
@@ -86,22 +86,22 @@ TMultiDayResult pGenerateMultiDay(TvxCCCAudit& audit, TReportModel& model, const
     }
 
     if (result.DaysLoaded == 0)
-        model.pClear();
-    result.Displayed = model.pCountDisplayed();
-    result.ReportText = stationName + " - " + FormatDateTime("mmm d, yyyy", firstDay) + " thru " +
-                        FormatDateTime("mmm d, yyyy", lastDay);
-    Log(window + " " + result.ReportText);
+        model.clear();
+    result.Displayed = model.countDisplayed();
+    result.ReportText = stationName + " - " + formatDateTime("mmm d, yyyy", firstDay) + " thru " +
+                        formatDateTime("mmm d, yyyy", lastDay);
+    log(window + " " + result.ReportText);
     return result;
 }
 
-void pSaveMDAuditChoice(const std::string& settingsFile, const std::string& stationName,
+void saveMultiDayAuditChoice(const std::string& settingsFile, const std::string& stationName,
                         const std::string& stationGUID, const std::string& templateName)
 {
-    TvxMemIniFile ini(settingsFile);
-    ini.WriteString("MDAudit", "LastStn", stationName);
-    ini.WriteString("MDAudit", "LastStnGUID", stationGUID);
-    ini.WriteString("MDAudit", "LastTemplate", templateName);
-    ini.UpdateFile();
+    BufferedIniFile ini(settingsFile);
+    ini.writeString("MDAudit", "LastStn", stationName);
+    ini.writeString("MDAudit", "LastStnGUID", stationGUID);
+    ini.writeString("MDAudit", "LastTemplate", templateName);
+    ini.updateFile();
 }
 
 } // namespace tvx

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "core/engine/CCCAudit.h"
+#include "core/engine/AuditEngine.h"
 #include "core/report/ReportModel.h"
 #include "core/settings/GeneralDataSet.h"
 
@@ -19,9 +19,9 @@ inline constexpr const char* kMsgNoZoneInfo = "Unable to retrieve time zone info
 
 // The audit file of a station and day: the station's audit folder, the day as
 // "mmddyy", the station file code, ".ADT".
-std::string fAuditFileName(const std::string& logPath, TDateTime day, const std::string& fileCode);
+std::string auditFileNameFor(const std::string& logPath, DateTime day, const std::string& fileCode);
 
-struct TMultiDayCallbacks {
+struct MultiDayCallbacks {
     // Progress of the walk: the header and unit texts ("Processing File:" and
     // the file name, or empty while a day without a file passes) and 0 to 100.
     std::function<void(const std::string& header, const std::string& unit, int percent)> Progress;
@@ -29,7 +29,7 @@ struct TMultiDayCallbacks {
     std::function<void(const std::string& text)> Warning;
 };
 
-struct TMultiDayResult {
+struct MultiDayResult {
     int DaysLoaded = 0;        // days whose audit file loaded
     bool ZoneFailed = false;   // the walk ended early for want of a zone rule
     std::string FileCode;      // the station's two-character file code
@@ -38,14 +38,14 @@ struct TMultiDayResult {
 };
 
 // Walks the days firstDay to lastDay for the station row (columns of
-// TStationColumn) into model, which must be a multi-day model with its
+// StationColumn) into model, which must be a multi-day model with its
 // filter already set from the template. Always runs the finishing steps:
 // clears the report when no day loaded, logs the report text, recounts.
-TMultiDayResult pGenerateMultiDay(TvxCCCAudit& audit, TReportModel& model, const TGeneralDataRecord& station,
-                                  TDateTime firstDay, TDateTime lastDay, const TMultiDayCallbacks& callbacks);
+MultiDayResult generateMultiDay(AuditEngine& audit, ReportModel& model, const GeneralDataRecord& station,
+                                  DateTime firstDay, DateTime lastDay, const MultiDayCallbacks& callbacks);
 
 // The window's remembered choices: MDAudit/LastStn, LastStnGUID, LastTemplate.
-void pSaveMDAuditChoice(const std::string& settingsFile, const std::string& stationName,
+void saveMultiDayAuditChoice(const std::string& settingsFile, const std::string& stationName,
                         const std::string& stationGUID, const std::string& templateName);
 
 } // namespace tvx

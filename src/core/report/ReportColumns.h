@@ -11,7 +11,7 @@
 namespace tvx {
 
 // Report row fields; 0 to 11 are the written columns, in this order.
-enum TReportField : int {
+enum ReportField : int {
     rfRealTime = 0, rfLogTime, rfAction, rfFunction, rfSeq, rfCartNo, rfDesc, rfLength, rfAgency,
     rfCustNo, rfChannel, rfStatus,
     rfHourField = 12, // grouping only
@@ -20,25 +20,25 @@ enum TReportField : int {
     // in the report model's calculated field list.
     rfCalcFirst = 100,
 };
-inline constexpr bool IsCalcField(TReportField field) { return field >= rfCalcFirst; }
-inline constexpr TReportField CalcFieldId(std::size_t index)
+inline constexpr bool isCalcField(ReportField field) { return field >= rfCalcFirst; }
+inline constexpr ReportField calcFieldId(std::size_t index)
 {
-    return static_cast<TReportField>(rfCalcFirst + static_cast<int>(index));
+    return static_cast<ReportField>(rfCalcFirst + static_cast<int>(index));
 }
 inline constexpr int kReportColumnCount = 12;
-using TColumnTexts = std::array<std::string, kReportColumnCount>;
+using ColumnTexts = std::array<std::string, kReportColumnCount>;
 
 // Rows in display order, as a writer reads them.
-class TReportRowSource {
+class ReportRowSource {
 public:
-    virtual ~TReportRowSource() = default;
-    virtual std::size_t RowCount() const = 0;
+    virtual ~ReportRowSource() = default;
+    virtual std::size_t rowCount() const = 0;
     // The twelve column texts of the row at a display position. RealTime and
     // LogTime read "hh:mm:ss" (empty when unset).
-    virtual void RowTexts(std::size_t position, TColumnTexts& texts) const = 0;
+    virtual void rowTexts(std::size_t position, ColumnTexts& texts) const = 0;
     // The local date-time of the row's RealTime (for other time patterns and
     // for picking one day's rows).
-    virtual TDateTime RowRealTime(std::size_t position) const = 0;
+    virtual DateTime rowRealTime(std::size_t position) const = 0;
 };
 
 } // namespace tvx

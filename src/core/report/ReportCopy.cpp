@@ -9,7 +9,7 @@ namespace tvx {
 
 namespace {
 
-bool CopyText(const TReportRowSource& source, std::vector<std::size_t> positions,
+bool copyText(const ReportRowSource& source, std::vector<std::size_t> positions,
               const std::string* realTimePattern, std::string& result)
 try {
     result.clear();
@@ -17,19 +17,19 @@ try {
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
 
-    std::string text = ReportHeaderLine(rfcClipboard, realTimeWidth);
+    std::string text = reportHeaderLine(rfcClipboard, realTimeWidth);
     text.append(kReportLineEnd);
-    TColumnTexts texts;
-    const std::size_t count = source.RowCount();
+    ColumnTexts texts;
+    const std::size_t count = source.rowCount();
     for (std::size_t position : positions) {
         if (position >= count)
             break;
-        source.RowTexts(position, texts);
+        source.rowTexts(position, texts);
         if (realTimePattern) {
-            const TDateTime realTime = source.RowRealTime(position);
-            texts[rfRealTime] = realTime != 0 ? FormatDateTime(*realTimePattern, realTime) : std::string();
+            const DateTime realTime = source.rowRealTime(position);
+            texts[rfRealTime] = realTime != 0 ? formatDateTime(*realTimePattern, realTime) : std::string();
         }
-        AppendReportRow(text, rfcClipboard, texts, realTimeWidth);
+        appendReportRow(text, rfcClipboard, texts, realTimeWidth);
         text.append(kReportLineEnd);
     }
     result = std::move(text);
@@ -41,15 +41,15 @@ try {
 
 } // namespace
 
-bool fCopyRecsText(const TReportRowSource& source, const std::vector<std::size_t>& positions, std::string& text)
+bool copyRecordsText(const ReportRowSource& source, const std::vector<std::size_t>& positions, std::string& text)
 {
-    return CopyText(source, positions, nullptr, text);
+    return copyText(source, positions, nullptr, text);
 }
 
-bool fCopyRecsTextMD(const TReportRowSource& source, const std::vector<std::size_t>& positions,
+bool copyRecordsTextMultiDay(const ReportRowSource& source, const std::vector<std::size_t>& positions,
                      const std::string& realTimePattern, std::string& text)
 {
-    return CopyText(source, positions, &realTimePattern, text);
+    return copyText(source, positions, &realTimePattern, text);
 }
 
 } // namespace tvx

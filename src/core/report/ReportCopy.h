@@ -14,12 +14,12 @@ namespace tvx {
 // rows; they are written in display order whatever order they come in, and
 // positions past the last row are skipped.
 // False (text empty) only when building the text failed, e.g. out of memory.
-bool fCopyRecsText(const TReportRowSource& source, const std::vector<std::size_t>& positions, std::string& text);
+bool copyRecordsText(const ReportRowSource& source, const std::vector<std::size_t>& positions, std::string& text);
 
 // Multi-day report: as above, with RealTime written with the active view's
 // display pattern ("mm-dd-yy hh:nn:ss", or "hh:nn:ss" in the day-grouped
 // views) and padded to 18, in the header line too.
-bool fCopyRecsTextMD(const TReportRowSource& source, const std::vector<std::size_t>& positions,
+bool copyRecordsTextMultiDay(const ReportRowSource& source, const std::vector<std::size_t>& positions,
                      const std::string& realTimePattern, std::string& text);
 
 } // namespace tvx

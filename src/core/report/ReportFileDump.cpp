@@ -9,17 +9,17 @@ namespace {
 constexpr const char* kLogSource = "Tallyvox";
 constexpr const char* kDumpExtension = ".DMP";
 
-bool IsSeparator(char c)
+bool isSeparator(char c)
 {
     return c == '/' || c == '\\';
 }
 
 } // namespace
 
-std::string fDumpFileName(const std::string& programFolder, const std::string& auditFileName)
+std::string dumpFileNameFor(const std::string& programFolder, const std::string& auditFileName)
 {
     std::size_t start = auditFileName.size();
-    while (start > 0 && !IsSeparator(auditFileName[start - 1]))
+    while (start > 0 && !isSeparator(auditFileName[start - 1]))
         --start;
     std::string name = auditFileName.substr(start);
     const std::size_t dot = name.rfind('.');
@@ -28,28 +28,28 @@ std::string fDumpFileName(const std::string& programFolder, const std::string& a
     name += kDumpExtension;
     if (programFolder.empty())
         return name;
-    if (IsSeparator(programFolder.back()))
+    if (isSeparator(programFolder.back()))
         return programFolder + name;
     return programFolder + "/" + name;
 }
 
-bool pDumpRawData(TvxCCCAudit& audit, const TAuditRecordArray& records, const std::string& programFolder,
+bool dumpRawData(AuditEngine& audit, const AuditRecordArray& records, const std::string& programFolder,
                   const std::string& auditFileName, const std::string& windowName, std::string& dumpFileName,
                   std::string& message)
 {
-    dumpFileName = fDumpFileName(programFolder, auditFileName);
+    dumpFileName = dumpFileNameFor(programFolder, auditFileName);
     bool ok = false;
     try {
-        ok = audit.DumpAuditRecords(records, dumpFileName);
+        ok = audit.dumpAuditRecords(records, dumpFileName);
     } catch (...) {
         ok = false;
     }
     if (ok) {
         message.clear();
-        pLogEvent(kLogSource, windowName + ": Audit data dump succeeded. [ " + dumpFileName + " ]", llNormal);
+        logEvent(kLogSource, windowName + ": Audit data dump succeeded. [ " + dumpFileName + " ]", llNormal);
         return true;
     }
-    pLogEvent(kLogSource, windowName + ": Audit data dump to " + dumpFileName + " failed.", llNormal);
+    logEvent(kLogSource, windowName + ": Audit data dump to " + dumpFileName + " failed.", llNormal);
     message = "Unable to save audit data to " + dumpFileName;
     return false;
 }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/engine/CCCAudit.h"
+#include "core/engine/AuditEngine.h"
 
 namespace tvx {
 
@@ -12,12 +12,12 @@ inline constexpr const char* kMsgViewDumpQuestion = "Do you want to view the dum
 
 // The program folder + the audit file's name (without its folder) with its
 // extension replaced by ".DMP" (added when it has none).
-std::string fDumpFileName(const std::string& programFolder, const std::string& auditFileName);
+std::string dumpFileNameFor(const std::string& programFolder, const std::string& auditFileName);
 
-// Writes the records to fDumpFileName(programFolder, auditFileName), returned
+// Writes the records to dumpFileNameFor(programFolder, auditFileName), returned
 // in dumpFileName, and logs the outcome. True on success: the caller then
 // asks kMsgViewDumpQuestion. False with the warning for the user in message.
-bool pDumpRawData(TvxCCCAudit& audit, const TAuditRecordArray& records, const std::string& programFolder,
+bool dumpRawData(AuditEngine& audit, const AuditRecordArray& records, const std::string& programFolder,
                   const std::string& auditFileName, const std::string& windowName, std::string& dumpFileName,
                   std::string& message);
 

@@ -11,7 +11,7 @@
 namespace tvx {
 
 // One entry of the format list of the save command.
-struct TReportFormatInfo {
+struct ReportFormatInfo {
     int Index;                // position in the format list
     const char* ListText;     // the list entry
     int Code;                 // format code passed to the writer
@@ -25,23 +25,23 @@ inline constexpr int kReportFormatCount = 5;
 // A multi-day report offers indexes 0 to kMultiDayFormatCount - 1.
 inline constexpr int kMultiDayFormatCount = 3;
 
-const std::array<TReportFormatInfo, kReportFormatCount>& ReportFormats();
+const std::array<ReportFormatInfo, kReportFormatCount>& reportFormats();
 // The format at index, or the first format for an index outside the list
 // (multi-day: outside 0 to 2), as a remembered index from the settings file
 // may be.
-const TReportFormatInfo& fReportFormat(int index, bool multiDay = false);
+const ReportFormatInfo& reportFormat(int index, bool multiDay = false);
 // The index to preselect for a remembered index: itself when offered, else 0.
-int fValidReportFormatIndex(int index, bool multiDay);
+int validReportFormatIndex(int index, bool multiDay);
 
 inline constexpr const char* kSaveReportFilter =
     "Audit Reports (*.RPT)|*.RPT|Selector Reconcile (*.INP)|*.INP|CSV Format (*.CSV)|*.CSV|All Files (*.*)|*.*";
 
 // Settings keys of the save command.
 inline constexpr const char* kMDIMainUISection = "MDIMainUI";
-inline constexpr const char* kRptTypeKey = "RptType";
-inline constexpr const char* kRptIncHdrKey = "RptIncHdr";
-inline constexpr const char* kRptDailyFilesKey = "RptDailyFiles";
-inline constexpr const char* kRptSuppressDateKey = "RptSuppressDate";
+inline constexpr const char* kReportTypeKey = "RptType";
+inline constexpr const char* kReportIncHdrKey = "RptIncHdr";
+inline constexpr const char* kReportDailyFilesKey = "RptDailyFiles";
+inline constexpr const char* kReportSuppressDateKey = "RptSuppressDate";
 inline constexpr const char* kExportDirsSection = "ExportDirs";
 inline constexpr const char* kExportDirDefaultKey = "Default";
 inline constexpr const char* kExportDirCBSIKey = "CBSIRecon";
@@ -49,15 +49,15 @@ inline constexpr const char* kExportDirSelectorKey = "SelectorRecon";
 
 // The proposed name (no folder): date "mmddyy" + file code + "." + extension;
 // the Selector format date "yymmdd" + ".INP".
-std::string fDefaultReportFileName(int formatIndex, TDateTime date, const std::string& fileCode);
+std::string defaultReportFileName(int formatIndex, DateTime date, const std::string& fileCode);
 
 // The file of one day of a multi-day report: folder with a trailing
 // separator, the day "mmddyy", the file code, "." and the extension.
-std::string fDailyReportFileName(const std::string& folder, TDateTime day, const std::string& fileCode,
+std::string dailyReportFileName(const std::string& folder, DateTime day, const std::string& fileCode,
                                  const std::string& extension);
 
 // The folder part of a chosen file name, without a trailing separator except
 // for a root ("/", "D:\"); empty when the name has no folder.
-std::string fExportFolderPart(const std::string& fileName);
+std::string exportFolderPart(const std::string& fileName);
 
 } // namespace tvx

@@ -12,9 +12,9 @@ namespace tvx {
 namespace {
 
 constexpr const char* kLogSource = "Tallyvox";
-constexpr const char* kSaveAdtLogSource = "pSaveAdt";
+constexpr const char* kSaveAuditLogSource = "pSaveAdt";
 constexpr const char* kMsgReportSaved = ": Audit report saved: ";
-constexpr const char* kMsgAdtReportSaved = " Audit report saved: ";
+constexpr const char* kMsgAuditReportSaved = " Audit report saved: ";
 constexpr const char* kMsgNoDailyData = " No daily audit data for ";
 constexpr const char* kMsgNoData = " No audit data to save.";
 constexpr const char* kMsgUnknownFormat = "Unknown report file format: ";
@@ -25,61 +25,61 @@ constexpr const char* kTimeOnlyPattern = "hh:nn:ss";
 constexpr const char* kShortDatePattern = "m/d/yyyy";
 
 // Adds one line and its line end.
-bool WriteLine(TStreamFileWriter& out, const std::string& line)
+bool writeLine(StreamFileWriter& out, const std::string& line)
 {
-    return out.Write(line) && out.Write(kReportLineEnd);
+    return out.write(line) && out.write(kReportLineEnd);
 }
 
-bool WriteLines(TStreamFileWriter& out, const std::vector<std::string>& lines)
+bool writeLines(StreamFileWriter& out, const std::vector<std::string>& lines)
 {
     for (const std::string& line : lines)
-        if (!WriteLine(out, line))
+        if (!writeLine(out, line))
             return false;
     return true;
 }
 
 } // namespace
 
-bool pSaveReport(const TReportRowSource& source, const std::string& fileName, int code, bool includeHeader,
-                 const std::string& callLetters, TDateTime reportDate, const std::string& windowName,
+bool saveReport(const ReportRowSource& source, const std::string& fileName, int code, bool includeHeader,
+                 const std::string& callLetters, DateTime reportDate, const std::string& windowName,
                  std::string& message)
 {
     if (code < rfcPadded || code > rfcSelector) {
         message = kMsgUnknownFormat + std::to_string(code);
         return false;
     }
-    TStreamFileWriter out;
+    StreamFileWriter out;
     try {
-        if (!out.Open(fileName, message))
+        if (!out.open(fileName, message))
             return false;
-        bool ok = WriteLines(out, ReportFileHeaderLines(code, includeHeader, callLetters, reportDate));
-        TColumnTexts texts;
+        bool ok = writeLines(out, reportFileHeaderLines(code, includeHeader, callLetters, reportDate));
+        ColumnTexts texts;
         std::string line;
-        const std::size_t count = source.RowCount();
+        const std::size_t count = source.rowCount();
         for (std::size_t i = 0; ok && i < count; ++i) {
-            source.RowTexts(i, texts);
+            source.rowTexts(i, texts);
             line.clear();
-            AppendReportRow(line, code, texts);
+            appendReportRow(line, code, texts);
             line.append(kReportLineEnd);
-            ok = out.Write(line);
+            ok = out.write(line);
         }
-        if (!out.Commit(message))
+        if (!out.commit(message))
             return false;
     } catch (const std::exception& e) {
-        out.Abort();
+        out.abort();
         message = kMsgUnexpected + std::string(e.what());
         return false;
     } catch (...) {
-        out.Abort();
+        out.abort();
         message = kMsgUnexpected;
         return false;
     }
     message.clear();
-    pLogEvent(kLogSource, windowName + kMsgReportSaved + fileName, llNormal);
+    logEvent(kLogSource, windowName + kMsgReportSaved + fileName, llNormal);
     return true;
 }
 
-bool pSaveAdt(const TReportRowSource& source, const std::string& fileName, int code, TDateTime day,
+bool saveAudit(const ReportRowSource& source, const std::string& fileName, int code, DateTime day,
               bool suppressDate, bool daily, bool includeHeader, const std::string& windowName,
               std::string& message, bool* fileWritten)
 {
@@ -92,66 +92,66 @@ bool pSaveAdt(const TReportRowSource& source, const std::string& fileName, int c
     const bool timeOnly = daily && suppressDate;
     const char* pattern = timeOnly ? kTimeOnlyPattern : kDatedRealTimePattern;
     const int realTimeWidth = timeOnly ? kPaddedWidths[rfRealTime] : kDatedRealTimeWidth;
-    const TDateTime wantedDay = DateOf(day);
+    const DateTime wantedDay = dateOf(day);
 
     // The file is opened at the first row to write, so a day without rows
     // leaves no file behind.
-    TStreamFileWriter out;
+    StreamFileWriter out;
     try {
         bool ok = true;
-        TColumnTexts texts;
+        ColumnTexts texts;
         std::string line;
-        const std::size_t count = source.RowCount();
+        const std::size_t count = source.rowCount();
         for (std::size_t i = 0; ok && i < count; ++i) {
-            const TDateTime realTime = source.RowRealTime(i);
-            if (daily && DateOf(realTime) != wantedDay)
+            const DateTime realTime = source.rowRealTime(i);
+            if (daily && dateOf(realTime) != wantedDay)
                 continue;
-            if (!out.IsOpen()) {
-                if (!out.Open(fileName, message))
+            if (!out.isOpen()) {
+                if (!out.open(fileName, message))
                     return false;
                 if (includeHeader)
-                    ok = WriteLine(out, ReportHeaderLine(code, realTimeWidth));
+                    ok = writeLine(out, reportHeaderLine(code, realTimeWidth));
                 if (!ok)
                     break;
             }
-            source.RowTexts(i, texts);
-            texts[rfRealTime] = realTime != 0 ? FormatDateTime(pattern, realTime) : std::string();
+            source.rowTexts(i, texts);
+            texts[rfRealTime] = realTime != 0 ? formatDateTime(pattern, realTime) : std::string();
             line.clear();
-            AppendReportRow(line, code, texts, realTimeWidth);
+            appendReportRow(line, code, texts, realTimeWidth);
             line.append(kReportLineEnd);
-            ok = out.Write(line);
+            ok = out.write(line);
         }
-        if (!out.IsOpen() && !out.Failed()) {
-            message = daily ? windowName + kMsgNoDailyData + FormatDateTime(kShortDatePattern, day) + "."
+        if (!out.isOpen() && !out.failed()) {
+            message = daily ? windowName + kMsgNoDailyData + formatDateTime(kShortDatePattern, day) + "."
                             : windowName + kMsgNoData;
-            pLogEvent(kSaveAdtLogSource, message, llNormal);
+            logEvent(kSaveAuditLogSource, message, llNormal);
             return true;
         }
-        if (!out.Commit(message))
+        if (!out.commit(message))
             return false;
     } catch (const std::exception& e) {
-        out.Abort();
+        out.abort();
         message = kMsgUnexpected + std::string(e.what());
         return false;
     } catch (...) {
-        out.Abort();
+        out.abort();
         message = kMsgUnexpected;
         return false;
     }
     message.clear();
     if (fileWritten)
         *fileWritten = true;
-    pLogEvent(kSaveAdtLogSource, windowName + kMsgAdtReportSaved + fileName, llNormal);
+    logEvent(kSaveAuditLogSource, windowName + kMsgAuditReportSaved + fileName, llNormal);
     return true;
 }
 
-std::string fReportCallLetters(const TGeneralDataSet& stations, const std::string& stationGUID,
+std::string reportCallLetters(const GeneralDataSet& stations, const std::string& stationGUID,
                                const std::string& kept)
 {
-    const int index = fFindStationByGUID(stations, stationGUID);
+    const int index = findStationByGUID(stations, stationGUID);
     if (index < 0)
         return kept;
-    return stations.Row(index).Text(scID);
+    return stations.Row(index).text(scID);
 }
 
 } // namespace tvx

@@ -21,8 +21,8 @@ inline constexpr const char* kMsgMultiDayTypeNotSupported = "Report type not sup
 // line, replacing any file of that name. On success logs windowName +
 // ": Audit report saved: " + fileName and returns true. On failure returns
 // false with a message for the user; the old file, if any, is untouched.
-bool pSaveReport(const TReportRowSource& source, const std::string& fileName, int code, bool includeHeader,
-                 const std::string& callLetters, TDateTime reportDate, const std::string& windowName,
+bool saveReport(const ReportRowSource& source, const std::string& fileName, int code, bool includeHeader,
+                 const std::string& callLetters, DateTime reportDate, const std::string& windowName,
                  std::string& message);
 
 // Writes the rows of a multi-day report as format code 3, 4 or 5. RealTime is
@@ -32,14 +32,14 @@ bool pSaveReport(const TReportRowSource& source, const std::string& fileName, in
 // line, true and fileWritten false.
 // Returns false with a message for the user when the code is not 3 to 5
 // (kMsgMultiDayTypeNotSupported, nothing written) or the file fails.
-bool pSaveAdt(const TReportRowSource& source, const std::string& fileName, int code, TDateTime day,
+bool saveAudit(const ReportRowSource& source, const std::string& fileName, int code, DateTime day,
               bool suppressDate, bool daily, bool includeHeader, const std::string& windowName,
               std::string& message, bool* fileWritten = nullptr);
 
 // The call letters for a CBSI file: those of the station with the GUID, or
 // kept (the call letters the report was opened with) when the station has
 // been removed from the list since.
-std::string fReportCallLetters(const TGeneralDataSet& stations, const std::string& stationGUID,
+std::string reportCallLetters(const GeneralDataSet& stations, const std::string& stationGUID,
                                const std::string& kept);
 
 } // namespace tvx

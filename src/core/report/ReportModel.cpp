@@ -13,8 +13,8 @@ namespace tvx {
 namespace {
 
 constexpr const char* kLogSource = "Tallyvox";
-constexpr const char* kLoadRVSource = "pLoadRV";
-constexpr const char* kInitTmpltSource = "InitTmplt";
+constexpr const char* kLoadReportSource = "pLoadRV";
+constexpr const char* kInitTemplateSource = "InitTmplt";
 constexpr const char* kViewUpdatedText = ": Audit data view updated. [ ";
 constexpr const char* kReportDatePattern = "m/d/y";
 constexpr const char* kReportviewClearedText = " Reportview cleared.";
@@ -28,7 +28,7 @@ constexpr const char* kLoadMaskItemsName = "pLoadMaskItems";
 // The multi-day window's cart mask lines.
 constexpr const char* kLoadMaskItSource = "LoadMaskIt";
 constexpr const char* kMaskItemsNotLoadedText = " Cart mask items combo box not loaded.";
-constexpr const char* kDatasetNotAssignedMDText = " Dataset not assigned.";
+constexpr const char* kDatasetNotAssignedMultiDayText = " Dataset not assigned.";
 constexpr const char* kExprFailedText = ": Expression failed in view ";
 constexpr int kCalcScreenWidth = 80;
 constexpr int kCalcPrintWidth = 1200;
@@ -37,82 +37,82 @@ constexpr std::size_t kMaxDays = std::numeric_limits<uint16_t>::max() + std::siz
 
 } // namespace
 
-TReportModel::TReportModel(TReportKind kind) : m_kind(kind), m_views(BuiltInViews(kind)) {}
-TReportModel::~TReportModel() = default;
-TReportModel::TReportModel(TReportModel&&) noexcept = default;
-TReportModel& TReportModel::operator=(TReportModel&&) noexcept = default;
+ReportModel::ReportModel(ReportKind kind) : m_kind(kind), m_views(builtInViews(kind)) {}
+ReportModel::~ReportModel() = default;
+ReportModel::ReportModel(ReportModel&&) noexcept = default;
+ReportModel& ReportModel::operator=(ReportModel&&) noexcept = default;
 
-TReportRowAccess TReportModel::Access() const
+ReportRowAccess ReportModel::rowAccess() const
 {
-    return TReportRowAccess{m_rows, m_days, m_filter.HideXsRecID, RealTimePatternOf(ActiveView(), m_kind)};
+    return ReportRowAccess{m_rows, m_days, m_filter.HideXsRecID, realTimePatternOf(activeView(), m_kind)};
 }
 
-const TAuditRecord& TReportModel::RowRecord(uint32_t row) const
+const AuditRecord& ReportModel::rowRecord(uint32_t row) const
 {
-    const TReportRow& r = m_rows[row];
+    const ReportRow& r = m_rows[row];
     return m_days[r.Day].Records[r.Record];
 }
 
 // --- Loading and building -----------------------------------------------------
 
-void TReportModel::BuildRows()
+void ReportModel::buildRows()
 {
-    Invalidate();
+    invalidate();
     m_rows.clear();
-    m_rows.reserve(RecordCount());
+    m_rows.reserve(recordCount());
     for (std::size_t d = 0; d < m_days.size(); ++d)
-        AppendDayRows(m_days[d], static_cast<uint16_t>(d), m_filter, m_rows);
+        appendDayRows(m_days[d], static_cast<uint16_t>(d), m_filter, m_rows);
 }
 
-void TReportModel::LogViewUpdated() const
+void ReportModel::logViewUpdated() const
 {
-    pLogEvent(kLogSource,
-              m_windowName + kViewUpdatedText + m_stationName + " " + FormatDateTime(kReportDatePattern, m_reportDate) +
+    logEvent(kLogSource,
+              m_windowName + kViewUpdatedText + m_stationName + " " + formatDateTime(kReportDatePattern, m_reportDate) +
                   " ]",
               llHigh);
 }
 
-bool TReportModel::pFillReportView(TAuditRecordArray records, const TDstState& state)
+bool ReportModel::fillReportView(AuditRecordArray records, const DstState& state)
 {
     try {
         m_rows.clear();
         m_days.clear();
-        m_days.push_back(TReportDay{std::move(records), state});
+        m_days.push_back(ReportDay{std::move(records), state});
     } catch (const std::exception&) {
-        pClear();
+        clear();
         return false;
     }
-    return pFillReportView();
+    return fillReportView();
 }
 
-bool TReportModel::pFillReportView()
+bool ReportModel::fillReportView()
 {
     try {
-        BuildRows();
+        buildRows();
     } catch (const std::exception&) {
         m_rows.clear();
-        Invalidate();
+        invalidate();
         return false;
     }
-    LogViewUpdated();
+    logViewUpdated();
     return true;
 }
 
-bool TReportModel::pLoadRV(TAuditRecordArray records, bool append, const TDstState& state)
+bool ReportModel::loadReport(AuditRecordArray records, bool append, const DstState& state)
 {
-    Invalidate();
+    invalidate();
     if (!append) {
         m_rows.clear();
         m_days.clear();
-        pLogEvent(kLoadRVSource, m_windowName + kReportviewClearedText, llNormal);
+        logEvent(kLoadReportSource, m_windowName + kReportviewClearedText, llNormal);
     }
     if (m_days.size() >= kMaxDays)
         return false;
     const std::size_t rowsBefore = m_rows.size();
     const std::size_t daysBefore = m_days.size();
     try {
-        m_days.push_back(TReportDay{std::move(records), state});
-        AppendDayRows(m_days.back(), static_cast<uint16_t>(m_days.size() - 1), m_filter, m_rows);
+        m_days.push_back(ReportDay{std::move(records), state});
+        appendDayRows(m_days.back(), static_cast<uint16_t>(m_days.size() - 1), m_filter, m_rows);
     } catch (const std::exception&) {
         // Leave the report as it was before this day.
         m_rows.resize(rowsBefore);
@@ -123,16 +123,16 @@ bool TReportModel::pLoadRV(TAuditRecordArray records, bool append, const TDstSta
     return true;
 }
 
-void TReportModel::pClear()
+void ReportModel::clear()
 {
     m_rows.clear();
     m_rows.shrink_to_fit();
     m_days.clear();
     m_days.shrink_to_fit();
-    Invalidate();
+    invalidate();
 }
 
-bool TReportModel::SetDstState(std::size_t day, const TDstState& state)
+bool ReportModel::setDstState(std::size_t day, const DstState& state)
 {
     if (day >= m_days.size())
         return false;
@@ -140,152 +140,152 @@ bool TReportModel::SetDstState(std::size_t day, const TDstState& state)
     return true;
 }
 
-bool TReportModel::RebuildIfLoaded()
+bool ReportModel::rebuildIfLoaded()
 {
     if (m_days.empty())
         return true;
-    return pFillReportView();
+    return fillReportView();
 }
 
 // --- Report filter -------------------------------------------------------------
 
-bool TReportModel::SetFilterSets(TTxnTypeSet txnTypes, TStatusSet statusTypes, TChannelSet channels)
+bool ReportModel::setFilterSets(TransactionTypeSet txnTypes, StatusSet statusTypes, ChannelSet channels)
 {
-    m_filter.TxnTypes = txnTypes;
+    m_filter.TransactionTypes = txnTypes;
     m_filter.StatusTypes = statusTypes;
     m_filter.Channels = channels;
     m_changed = true;
-    return RebuildIfLoaded();
+    return rebuildIfLoaded();
 }
 
-bool TReportModel::SetShowUnknown(bool on)
+bool ReportModel::setShowUnknown(bool on)
 {
     m_filter.ShowUnknown = on;
-    return RebuildIfLoaded();
+    return rebuildIfLoaded();
 }
 
-bool TReportModel::SetHideXsRecID(bool on)
+bool ReportModel::setHideXsRecID(bool on)
 {
     m_filter.HideXsRecID = on;
-    return RebuildIfLoaded();
+    return rebuildIfLoaded();
 }
 
 // --- Cart filter -------------------------------------------------------------------
 
-void TReportModel::pLoadMaskItems(const std::string& name)
+void ReportModel::loadMaskItems(const std::string& name)
 {
     m_masks.clear();
-    Invalidate();
-    const bool multiDay = m_kind == TReportKind::MultiDay;
+    invalidate();
+    const bool multiDay = m_kind == ReportKind::MultiDay;
     if (name == kAllCartsEntry) {
         if (multiDay)
-            pLogEvent(kLoadMaskItSource, m_windowName + kMaskUpdatedText + name + " ]", llNormal);
+            logEvent(kLoadMaskItSource, m_windowName + kMaskUpdatedText + name + " ]", llNormal);
         else
-            pLogEvent(kLogSource, m_windowName + kAllCartsMaskText + name + " ]", llDebug);
+            logEvent(kLogSource, m_windowName + kAllCartsMaskText + name + " ]", llDebug);
         return;
     }
     if (m_categories == nullptr) {
         if (multiDay)
-            pLogEvent(kLoadMaskItSource, m_windowName + kMaskItemsNotLoadedText + kDatasetNotAssignedMDText, llNormal);
+            logEvent(kLoadMaskItSource, m_windowName + kMaskItemsNotLoadedText + kDatasetNotAssignedMultiDayText, llNormal);
         else
-            pLogEvent(kLogSource,
+            logEvent(kLogSource,
                       m_windowName + kMaskNotLoadedText + kDatasetNotAssignedText + kLoadMaskItemsName + "]", llDebug);
         return;
     }
     try {
-        m_masks = CommaTextToList(fGetCategoryMasks(*m_categories, name));
+        m_masks = commaTextToList(getCategoryMasks(*m_categories, name));
     } catch (const std::exception&) {
         m_masks.clear();
     }
     if (multiDay)
-        pLogEvent(kLoadMaskItSource, m_windowName + kMaskUpdatedText + name + " ]", llNormal);
+        logEvent(kLoadMaskItSource, m_windowName + kMaskUpdatedText + name + " ]", llNormal);
     else
-        pLogEvent(kLogSource, m_windowName + kMaskUpdatedText + name + " ]", llDebug);
+        logEvent(kLogSource, m_windowName + kMaskUpdatedText + name + " ]", llDebug);
 }
 
-bool TReportModel::pSetCartFilter(const std::string& name)
+bool ReportModel::setCartFilter(const std::string& name)
 {
-    pLoadMaskItems(name);
+    loadMaskItems(name);
     m_cartFilterName = name;
     m_changed = true;
     return true;
 }
 
-bool TReportModel::CategoryExists(std::string_view name) const
+bool ReportModel::categoryExists(std::string_view name) const
 {
     if (m_categories == nullptr)
         return false;
-    for (const TGeneralDataRecord& row : m_categories->Rows())
-        if (row.Text(ccName) == name)
+    for (const GeneralDataRecord& row : m_categories->rows())
+        if (row.text(ccName) == name)
             return true;
     return false;
 }
 
 // --- Templates ------------------------------------------------------------------------
 
-bool TReportModel::pApplyTemplate(const TTemplateRecord* tmplt)
+bool ReportModel::applyTemplate(const TemplateRecord* tmplt)
 {
     if (tmplt != nullptr) {
-        m_filter.TxnTypes = tmplt->TxnTypes;
+        m_filter.TransactionTypes = tmplt->TransactionTypes;
         m_filter.StatusTypes = tmplt->StatusTypes;
         m_filter.Channels = tmplt->Channels;
     } else {
-        m_filter.TxnTypes = AllTxnTypes();
-        m_filter.StatusTypes = AllStatusTypes();
-        m_filter.Channels = AllChannels();
+        m_filter.TransactionTypes = allTransactionTypes();
+        m_filter.StatusTypes = allStatusTypes();
+        m_filter.Channels = allChannels();
     }
     bool ok = true;
     if (!m_days.empty())
-        ok = pFillReportView();
+        ok = fillReportView();
 
     std::string cartFilter(kAllCartsEntry);
-    const std::string view = tmplt != nullptr ? tmplt->DataView.Text() : std::string();
-    if (view.empty() || !ActivateView(view)) {
+    const std::string view = tmplt != nullptr ? tmplt->DataView.text() : std::string();
+    if (view.empty() || !activateView(view)) {
         if (!view.empty())
-            pLogEvent(kInitTmpltSource, m_windowName + kDataViewText + view + kViewMissingText,
-                      m_kind == TReportKind::MultiDay ? llNormal : llDebug);
-        ActivateView(kViewDefault);
+            logEvent(kInitTemplateSource, m_windowName + kDataViewText + view + kViewMissingText,
+                      m_kind == ReportKind::MultiDay ? llNormal : llDebug);
+        activateView(kViewDefault);
     }
-    if (tmplt != nullptr && m_categories != nullptr && m_categories->Count() > 0 && !tmplt->CartMask.Empty()) {
+    if (tmplt != nullptr && m_categories != nullptr && m_categories->count() > 0 && !tmplt->CartMask.empty()) {
         // The entry of that name; none is selected when the category is gone.
         // A template saved with the all-carts entry selected keeps it.
-        const std::string mask = tmplt->CartMask.Text();
-        cartFilter = (mask == kAllCartsEntry || CategoryExists(mask)) ? mask : std::string();
+        const std::string mask = tmplt->CartMask.text();
+        cartFilter = (mask == kAllCartsEntry || categoryExists(mask)) ? mask : std::string();
     }
-    pSetCartFilter(cartFilter);
+    setCartFilter(cartFilter);
     m_changed = false;
     return ok;
 }
 
 // --- Views ----------------------------------------------------------------------------------
 
-bool TReportModel::AddView(TReportViewDef view, std::string& message)
+bool ReportModel::addView(ReportViewDef view, std::string& message)
 {
-    if (FindView(view.Name) != nullptr) {
+    if (findView(view.Name) != nullptr) {
         message = "A view named " + view.Name + " exists already.";
         return false;
     }
-    if (!CheckView(view, message))
+    if (!checkView(view, message))
         return false;
-    if (!AddView(std::move(view))) {
+    if (!addView(std::move(view))) {
         message = "Out of memory.";
         return false;
     }
     return true;
 }
 
-bool TReportModel::ReplaceView(TReportViewDef view, std::string& message)
+bool ReportModel::replaceView(ReportViewDef view, std::string& message)
 {
-    if (IsBuiltInView(view.Name, m_kind)) {
+    if (isBuiltInView(view.Name, m_kind)) {
         message = "A built-in view cannot be changed.";
         return false;
     }
-    if (!CheckView(view, message))
+    if (!checkView(view, message))
         return false;
-    for (TReportViewDef& v : m_views) {
+    for (ReportViewDef& v : m_views) {
         if (v.Name == view.Name) {
             v = std::move(view);
-            Invalidate();
+            invalidate();
             return true;
         }
     }
@@ -293,24 +293,24 @@ bool TReportModel::ReplaceView(TReportViewDef view, std::string& message)
     return false;
 }
 
-const TReportViewDef* TReportModel::FindView(std::string_view name) const
+const ReportViewDef* ReportModel::findView(std::string_view name) const
 {
-    for (const TReportViewDef& v : m_views)
+    for (const ReportViewDef& v : m_views)
         if (v.Name == name)
             return &v;
     return nullptr;
 }
 
-std::vector<TReportViewDef> TReportModel::UserViews() const
+std::vector<ReportViewDef> ReportModel::userViews() const
 {
-    std::vector<TReportViewDef> views;
-    for (const TReportViewDef& v : m_views)
-        if (!IsBuiltInView(v.Name, m_kind))
+    std::vector<ReportViewDef> views;
+    for (const ReportViewDef& v : m_views)
+        if (!isBuiltInView(v.Name, m_kind))
             views.push_back(v);
     return views;
 }
 
-bool TReportModel::IsRemovedViewName(std::string_view name) const
+bool ReportModel::isRemovedViewName(std::string_view name) const
 {
     for (const std::string& n : m_removedViews)
         if (n == name)
@@ -318,11 +318,11 @@ bool TReportModel::IsRemovedViewName(std::string_view name) const
     return false;
 }
 
-bool TReportModel::AddView(TReportViewDef view)
+bool ReportModel::addView(ReportViewDef view)
 {
     if (view.Name.empty())
         return false;
-    for (const TReportViewDef& v : m_views)
+    for (const ReportViewDef& v : m_views)
         if (v.Name == view.Name)
             return false;
     try {
@@ -333,46 +333,46 @@ bool TReportModel::AddView(TReportViewDef view)
     return true;
 }
 
-bool TReportModel::RemoveView(std::string_view name)
+bool ReportModel::removeView(std::string_view name)
 {
-    if (IsBuiltInView(name, m_kind))
+    if (isBuiltInView(name, m_kind))
         return false;
     for (std::size_t i = 0; i < m_views.size(); ++i) {
         if (m_views[i].Name != name)
             continue;
-        const std::string activeName = ActiveView().Name;
+        const std::string activeName = activeView().Name;
         m_removedViews.push_back(m_views[i].Name);
         m_views.erase(m_views.begin() + static_cast<std::ptrdiff_t>(i));
-        if (!ActivateView(activeName))
-            ActivateView(kViewDefault);
+        if (!activateView(activeName))
+            activateView(kViewDefault);
         return true;
     }
     return false;
 }
 
-bool TReportModel::ActivateView(std::string_view name)
+bool ReportModel::activateView(std::string_view name)
 {
     for (std::size_t i = 0; i < m_views.size(); ++i) {
         if (m_views[i].Name == name) {
             m_active = i;
-            Invalidate();
+            invalidate();
             return true;
         }
     }
     return false;
 }
 
-bool TReportModel::SetActiveView(std::string_view name)
+bool ReportModel::setActiveView(std::string_view name)
 {
-    if (!ActivateView(name))
+    if (!activateView(name))
         return false;
     m_changed = true;
     return true;
 }
 
-std::string TReportModel::ViewNameOfTitle(std::string_view title) const
+std::string ReportModel::viewNameOfTitle(std::string_view title) const
 {
-    for (const TReportViewDef& v : m_views)
+    for (const ReportViewDef& v : m_views)
         if (v.Title == title)
             return v.Name;
     return {};
@@ -380,28 +380,28 @@ std::string TReportModel::ViewNameOfTitle(std::string_view title) const
 
 // --- Sorting and the display order ---------------------------------------------------------------
 
-bool TReportModel::SetSort(TReportField field, bool descending)
+bool ReportModel::setSort(ReportField field, bool descending)
 {
-    if (!IsKnownField(field))
+    if (!isKnownField(field))
         return false;
     m_views[m_active].SortField = field;
     m_views[m_active].SortDescending = descending;
-    Invalidate();
+    invalidate();
     return true;
 }
 
-void TReportModel::Invalidate()
+void ReportModel::invalidate()
 {
     m_orderValid = false;
     m_current = -1;
 }
 
-void TReportModel::EnsureOrder() const
+void ReportModel::ensureOrder() const
 {
     if (m_orderValid)
         return;
     try {
-        Reorder();
+        reorder();
     } catch (const std::exception&) {
         m_order.clear();
         m_groups.clear();
@@ -409,122 +409,122 @@ void TReportModel::EnsureOrder() const
     m_orderValid = true;
 }
 
-void TReportModel::Reorder() const
+void ReportModel::reorder() const
 {
     m_order.clear();
     m_groups.clear();
     m_exprError.clear();
-    const TReportViewDef& view = ActiveView();
+    const ReportViewDef& view = activeView();
     m_order.reserve(m_rows.size());
     // A view's filter expression takes the place of its filter number and the
     // cart filter.
     const bool byExpression = !view.FilterExpression.empty();
     for (uint32_t r = 0; r < m_rows.size(); ++r)
-        if (byExpression || RowPassesFilter(r, view.FilterNumber))
+        if (byExpression || rowPassesFilter(r, view.FilterNumber))
             m_order.push_back(r);
     if (byExpression && !m_order.empty() &&
-        !Engine().Filter(ExprRows(), view.FilterExpression, m_order, m_exprError)) {
-        FailOrder();
+        !expressionEngine().filter(exprRows(), view.FilterExpression, m_order, m_exprError)) {
+        failOrder();
         return;
     }
     if (!m_extraFilter.empty() && !m_order.empty() &&
-        !Engine().Filter(ExprRows(), m_extraFilter, m_order, m_exprError)) {
-        FailOrder();
+        !expressionEngine().filter(exprRows(), m_extraFilter, m_order, m_exprError)) {
+        failOrder();
         return;
     }
-    const TReportRowAccess access = Access();
-    std::vector<TExprValue> values;
-    if (IsCalcField(view.SortField)) {
-        if (!EvaluateCalc(view.SortField, values)) {
-            FailOrder();
+    const ReportRowAccess access = rowAccess();
+    std::vector<ExprValue> values;
+    if (isCalcField(view.SortField)) {
+        if (!evaluateCalc(view.SortField, values)) {
+            failOrder();
             return;
         }
-        SortRowIndexByValues(m_order, std::move(values), view.SortDescending);
+        sortRowIndexByValues(m_order, std::move(values), view.SortDescending);
     } else {
-        SortRowIndex(m_order, access, view.SortField, view.SortDescending);
+        sortRowIndex(m_order, access, view.SortField, view.SortDescending);
     }
-    if (view.GroupField && IsCalcField(*view.GroupField)) {
-        if (!EvaluateCalc(*view.GroupField, values)) {
-            FailOrder();
+    if (view.GroupField && isCalcField(*view.GroupField)) {
+        if (!evaluateCalc(*view.GroupField, values)) {
+            failOrder();
             return;
         }
-        GroupRowIndexByValues(m_order, std::move(values), m_groups);
+        groupRowIndexByValues(m_order, std::move(values), m_groups);
     } else if (view.GroupField) {
-        GroupRowIndex(m_order, access, *view.GroupField, m_groups);
+        groupRowIndex(m_order, access, *view.GroupField, m_groups);
     }
 }
 
-void TReportModel::FailOrder() const
+void ReportModel::failOrder() const
 {
     m_order.clear();
     m_groups.clear();
-    pLogEvent(kLogSource, m_windowName + kExprFailedText + ActiveView().Name + ": " + m_exprError, llNormal);
+    logEvent(kLogSource, m_windowName + kExprFailedText + activeView().Name + ": " + m_exprError, llNormal);
 }
 
-bool TReportModel::RowPassesFilter(uint32_t row, int filterNumber) const
+bool ReportModel::rowPassesFilter(uint32_t row, int filterNumber) const
 {
     if (filterNumber != kFilterAllRows && filterNumber != kFilterLoggedRows)
         return true;
-    const TReportRow& r = m_rows[row];
+    const ReportRow& r = m_rows[row];
     if (filterNumber == kFilterLoggedRows && !(r.LogTime >= 1.0))
         return false;
-    const TAuditRecord& record = RowRecord(row);
+    const AuditRecord& record = rowRecord(row);
     std::string scratch; // not used by CartNo, which is a view into the record
-    const std::string_view cartNo = RowFieldView(r, record, rfCartNo, false, TTimePattern::Time, scratch);
+    const std::string_view cartNo = rowFieldView(r, record, rfCartNo, false, TimePattern::Time, scratch);
     if (!cartNo.empty())
-        return m_masks.empty() || fMatchCartMaskList(cartNo.substr(0, kCartMaskLength), m_masks);
+        return m_masks.empty() || matchCartMaskList(cartNo.substr(0, kCartMaskLength), m_masks);
     const unsigned status = record.Status;
     return !(m_cartFilterName != kAllCartsEntry && status == stCartMissing);
 }
 
 // --- Texts -----------------------------------------------------------------------------------------------
 
-std::string TReportModel::FieldText(uint32_t row, TReportField field) const
+std::string ReportModel::fieldText(uint32_t row, ReportField field) const
 {
     if (row >= m_rows.size())
         return {};
-    if (IsCalcField(field))
-        return CalcText(row, field);
+    if (isCalcField(field))
+        return calcText(row, field);
     std::string scratch;
-    const std::string_view text = RowFieldView(m_rows[row], RowRecord(row), field, m_filter.HideXsRecID,
-                                               RealTimePatternOf(ActiveView(), m_kind), scratch);
+    const std::string_view text = rowFieldView(m_rows[row], rowRecord(row), field, m_filter.HideXsRecID,
+                                               realTimePatternOf(activeView(), m_kind), scratch);
     return std::string(text);
 }
 
-std::string TReportModel::DisplayText(std::size_t position, TReportField field) const
+std::string ReportModel::displayText(std::size_t position, ReportField field) const
 {
-    EnsureOrder();
+    ensureOrder();
     if (position >= m_order.size())
         return {};
-    return FieldText(m_order[position], field);
+    return fieldText(m_order[position], field);
 }
 
-void TReportModel::ColumnTexts(uint32_t row, TColumnTexts& texts) const
+void ReportModel::columnTexts(uint32_t row, ColumnTexts& texts) const
 {
     if (row >= m_rows.size()) {
         for (std::string& t : texts)
             t.clear();
         return;
     }
-    const TReportRow& r = m_rows[row];
-    const TAuditRecord& record = RowRecord(row);
+    const ReportRow& r = m_rows[row];
+    const AuditRecord& record = rowRecord(row);
     std::string scratch;
     for (int i = 0; i < kReportColumnCount; ++i)
-        texts[static_cast<std::size_t>(i)].assign(RowFieldView(r, record, static_cast<TReportField>(i),
-                                                               m_filter.HideXsRecID, TTimePattern::Time, scratch));
+        texts[static_cast<std::size_t>(i)].assign(rowFieldView(r, record, static_cast<ReportField>(i),
+                                                               m_filter.HideXsRecID, TimePattern::Time, scratch));
 }
 
-std::size_t TReportModel::RecordCount() const
+std::size_t ReportModel::recordCount() const
 {
     std::size_t n = 0;
-    for (const TReportDay& d : m_days)
+    for (const ReportDay& d : m_days)
         n += d.Records.size();
     return n;
 }
 
-long TReportModel::pFindTime(TDateTime target)
+long ReportModel::findTime(DateTime target)
 {
-    EnsureOrder();
+    ensureOrder();
     for (std::size_t p = 0; p < m_order.size(); ++p) {
         if (m_rows[m_order[p]].RealTime >= target) {
             m_current = static_cast<long>(p);
@@ -534,83 +534,83 @@ long TReportModel::pFindTime(TDateTime target)
     return -1;
 }
 
-void TReportModel::SetCurrentPosition(long position)
+void ReportModel::setCurrentPosition(long position)
 {
-    EnsureOrder();
+    ensureOrder();
     m_current = position >= 0 && static_cast<std::size_t>(position) < m_order.size() ? position : -1;
 }
 
 // --- Fields, calculated fields and expressions ---------------------------------------------------------
 
-TViewExprEngine& TReportModel::Engine() const
+ViewExprEngine& ReportModel::expressionEngine() const
 {
     if (!m_engine) {
-        m_engine = std::make_unique<TViewExprEngine>();
-        m_engine->SetCalcFields(m_calcFields);
+        m_engine = std::make_unique<ViewExprEngine>();
+        m_engine->setCalcFields(m_calcFields);
     }
     return *m_engine;
 }
 
-TExprRows TReportModel::ExprRows() const
+ExprRows ReportModel::exprRows() const
 {
-    return TExprRows{&m_rows, &m_days, m_filter.HideXsRecID};
+    return ExprRows{&m_rows, &m_days, m_filter.HideXsRecID};
 }
 
-bool TReportModel::IsKnownField(TReportField field) const
+bool ReportModel::isKnownField(ReportField field) const
 {
-    if (IsCalcField(field))
+    if (isCalcField(field))
         return static_cast<std::size_t>(field - rfCalcFirst) < m_calcFields.size();
-    return field >= rfRealTime && static_cast<std::size_t>(field) < ReportFieldInfos(m_kind).size();
+    return field >= rfRealTime && static_cast<std::size_t>(field) < reportFieldInfos(m_kind).size();
 }
 
-TReportFieldInfo TReportModel::FieldInfo(TReportField field) const
+ReportFieldInfo ReportModel::fieldInfo(ReportField field) const
 {
-    if (!IsCalcField(field) || !IsKnownField(field))
-        return ReportFieldInfo(field, m_kind);
-    const TCalcField& calc = m_calcFields[static_cast<std::size_t>(field - rfCalcFirst)];
-    return TReportFieldInfo{field,
+    if (!isCalcField(field) || !isKnownField(field))
+        return reportFieldInfo(field, m_kind);
+    const CalcField& calc = m_calcFields[static_cast<std::size_t>(field - rfCalcFirst)];
+    return ReportFieldInfo{field,
                             calc.Name,
                             calc.Caption.empty() ? std::string_view(calc.Name) : std::string_view(calc.Caption),
-                            TFieldType::Text,
+                            FieldType::Text,
                             {},
                             kCalcScreenWidth,
                             kCalcPrintWidth,
-                            TFieldAlign::Left,
+                            FieldAlign::Left,
                             calc.Expression};
 }
 
-std::optional<TReportField> TReportModel::FieldByName(std::string_view name) const
+std::optional<ReportField> ReportModel::fieldByName(std::string_view name) const
 {
-    for (const TReportFieldInfo& info : ReportFieldInfos(m_kind))
-        if (CompareTextNoCase(info.Name, name) == 0)
+    for (const ReportFieldInfo& info : reportFieldInfos(m_kind))
+        if (compareTextNoCase(info.Name, name) == 0)
             return info.Field;
     for (std::size_t i = 0; i < m_calcFields.size(); ++i)
-        if (CompareTextNoCase(m_calcFields[i].Name, name) == 0)
-            return CalcFieldId(i);
+        if (compareTextNoCase(m_calcFields[i].Name, name) == 0)
+            return calcFieldId(i);
     return std::nullopt;
 }
 
-std::vector<TReportField> TReportModel::AvailableFields() const
+std::vector<ReportField> ReportModel::availableFields() const
 {
-    std::vector<TReportField> fields;
-    for (const TReportFieldInfo& info : ReportFieldInfos(m_kind))
+    std::vector<ReportField> fields;
+    for (const ReportFieldInfo& info : reportFieldInfos(m_kind))
         fields.push_back(info.Field);
     for (std::size_t i = 0; i < m_calcFields.size(); ++i)
-        fields.push_back(CalcFieldId(i));
+        fields.push_back(calcFieldId(i));
     return fields;
 }
 
-bool TReportModel::CheckFilterExpression(std::string_view expression, std::string& message) const
+bool ReportModel::checkFilterExpression(std::string_view expression, std::string& message) const
 {
-    return Engine().CheckFilter(expression, message);
+    return expressionEngine().checkFilter(expression, message);
 }
 
-bool TReportModel::CheckCalcExpression(std::string_view expression, std::string& message) const
+bool ReportModel::checkCalcExpression(std::string_view expression, std::string& message) const
 {
-    return Engine().CheckCalc(expression, message);
+    return expressionEngine().checkCalc(expression, message);
 }
 
-bool TReportModel::CheckView(const TReportViewDef& view, std::string& message) const
+bool ReportModel::checkView(const ReportViewDef& view, std::string& message) const
 {
     if (view.Name.empty() || view.Name.size() > kTemplateDataViewMax) {
         message = "A view's name must have 1 to " + std::to_string(kTemplateDataViewMax) + " characters.";
@@ -624,17 +624,17 @@ bool TReportModel::CheckView(const TReportViewDef& view, std::string& message) c
         message = "A view needs at least one field.";
         return false;
     }
-    for (const TReportViewField& f : view.Fields) {
-        if (!IsKnownField(f.Field)) {
+    for (const ReportViewField& f : view.Fields) {
+        if (!isKnownField(f.Field)) {
             message = "The view shows a field this report does not have.";
             return false;
         }
     }
-    if (view.GroupField && !IsKnownField(*view.GroupField)) {
+    if (view.GroupField && !isKnownField(*view.GroupField)) {
         message = "The view is grouped on a field this report does not have.";
         return false;
     }
-    if (!IsKnownField(view.SortField)) {
+    if (!isKnownField(view.SortField)) {
         message = "The view is sorted on a field this report does not have.";
         return false;
     }
@@ -642,19 +642,19 @@ bool TReportModel::CheckView(const TReportViewDef& view, std::string& message) c
         message = "Unknown row filter number.";
         return false;
     }
-    if (!view.FilterExpression.empty() && !CheckFilterExpression(view.FilterExpression, message))
+    if (!view.FilterExpression.empty() && !checkFilterExpression(view.FilterExpression, message))
         return false;
     return true;
 }
 
-bool TReportModel::SetCalcFields(std::vector<TCalcField> fields, std::string& message)
+bool ReportModel::setCalcFields(std::vector<CalcField> fields, std::string& message)
 {
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        TCalcField& f = fields[i];
-        if (!IsValidCalcFieldName(f.Name, message))
+        CalcField& f = fields[i];
+        if (!isValidCalcFieldName(f.Name, message))
             return false;
         for (std::size_t j = 0; j < i; ++j) {
-            if (CompareTextNoCase(fields[j].Name, f.Name) == 0) {
+            if (compareTextNoCase(fields[j].Name, f.Name) == 0) {
                 message = "Two calculated fields are named " + f.Name + ".";
                 return false;
             }
@@ -662,32 +662,32 @@ bool TReportModel::SetCalcFields(std::vector<TCalcField> fields, std::string& me
         if (f.Caption.empty())
             f.Caption = f.Name;
         std::string problem;
-        if (!CheckCalcExpression(f.Expression, problem)) {
+        if (!checkCalcExpression(f.Expression, problem)) {
             message = f.Name + ": " + problem;
             return false;
         }
     }
     // The new id of each old calculated field, by name; none when it is gone.
-    std::vector<std::optional<TReportField>> moved(m_calcFields.size());
+    std::vector<std::optional<ReportField>> moved(m_calcFields.size());
     for (std::size_t i = 0; i < m_calcFields.size(); ++i) {
         for (std::size_t j = 0; j < fields.size(); ++j)
-            if (CompareTextNoCase(m_calcFields[i].Name, fields[j].Name) == 0)
-                moved[i] = CalcFieldId(j);
+            if (compareTextNoCase(m_calcFields[i].Name, fields[j].Name) == 0)
+                moved[i] = calcFieldId(j);
         if (!moved[i])
             m_removedCalcFields.push_back(m_calcFields[i].Name);
     }
-    const auto follow = [&](TReportField f) -> std::optional<TReportField> {
-        if (!IsCalcField(f))
+    const auto follow = [&](ReportField f) -> std::optional<ReportField> {
+        if (!isCalcField(f))
             return f;
         const auto i = static_cast<std::size_t>(f - rfCalcFirst);
         return i < moved.size() ? moved[i] : std::nullopt;
     };
     // Views whose filter names a field that is gone no longer filter.
-    TViewExprEngine& engine = Engine();
-    engine.SetCalcFields(fields);
-    for (TReportViewDef& v : m_views) {
-        std::vector<TReportViewField> kept;
-        for (TReportViewField vf : v.Fields) {
+    ViewExprEngine& engine = expressionEngine();
+    engine.setCalcFields(fields);
+    for (ReportViewDef& v : m_views) {
+        std::vector<ReportViewField> kept;
+        for (ReportViewField vf : v.Fields) {
             if (const auto to = follow(vf.Field)) {
                 vf.Field = *to;
                 kept.push_back(vf);
@@ -706,75 +706,75 @@ bool TReportModel::SetCalcFields(std::vector<TCalcField> fields, std::string& me
             v.SortDescending = false;
         }
         std::string problem;
-        if (!v.FilterExpression.empty() && !engine.CheckFilter(v.FilterExpression, problem)) {
-            pLogEvent(kLogSource, m_windowName + kExprFailedText + v.Name + ": " + problem, llNormal);
+        if (!v.FilterExpression.empty() && !engine.checkFilter(v.FilterExpression, problem)) {
+            logEvent(kLogSource, m_windowName + kExprFailedText + v.Name + ": " + problem, llNormal);
             v.FilterExpression.clear();
         }
     }
     std::string problem;
-    if (!m_extraFilter.empty() && !engine.CheckFilter(m_extraFilter, problem))
+    if (!m_extraFilter.empty() && !engine.checkFilter(m_extraFilter, problem))
         m_extraFilter.clear();
     m_calcFields = std::move(fields);
-    Invalidate();
+    invalidate();
     return true;
 }
 
-bool TReportModel::SetExtraFilter(std::string expression, std::string& message)
+bool ReportModel::setExtraFilter(std::string expression, std::string& message)
 {
-    if (!expression.empty() && !CheckFilterExpression(expression, message))
+    if (!expression.empty() && !checkFilterExpression(expression, message))
         return false;
     m_extraFilter = std::move(expression);
-    Invalidate();
+    invalidate();
     return true;
 }
 
-std::string TReportModel::CalcText(uint32_t row, TReportField field) const
+std::string ReportModel::calcText(uint32_t row, ReportField field) const
 {
-    return CalcValue(row, field).DisplayText();
+    return calcValue(row, field).displayText();
 }
 
-TExprValue TReportModel::CalcValue(uint32_t row, TReportField field) const
+ExprValue ReportModel::calcValue(uint32_t row, ReportField field) const
 {
     const auto i = static_cast<std::size_t>(field - rfCalcFirst);
-    if (!IsCalcField(field) || i >= m_calcFields.size() || row >= m_rows.size())
+    if (!isCalcField(field) || i >= m_calcFields.size() || row >= m_rows.size())
         return {};
-    return Engine().EvaluateRow(ExprRows(), m_calcFields[i].Expression, row);
+    return expressionEngine().evaluateRow(exprRows(), m_calcFields[i].Expression, row);
 }
 
-bool TReportModel::EvaluateCalc(TReportField field, std::vector<TExprValue>& values) const
+bool ReportModel::evaluateCalc(ReportField field, std::vector<ExprValue>& values) const
 {
     const auto i = static_cast<std::size_t>(field - rfCalcFirst);
     if (i >= m_calcFields.size()) {
         m_exprError = "Unknown calculated field.";
         return false;
     }
-    return Engine().Evaluate(ExprRows(), m_calcFields[i].Expression, m_order, values, m_exprError);
+    return expressionEngine().evaluate(exprRows(), m_calcFields[i].Expression, m_order, values, m_exprError);
 }
 
-std::string TReportModel::SortCaption() const
+std::string ReportModel::sortCaption() const
 {
-    return fSortCaption(std::string(FieldInfo(SortField()).Caption), SortDescending());
+    return sortCaptionOf(std::string(fieldInfo(sortField()).Caption), sortDescending());
 }
 
 // --- Row sources ------------------------------------------------------------------------------------------
 
-void TReportViewRowSource::RowTexts(std::size_t position, TColumnTexts& texts) const
+void ReportViewRowSource::rowTexts(std::size_t position, ColumnTexts& texts) const
 {
-    const std::vector<uint32_t>& order = m_model.DisplayOrder();
-    m_model.ColumnTexts(position < order.size() ? order[position] : std::numeric_limits<uint32_t>::max(), texts);
+    const std::vector<uint32_t>& order = m_model.displayOrder();
+    m_model.columnTexts(position < order.size() ? order[position] : std::numeric_limits<uint32_t>::max(), texts);
 }
 
-TDateTime TReportViewRowSource::RowRealTime(std::size_t position) const
+DateTime ReportViewRowSource::rowRealTime(std::size_t position) const
 {
-    const std::vector<uint32_t>& order = m_model.DisplayOrder();
+    const std::vector<uint32_t>& order = m_model.displayOrder();
     return position < order.size() ? m_model.Row(order[position]).RealTime : 0.0;
 }
 
-TReportSelectionRowSource::TReportSelectionRowSource(const TReportModel& model,
+ReportSelectionRowSource::ReportSelectionRowSource(const ReportModel& model,
                                                      const std::vector<std::size_t>& positions)
     : m_model(model)
 {
-    const std::vector<uint32_t>& order = model.DisplayOrder();
+    const std::vector<uint32_t>& order = model.displayOrder();
     try {
         m_rows.reserve(positions.size());
         for (std::size_t p : positions)
@@ -785,12 +785,12 @@ TReportSelectionRowSource::TReportSelectionRowSource(const TReportModel& model,
     }
 }
 
-void TReportSelectionRowSource::RowTexts(std::size_t position, TColumnTexts& texts) const
+void ReportSelectionRowSource::rowTexts(std::size_t position, ColumnTexts& texts) const
 {
-    m_model.ColumnTexts(position < m_rows.size() ? m_rows[position] : std::numeric_limits<uint32_t>::max(), texts);
+    m_model.columnTexts(position < m_rows.size() ? m_rows[position] : std::numeric_limits<uint32_t>::max(), texts);
 }
 
-TDateTime TReportSelectionRowSource::RowRealTime(std::size_t position) const
+DateTime ReportSelectionRowSource::rowRealTime(std::size_t position) const
 {
     return position < m_rows.size() ? m_model.Row(m_rows[position]).RealTime : 0.0;
 }

@@ -10,19 +10,19 @@ namespace tvx {
 
 namespace {
 
-unsigned char FoldCase(char c)
+unsigned char foldCase(char c)
 {
     const auto u = static_cast<unsigned char>(c);
     return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
 }
 
 // -1, 0 or 1 as a compares to b, letters a to z without regard to case.
-int CompareText(std::string_view a, std::string_view b)
+int compareText(std::string_view a, std::string_view b)
 {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char ca = FoldCase(a[i]);
-        const unsigned char cb = FoldCase(b[i]);
+        const unsigned char ca = foldCase(a[i]);
+        const unsigned char cb = foldCase(b[i]);
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
@@ -31,27 +31,27 @@ int CompareText(std::string_view a, std::string_view b)
     return a.size() < b.size() ? -1 : 1;
 }
 
-bool IsNumericKey(TReportField field)
+bool isNumericKey(ReportField field)
 {
     return field == rfRealTime || field == rfLogTime || field == rfHourField || field == rfDateField;
 }
 
-int64_t NumericKey(const TReportRow& row, const TReportRowAccess& access, TReportField field)
+int64_t numericKey(const ReportRow& row, const ReportRowAccess& access, ReportField field)
 {
     switch (field) {
     case rfRealTime:
-        return RowRealMoment(row, access.Record(row));
+        return rowRealMoment(row, access.record(row));
     case rfLogTime: {
-        const int32_t logTime = access.Record(row).LogTime;
+        const int32_t logTime = access.record(row).LogTime;
         return logTime;
     }
     default:
-        return RowGroupKey(row, field);
+        return rowGroupKey(row, field);
     }
 }
 
 template <class Key, class Less>
-void StableSortByKey(std::vector<uint32_t>& order, std::vector<std::pair<Key, uint32_t>>& keyed, bool descending,
+void stableSortByKey(std::vector<uint32_t>& order, std::vector<std::pair<Key, uint32_t>>& keyed, bool descending,
                      Less less)
 {
     if (descending)
@@ -73,15 +73,15 @@ struct TextKey {
 
 constexpr std::size_t kPrefixChars = 8;
 
-uint64_t FoldedPrefix(std::string_view text)
+uint64_t foldedPrefix(std::string_view text)
 {
     uint64_t prefix = 0;
     for (std::size_t i = 0; i < kPrefixChars; ++i)
-        prefix = (prefix << 8) | (i < text.size() ? FoldCase(text[i]) : 0u);
+        prefix = (prefix << 8) | (i < text.size() ? foldCase(text[i]) : 0u);
     return prefix;
 }
 
-bool TextKeyLess(const TextKey& a, const TextKey& b)
+bool textKeyLess(const TextKey& a, const TextKey& b)
 {
     if (a.Prefix != b.Prefix)
         return a.Prefix < b.Prefix;
@@ -90,13 +90,13 @@ bool TextKeyLess(const TextKey& a, const TextKey& b)
         // own could differ in length here.
         return a.Text.size() < b.Text.size();
     }
-    return CompareText(a.Text, b.Text) < 0;
+    return compareText(a.Text, b.Text) < 0;
 }
 
 // The texts of field for the rows of order: views into the records and the
 // code tables where the text is stored there, else into arena.
-std::vector<std::string_view> FieldTexts(const std::vector<uint32_t>& order, const TReportRowAccess& access,
-                                         TReportField field, std::string& arena)
+std::vector<std::string_view> fieldTexts(const std::vector<uint32_t>& order, const ReportRowAccess& access,
+                                         ReportField field, std::string& arena)
 {
     struct Pending {
         const char* Data; // null: the text is in the arena at Offset
@@ -108,9 +108,9 @@ std::vector<std::string_view> FieldTexts(const std::vector<uint32_t>& order, con
     arena.clear();
     std::string scratch;
     for (uint32_t r : order) {
-        const TReportRow& row = access.Rows[r];
+        const ReportRow& row = access.Rows[r];
         const std::string_view text =
-            RowFieldView(row, access.Record(row), field, access.HideXsRecID, access.RealTimePattern, scratch);
+            rowFieldView(row, access.record(row), field, access.HideXsRecID, access.RealTimePattern, scratch);
         if (!text.empty() && text.data() == scratch.data()) {
             pending.push_back({nullptr, arena.size(), text.size()});
             arena.append(text);
@@ -126,78 +126,78 @@ std::vector<std::string_view> FieldTexts(const std::vector<uint32_t>& order, con
 }
 
 // Text keys, made once per sort.
-void SortOnText(std::vector<uint32_t>& order, const TReportRowAccess& access, TReportField field, bool descending)
+void sortOnText(std::vector<uint32_t>& order, const ReportRowAccess& access, ReportField field, bool descending)
 {
     std::string arena;
-    const std::vector<std::string_view> texts = FieldTexts(order, access, field, arena);
+    const std::vector<std::string_view> texts = fieldTexts(order, access, field, arena);
     std::vector<std::pair<TextKey, uint32_t>> keyed;
     keyed.reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i)
-        keyed.emplace_back(TextKey{FoldedPrefix(texts[i]), texts[i]}, order[i]);
-    StableSortByKey(order, keyed, descending, TextKeyLess);
+        keyed.emplace_back(TextKey{foldedPrefix(texts[i]), texts[i]}, order[i]);
+    stableSortByKey(order, keyed, descending, textKeyLess);
 }
 
-std::string GroupText(const TReportRowAccess& access, uint32_t r, TReportField field)
+std::string groupText(const ReportRowAccess& access, uint32_t r, ReportField field)
 {
     std::string scratch;
-    const TReportRow& row = access.Rows[r];
-    const TTimePattern pattern = field == rfRealTime ? access.RealTimePattern : TTimePattern::Time;
-    return std::string(RowFieldView(row, access.Record(row), field, access.HideXsRecID, pattern, scratch));
+    const ReportRow& row = access.Rows[r];
+    const TimePattern pattern = field == rfRealTime ? access.RealTimePattern : TimePattern::Time;
+    return std::string(rowFieldView(row, access.record(row), field, access.HideXsRecID, pattern, scratch));
 }
 
 } // namespace
 
-int64_t RowGroupKey(const TReportRow& row, TReportField groupField)
+int64_t rowGroupKey(const ReportRow& row, ReportField groupField)
 {
     if (groupField == rfDateField)
-        return static_cast<int64_t>(RowDate(row));
+        return static_cast<int64_t>(rowDate(row));
     return row.Hour;
 }
 
-void SortRowIndex(std::vector<uint32_t>& order, const TReportRowAccess& access, TReportField field,
+void sortRowIndex(std::vector<uint32_t>& order, const ReportRowAccess& access, ReportField field,
                   bool descending)
 {
     if (order.size() < 2)
         return;
-    if (!IsNumericKey(field)) {
-        SortOnText(order, access, field, descending);
+    if (!isNumericKey(field)) {
+        sortOnText(order, access, field, descending);
         return;
     }
     std::vector<std::pair<int64_t, uint32_t>> keyed;
     keyed.reserve(order.size());
     for (uint32_t r : order)
-        keyed.emplace_back(NumericKey(access.Rows[r], access, field), r);
-    StableSortByKey(order, keyed, descending, [](int64_t a, int64_t b) { return a < b; });
+        keyed.emplace_back(numericKey(access.Rows[r], access, field), r);
+    stableSortByKey(order, keyed, descending, [](int64_t a, int64_t b) { return a < b; });
 }
 
-void GroupRowIndex(std::vector<uint32_t>& order, const TReportRowAccess& access, TReportField groupField,
-                   std::vector<TReportGroup>& groups)
+void groupRowIndex(std::vector<uint32_t>& order, const ReportRowAccess& access, ReportField groupField,
+                   std::vector<ReportGroup>& groups)
 {
     groups.clear();
-    if (IsNumericKey(groupField)) {
+    if (isNumericKey(groupField)) {
         std::vector<std::pair<int64_t, uint32_t>> keyed;
         keyed.reserve(order.size());
         for (uint32_t r : order)
-            keyed.emplace_back(NumericKey(access.Rows[r], access, groupField), r);
-        StableSortByKey(order, keyed, false, [](int64_t a, int64_t b) { return a < b; });
+            keyed.emplace_back(numericKey(access.Rows[r], access, groupField), r);
+        stableSortByKey(order, keyed, false, [](int64_t a, int64_t b) { return a < b; });
         for (std::size_t i = 0; i < keyed.size(); ++i) {
             if (groups.empty() || groups.back().Key != keyed[i].first)
-                groups.push_back({keyed[i].first, i, 0, GroupText(access, keyed[i].second, groupField)});
+                groups.push_back({keyed[i].first, i, 0, groupText(access, keyed[i].second, groupField)});
             ++groups.back().Count;
         }
         return;
     }
     // Text fields: groups of equal text, ordered without regard to case.
     std::string arena;
-    const std::vector<std::string_view> texts = FieldTexts(order, access, groupField, arena);
+    const std::vector<std::string_view> texts = fieldTexts(order, access, groupField, arena);
     std::vector<std::pair<TextKey, uint32_t>> keyed;
     keyed.reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i)
-        keyed.emplace_back(TextKey{FoldedPrefix(texts[i]), texts[i]}, order[i]);
-    StableSortByKey(order, keyed, false, [](const TextKey& a, const TextKey& b) {
-        if (TextKeyLess(a, b))
+        keyed.emplace_back(TextKey{foldedPrefix(texts[i]), texts[i]}, order[i]);
+    stableSortByKey(order, keyed, false, [](const TextKey& a, const TextKey& b) {
+        if (textKeyLess(a, b))
             return true;
-        if (TextKeyLess(b, a))
+        if (textKeyLess(b, a))
             return false;
         return a.Text < b.Text;
     });
@@ -211,43 +211,43 @@ void GroupRowIndex(std::vector<uint32_t>& order, const TReportRowAccess& access,
 namespace {
 
 // The positions 0 to n - 1 of values, sorted stably.
-std::vector<std::size_t> SortedPositions(const std::vector<TExprValue>& values, bool descending)
+std::vector<std::size_t> sortedPositions(const std::vector<ExprValue>& values, bool descending)
 {
     std::vector<std::size_t> positions(values.size());
     for (std::size_t i = 0; i < positions.size(); ++i)
         positions[i] = i;
     std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
-        return descending ? CompareExprValues(values[b], values[a]) < 0 : CompareExprValues(values[a], values[b]) < 0;
+        return descending ? compareExprValues(values[b], values[a]) < 0 : compareExprValues(values[a], values[b]) < 0;
     });
     return positions;
 }
 
 } // namespace
 
-void SortRowIndexByValues(std::vector<uint32_t>& order, std::vector<TExprValue> values, bool descending)
+void sortRowIndexByValues(std::vector<uint32_t>& order, std::vector<ExprValue> values, bool descending)
 {
     if (values.size() != order.size())
         return;
-    const std::vector<std::size_t> positions = SortedPositions(values, descending);
+    const std::vector<std::size_t> positions = sortedPositions(values, descending);
     const std::vector<uint32_t> before = order;
     for (std::size_t i = 0; i < positions.size(); ++i)
         order[i] = before[positions[i]];
 }
 
-void GroupRowIndexByValues(std::vector<uint32_t>& order, std::vector<TExprValue> values,
-                           std::vector<TReportGroup>& groups)
+void groupRowIndexByValues(std::vector<uint32_t>& order, std::vector<ExprValue> values,
+                           std::vector<ReportGroup>& groups)
 {
     groups.clear();
     if (values.size() != order.size())
         return;
-    const std::vector<std::size_t> positions = SortedPositions(values, false);
+    const std::vector<std::size_t> positions = sortedPositions(values, false);
     const std::vector<uint32_t> before = order;
-    const TExprValue* previous = nullptr;
+    const ExprValue* previous = nullptr;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         order[i] = before[positions[i]];
-        const TExprValue& value = values[positions[i]];
-        if (previous == nullptr || CompareExprValues(*previous, value) != 0)
-            groups.push_back({static_cast<int64_t>(groups.size()), i, 0, value.DisplayText()});
+        const ExprValue& value = values[positions[i]];
+        if (previous == nullptr || compareExprValues(*previous, value) != 0)
+            groups.push_back({static_cast<int64_t>(groups.size()), i, 0, value.displayText()});
         ++groups.back().Count;
         previous = &value;
     }

@@ -13,19 +13,19 @@
 namespace tvx {
 
 // The rows with what is needed to read their records.
-struct TReportRowAccess {
-    const std::vector<TReportRow>& Rows;
-    const std::vector<TReportDay>& Days;
+struct ReportRowAccess {
+    const std::vector<ReportRow>& Rows;
+    const std::vector<ReportDay>& Days;
     bool HideXsRecID = false;
-    TTimePattern RealTimePattern = TTimePattern::Time;
+    TimePattern RealTimePattern = TimePattern::Time;
 
-    const TAuditRecord& Record(const TReportRow& row) const { return Days[row.Day].Records[row.Record]; }
+    const AuditRecord& record(const ReportRow& row) const { return Days[row.Day].Records[row.Record]; }
 };
 
 // A run of rows with one group key: an hour 0 to 23, a date as whole days, a
 // moment in milliseconds (RealTime, LogTime), or the group's number for the
 // text fields and calculated fields, whose key is their Text.
-struct TReportGroup {
+struct ReportGroup {
     int64_t Key = 0;
     std::size_t First = 0;  // display position of the group's first row
     std::size_t Count = 0;
@@ -36,23 +36,23 @@ struct TReportGroup {
 // and DateField on their numbers, the text fields on their text without
 // regard to the case of a to z. Rows with equal keys keep their order, also
 // when descending. Throws only when memory runs out.
-void SortRowIndex(std::vector<uint32_t>& order, const TReportRowAccess& access, TReportField field,
+void sortRowIndex(std::vector<uint32_t>& order, const ReportRowAccess& access, ReportField field,
                   bool descending);
 
 // Orders the already sorted index by the group key of groupField, keys
 // ascending (texts without regard to case), keeping the sort order inside each
 // group, and lists the groups. HourField and DateField group by their number,
 // RealTime and LogTime by their moment, the text fields by their exact text.
-void GroupRowIndex(std::vector<uint32_t>& order, const TReportRowAccess& access, TReportField groupField,
-                   std::vector<TReportGroup>& groups);
+void groupRowIndex(std::vector<uint32_t>& order, const ReportRowAccess& access, ReportField groupField,
+                   std::vector<ReportGroup>& groups);
 
 // The group key of a row for HourField and DateField.
-int64_t RowGroupKey(const TReportRow& row, TReportField groupField);
+int64_t rowGroupKey(const ReportRow& row, ReportField groupField);
 
 // Sorting and grouping on values computed per row (calculated fields):
 // values[i] belongs to order[i]. Both orders are stable.
-void SortRowIndexByValues(std::vector<uint32_t>& order, std::vector<TExprValue> values, bool descending);
-void GroupRowIndexByValues(std::vector<uint32_t>& order, std::vector<TExprValue> values,
-                           std::vector<TReportGroup>& groups);
+void sortRowIndexByValues(std::vector<uint32_t>& order, std::vector<ExprValue> values, bool descending);
+void groupRowIndexByValues(std::vector<uint32_t>& order, std::vector<ExprValue> values,
+                           std::vector<ReportGroup>& groups);
 
 } // namespace tvx

@@ -10,44 +10,44 @@ constexpr const char* kHeaderDatePattern = "mmmm dd,yyyy";
 constexpr const char* kNowPattern = "mm/dd/yyyy h:mm ampm";
 constexpr const char* kLogDatePattern = "mmm d, yyyy";
 
-std::string HeaderDate(TDateTime value)
+std::string headerDate(DateTime value)
 {
-    return FormatDateTime(kHeaderDatePattern, value);
+    return formatDateTime(kHeaderDatePattern, value);
 }
 
-std::string TitleLine(const TReportPrintInfo& info)
+std::string titleLine(const ReportPrintInfo& info)
 {
     if (info.MultiDay) {
-        const std::string range = HeaderDate(info.FirstDay) + " - " + HeaderDate(info.LastDay);
+        const std::string range = headerDate(info.FirstDay) + " - " + headerDate(info.LastDay);
         if (info.HasCustomTitle)
             return info.CustomTitle + " [" + range + "]";
         return info.StationName + " Multi-Day Audit Report for " + range;
     }
     if (info.HasCustomTitle)
-        return info.CustomTitle + " [" + HeaderDate(info.ReportDate) + "]";
-    return info.StationName + " Audit Report for " + HeaderDate(info.ReportDate);
+        return info.CustomTitle + " [" + headerDate(info.ReportDate) + "]";
+    return info.StationName + " Audit Report for " + headerDate(info.ReportDate);
 }
 
-std::string SelectionLine(const TReportPrintInfo& info)
+std::string selectionLine(const ReportPrintInfo& info)
 {
     std::string names;
-    const int txnCount = TxnTypesToStr(info.TxnTypes, names);
-    const int statusCount = StatusTypesToStr(info.Statuses, names);
+    const int txnCount = transactionTypesToStr(info.TransactionTypes, names);
+    const int statusCount = statusTypesToStr(info.Statuses, names);
     return "Selected Txn Types: " + std::to_string(txnCount) + ", Selected Sts Types: " +
-           std::to_string(statusCount) + ", Selected Channel Numbers: " + ChannelsToStr(info.Channels) +
+           std::to_string(statusCount) + ", Selected Channel Numbers: " + channelsToStr(info.Channels) +
            ", Cart Filter: " + info.CartFilterName;
 }
 
 } // namespace
 
-TPrintLineTexts fPrintHeaderTexts(const TReportPrintInfo& info, int line)
+PrintLineTexts printHeaderTexts(const ReportPrintInfo& info, int line)
 {
-    TPrintLineTexts texts;
+    PrintLineTexts texts;
     switch (line) {
     case 0:
-        texts.Centre = TitleLine(info);
+        texts.Centre = titleLine(info);
         texts.CentreBold = true;
-        texts.Right = FormatDateTime(kNowPattern, info.Now);
+        texts.Right = formatDateTime(kNowPattern, info.Now);
         break;
     case 1:
         if (info.HasCustomTitle)
@@ -57,7 +57,7 @@ TPrintLineTexts fPrintHeaderTexts(const TReportPrintInfo& info, int line)
         break;
     case 2:
         if (!info.HasCustomTitle)
-            texts.Centre = SelectionLine(info);
+            texts.Centre = selectionLine(info);
         break;
     default:
         break;
@@ -65,9 +65,9 @@ TPrintLineTexts fPrintHeaderTexts(const TReportPrintInfo& info, int line)
     return texts;
 }
 
-TPrintLineTexts fPrintFooterTexts(const TReportPrintInfo& info, int line, int page)
+PrintLineTexts printFooterTexts(const ReportPrintInfo& info, int line, int page)
 {
-    TPrintLineTexts texts;
+    PrintLineTexts texts;
     if (line != 1)
         return texts;
     if (info.MultiDay || info.HasCustomTitle) {
@@ -81,34 +81,34 @@ TPrintLineTexts fPrintFooterTexts(const TReportPrintInfo& info, int line, int pa
     return texts;
 }
 
-std::string fSortCaption(const std::string& fieldCaption, bool descending)
+std::string sortCaptionOf(const std::string& fieldCaption, bool descending)
 {
     return descending ? fieldCaption + " (Descending)" : fieldCaption;
 }
 
-bool fIsBuiltInView(const std::string& viewName, bool multiDay)
+bool isBuiltInViewName(const std::string& viewName, bool multiDay)
 {
-    return IsBuiltInView(viewName, multiDay ? TReportKind::MultiDay : TReportKind::SingleDay);
+    return isBuiltInView(viewName, multiDay ? ReportKind::MultiDay : ReportKind::SingleDay);
 }
 
-std::string fPrintingPageText(int page)
+std::string printingPageText(int page)
 {
     return "Printing Page: " + std::to_string(page);
 }
 
-std::string fPrintLogLine(const std::string& windowName, bool selectedOnly, const std::string& stationName,
+std::string printLogLine(const std::string& windowName, bool selectedOnly, const std::string& stationName,
                           const std::string& auditFileName)
 {
     return windowName + (selectedOnly ? ": Selected items report printed. [ " : ": Audit report printed. [ ") +
            stationName + ": " + auditFileName + " ]";
 }
 
-std::string fPrintLogLineMD(const std::string& windowName, bool selectedOnly, const std::string& stationName,
-                            TDateTime firstDay, TDateTime lastDay)
+std::string printLogLineMultiDay(const std::string& windowName, bool selectedOnly, const std::string& stationName,
+                            DateTime firstDay, DateTime lastDay)
 {
     return windowName + (selectedOnly ? " Selected items report printed. [ " : " Audit report printed. [ ") +
-           stationName + ": " + FormatDateTime(kLogDatePattern, firstDay) + " thru " +
-           FormatDateTime(kLogDatePattern, lastDay) + " ]";
+           stationName + ": " + formatDateTime(kLogDatePattern, firstDay) + " thru " +
+           formatDateTime(kLogDatePattern, lastDay) + " ]";
 }
 
 } // namespace tvx

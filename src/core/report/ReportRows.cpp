@@ -16,7 +16,7 @@ constexpr std::size_t kDcsDescMax = 40;
 // The code tables as views: built once from the engine's conversions, so the
 // names live in one place. The last entry is the text of any higher code.
 template <int Last, std::string (*ToStr)(int)>
-std::string_view CodeView(unsigned code)
+std::string_view codeView(unsigned code)
 {
     static const std::array<std::string, Last + 2> names = [] {
         std::array<std::string, Last + 2> t;
@@ -27,10 +27,10 @@ std::string_view CodeView(unsigned code)
     return names[code <= static_cast<unsigned>(Last) ? code : static_cast<unsigned>(Last + 1)];
 }
 
-std::string_view TxnTypeView(unsigned code) { return CodeView<kUnknownTxnType, &TxnTypeToStr>(code); }
-std::string_view StatusView(unsigned code) { return CodeView<kUnknownStatus, &StatusToStr>(code); }
+std::string_view transactionTypeView(unsigned code) { return codeView<kUnknownTransactionType, &transactionTypeToStr>(code); }
+std::string_view statusView(unsigned code) { return codeView<kUnknownStatus, &statusToStr>(code); }
 
-void AppendTwoDigits(std::string& out, int v)
+void appendTwoDigits(std::string& out, int v)
 {
     if (v < 0)
         v = 0;
@@ -38,46 +38,46 @@ void AppendTwoDigits(std::string& out, int v)
     out += static_cast<char>('0' + v % 10);
 }
 
-std::string_view Decimal(unsigned value, std::string& scratch)
+std::string_view decimal(unsigned value, std::string& scratch)
 {
     scratch = std::to_string(value);
     return scratch;
 }
 
-bool IsSwitcherType(unsigned type) { return type == ttPcToSw || type == ttSwToPc; }
+bool isSwitcherType(unsigned type) { return type == ttPcToSwitcher || type == ttSwitcherToPc; }
 
 // The field tables. RealTime differs between the kinds, and the multi-day
 // report prints Agency and Channel narrower.
-constexpr TReportFieldInfo kSingleDayFields[] = {
-    {rfRealTime, "RealTime", "Real Time", TFieldType::DateTime, kTimeFormat, 60, 800, TFieldAlign::Left,
+constexpr ReportFieldInfo kSingleDayFields[] = {
+    {rfRealTime, "RealTime", "Real Time", FieldType::DateTime, kTimeFormat, 60, 800, FieldAlign::Left,
      "Actual execution time of item"},
-    {rfLogTime, "LogTime", "Log Time", TFieldType::DateTime, kTimeFormat, 60, 730, TFieldAlign::Left,
+    {rfLogTime, "LogTime", "Log Time", FieldType::DateTime, kTimeFormat, 60, 730, FieldAlign::Left,
      "Logged time of item"},
-    {rfAction, "Action", "Action", TFieldType::Text, {}, 70, 800, TFieldAlign::Left, "Transaction types"},
-    {rfFunction, "Function", "Function", TFieldType::Text, {}, 100, kComponentDefaultWidth, TFieldAlign::Left,
+    {rfAction, "Action", "Action", FieldType::Text, {}, 70, 800, FieldAlign::Left, "Transaction types"},
+    {rfFunction, "Function", "Function", FieldType::Text, {}, 100, kComponentDefaultWidth, FieldAlign::Left,
      "Automation function name"},
-    {rfSeq, "Seq", "Seq", TFieldType::Text, {}, 30, 400, TFieldAlign::Left, "Multi-cut cart sequence number"},
-    {rfCartNo, "CartNo", "CartNo", TFieldType::Text, {}, 60, 1000, TFieldAlign::Left, "Cart number of item"},
-    {rfDesc, "Desc", "Description", TFieldType::Text, {}, 200, 2500, TFieldAlign::Left, "Description of item"},
-    {rfLength, "Length", "Length", TFieldType::Text, {}, 60, 750, TFieldAlign::Left, "Audio length for item"},
-    {rfAgency, "Agency", "Agency", TFieldType::Text, {}, 120, 2500, TFieldAlign::Left,
+    {rfSeq, "Seq", "Seq", FieldType::Text, {}, 30, 400, FieldAlign::Left, "Multi-cut cart sequence number"},
+    {rfCartNo, "CartNo", "CartNo", FieldType::Text, {}, 60, 1000, FieldAlign::Left, "Cart number of item"},
+    {rfDesc, "Desc", "Description", FieldType::Text, {}, 200, 2500, FieldAlign::Left, "Description of item"},
+    {rfLength, "Length", "Length", FieldType::Text, {}, 60, 750, FieldAlign::Left, "Audio length for item"},
+    {rfAgency, "Agency", "Agency", FieldType::Text, {}, 120, 2500, FieldAlign::Left,
      "Additional information about item"},
-    {rfCustNo, "CustNo", "CustNo", TFieldType::Text, {}, 55, 900, TFieldAlign::Left, "Customer number"},
-    {rfChannel, "Channel", "Ch", TFieldType::Text, {}, 30, 400, TFieldAlign::Left, "Audio playbck channel"},
-    {rfStatus, "Status", "Status", TFieldType::Text, {}, 100, kComponentDefaultWidth, TFieldAlign::Center,
+    {rfCustNo, "CustNo", "CustNo", FieldType::Text, {}, 55, 900, FieldAlign::Left, "Customer number"},
+    {rfChannel, "Channel", "Ch", FieldType::Text, {}, 30, 400, FieldAlign::Left, "Audio playbck channel"},
+    {rfStatus, "Status", "Status", FieldType::Text, {}, 100, kComponentDefaultWidth, FieldAlign::Center,
      "Status code for item"},
-    {rfHourField, "HourField", "Hour", TFieldType::Integer, {}, kComponentDefaultWidth, 0, TFieldAlign::Left,
+    {rfHourField, "HourField", "Hour", FieldType::Integer, {}, kComponentDefaultWidth, 0, FieldAlign::Left,
      "Hour of day - used for grouping"},
 };
 static_assert(std::size(kSingleDayFields) == kReportFieldCount);
 
-constexpr TReportFieldInfo kDateFieldInfo = {
-    rfDateField, "DateField", "Date", TFieldType::DateTime, kDateFieldFormat, kComponentDefaultWidth, 0,
-    TFieldAlign::Left, "Audit date field - used for grouping"};
+constexpr ReportFieldInfo kDateFieldInfo = {
+    rfDateField, "DateField", "Date", FieldType::DateTime, kDateFieldFormat, kComponentDefaultWidth, 0,
+    FieldAlign::Left, "Audit date field - used for grouping"};
 
-constexpr std::array<TReportFieldInfo, kMultiDayReportFieldCount> MakeMultiDayFields()
+constexpr std::array<ReportFieldInfo, kMultiDayReportFieldCount> makeMultiDayFields()
 {
-    std::array<TReportFieldInfo, kMultiDayReportFieldCount> fields{};
+    std::array<ReportFieldInfo, kMultiDayReportFieldCount> fields{};
     for (int i = 0; i < kReportFieldCount; ++i)
         fields[static_cast<std::size_t>(i)] = kSingleDayFields[i];
     fields[rfRealTime].Format = kDatedTimeFormat;
@@ -88,45 +88,45 @@ constexpr std::array<TReportFieldInfo, kMultiDayReportFieldCount> MakeMultiDayFi
     fields[rfDateField] = kDateFieldInfo;
     return fields;
 }
-constexpr std::array<TReportFieldInfo, kMultiDayReportFieldCount> kMultiDayFields = MakeMultiDayFields();
+constexpr std::array<ReportFieldInfo, kMultiDayReportFieldCount> kMultiDayFields = makeMultiDayFields();
 
 } // namespace
 
-bool RecordPassesFilter(const TAuditRecord& record, const TReportFilter& filter)
+bool recordPassesFilter(const AuditRecord& record, const ReportFilter& filter)
 {
-    const unsigned type = record.TxnType;
+    const unsigned type = record.TransactionType;
     const unsigned status = record.Status;
     const unsigned ch = record.Ch;
-    if (type <= static_cast<unsigned>(kLastKnownTxnType) ? !filter.TxnTypes.Contains(type) : !filter.ShowUnknown)
+    if (type <= static_cast<unsigned>(kLastKnownTransactionType) ? !filter.TransactionTypes.contains(type) : !filter.ShowUnknown)
         return false;
-    if (status <= static_cast<unsigned>(kLastKnownStatus) ? !filter.StatusTypes.Contains(status)
+    if (status <= static_cast<unsigned>(kLastKnownStatus) ? !filter.StatusTypes.contains(status)
                                                           : !filter.ShowUnknown)
         return false;
-    if ((type == ttPlayCart || type == ttRmtPlay) && (ch > 15 || !filter.Channels.Contains(ch)))
+    if ((type == ttPlayCart || type == ttRmtPlay) && (ch > 15 || !filter.Channels.contains(ch)))
         return false;
     return true;
 }
 
-void AppendDayRows(const TReportDay& day, uint16_t dayIndex, const TReportFilter& filter,
-                   std::vector<TReportRow>& rows)
+void appendDayRows(const ReportDay& day, uint16_t dayIndex, const ReportFilter& filter,
+                   std::vector<ReportRow>& rows)
 {
     uint32_t offset = 0;
     int32_t previous = 0;
     const std::size_t count = day.Records.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const TAuditRecord& record = day.Records[i];
-        if (!RecordPassesFilter(record, filter))
+        const AuditRecord& record = day.Records[i];
+        if (!recordPassesFilter(record, filter))
             continue;
         const int32_t realTime = record.RealTime;
         const int32_t logTime = record.LogTime;
         offset = realTime == previous ? offset + 1 : 0;
         previous = realTime;
 
-        TReportRow row;
-        row.RealTime = UnixToLocal(realTime, GetBiasAt(realTime, day.Dst)) + offset / kMsPerDay;
-        row.Hour = static_cast<uint8_t>(DecodeDateTime(row.RealTime).Hour);
+        ReportRow row;
+        row.RealTime = unixToLocal(realTime, getBiasAt(realTime, day.Dst)) + offset / kMsPerDay;
+        row.Hour = static_cast<uint8_t>(decodeDateTime(row.RealTime).Hour);
         if (logTime != 0)
-            row.LogTime = UnixToLocal(logTime, GetBiasAt(logTime, day.Dst));
+            row.LogTime = unixToLocal(logTime, getBiasAt(logTime, day.Dst));
         row.Record = static_cast<uint32_t>(i);
         row.DupOffsetMs = offset;
         row.Day = dayIndex;
@@ -134,111 +134,111 @@ void AppendDayRows(const TReportDay& day, uint16_t dayIndex, const TReportFilter
     }
 }
 
-void AppendRowTime(std::string& out, TDateTime value, TTimePattern pattern)
+void appendRowTime(std::string& out, DateTime value, TimePattern pattern)
 {
     if (!(value >= 1.0))
         return;
-    const TDateTimeParts p = DecodeDateTime(value);
-    if (pattern != TTimePattern::Time) {
-        AppendTwoDigits(out, p.Month);
+    const DateTimeParts p = decodeDateTime(value);
+    if (pattern != TimePattern::Time) {
+        appendTwoDigits(out, p.Month);
         out += '-';
-        AppendTwoDigits(out, p.Day);
+        appendTwoDigits(out, p.Day);
         out += '-';
-        AppendTwoDigits(out, p.Year % 100);
-        if (pattern == TTimePattern::Date)
+        appendTwoDigits(out, p.Year % 100);
+        if (pattern == TimePattern::Date)
             return;
         out += ' ';
     }
-    AppendTwoDigits(out, p.Hour);
+    appendTwoDigits(out, p.Hour);
     out += ':';
-    AppendTwoDigits(out, p.Minute);
+    appendTwoDigits(out, p.Minute);
     out += ':';
-    AppendTwoDigits(out, p.Second);
+    appendTwoDigits(out, p.Second);
 }
 
-std::string FormatRowTime(TDateTime value, TTimePattern pattern)
+std::string formatRowTime(DateTime value, TimePattern pattern)
 {
     std::string out;
-    AppendRowTime(out, value, pattern);
+    appendRowTime(out, value, pattern);
     return out;
 }
 
-int64_t RowRealMoment(const TReportRow& row, const TAuditRecord& record)
+int64_t rowRealMoment(const ReportRow& row, const AuditRecord& record)
 {
     const int32_t realTime = record.RealTime;
     return int64_t{realTime} * 1000 + row.DupOffsetMs;
 }
 
-TDateTime RowDate(const TReportRow& row) { return row.RealTime >= 1.0 ? std::floor(row.RealTime) : 0.0; }
+DateTime rowDate(const ReportRow& row) { return row.RealTime >= 1.0 ? std::floor(row.RealTime) : 0.0; }
 
-std::string_view RowFieldView(const TReportRow& row, const TAuditRecord& record, TReportField field,
-                              bool hideXsRecID, TTimePattern realTimePattern, std::string& scratch)
+std::string_view rowFieldView(const ReportRow& row, const AuditRecord& record, ReportField field,
+                              bool hideXsRecID, TimePattern realTimePattern, std::string& scratch)
 {
-    const unsigned type = record.TxnType;
+    const unsigned type = record.TransactionType;
     switch (field) {
     case rfRealTime:
         scratch.clear();
-        AppendRowTime(scratch, row.RealTime, realTimePattern);
+        appendRowTime(scratch, row.RealTime, realTimePattern);
         return scratch;
     case rfLogTime:
         scratch.clear();
-        AppendRowTime(scratch, row.LogTime, TTimePattern::Time);
+        appendRowTime(scratch, row.LogTime, TimePattern::Time);
         return scratch;
     case rfAction:
-        return TxnTypeView(type);
+        return transactionTypeView(type);
     case rfFunction:
         if (type == ttCfgChngd)
-            return RecordFieldView(record.CartNo);
+            return recordFieldView(record.CartNo);
         if ((type == ttPlayCart || type == ttLogChngd) && hideXsRecID)
             return {};
-        return RecordFieldView(record.WindowName);
+        return recordFieldView(record.WindowName);
     case rfSeq: {
         const unsigned seq = record.Seq;
-        return seq != 0 ? Decimal(seq, scratch) : std::string_view{};
+        return seq != 0 ? decimal(seq, scratch) : std::string_view{};
     }
     case rfCartNo:
         if (type == ttCfgChngd || type == ttDCSBegin)
             return {};
-        return RecordFieldView(record.CartNo);
+        return recordFieldView(record.CartNo);
     case rfDesc:
-        if (IsSwitcherType(type)) {
-            scratch = DecodeSwMsg(RecordFieldView(record.SwMsg));
+        if (isSwitcherType(type)) {
+            scratch = decodeSwitcherMessage(recordFieldView(record.SwMsg));
             return scratch;
         }
         if (type == ttDCSBegin) {
             // The DCS begin text: cart, customer and description run together.
-            scratch.assign(RecordFieldView(record.CartNo));
-            scratch.append(RecordFieldView(record.CustNo));
-            scratch.append(RecordFieldView(record.Description));
+            scratch.assign(recordFieldView(record.CartNo));
+            scratch.append(recordFieldView(record.CustNo));
+            scratch.append(recordFieldView(record.Description));
             if (scratch.size() > kDcsDescMax)
                 scratch.resize(kDcsDescMax);
             return scratch;
         }
-        return RecordFieldView(record.Description);
+        return recordFieldView(record.Description);
     case rfLength: {
         const int32_t length = record.Length;
-        scratch = LengthToStr(length);
+        scratch = lengthToStr(length);
         return scratch;
     }
     case rfAgency:
-        return IsSwitcherType(type) ? RecordFieldView(record.SwMsg) : RecordFieldView(record.AgencyTape);
+        return isSwitcherType(type) ? recordFieldView(record.SwMsg) : recordFieldView(record.AgencyTape);
     case rfCustNo: {
         if (type == ttDCSBegin)
             return {};
-        const std::string_view custNo = RecordFieldView(record.CustNo);
+        const std::string_view custNo = recordFieldView(record.CustNo);
         return custNo == "0" ? std::string_view{} : custNo;
     }
     case rfChannel: {
         const unsigned ch = record.Ch;
-        return ch > 0 ? Decimal(ch, scratch) : kNoChannel;
+        return ch > 0 ? decimal(ch, scratch) : kNoChannel;
     }
     case rfStatus:
-        return StatusView(record.Status);
+        return statusView(record.Status);
     case rfHourField:
-        return Decimal(row.Hour, scratch);
+        return decimal(row.Hour, scratch);
     case rfDateField:
         scratch.clear();
-        AppendRowTime(scratch, RowDate(row), TTimePattern::Date);
+        appendRowTime(scratch, rowDate(row), TimePattern::Date);
         return scratch;
     case rfCalcFirst: // calculated fields are the report model's
         break;
@@ -246,19 +246,19 @@ std::string_view RowFieldView(const TReportRow& row, const TAuditRecord& record,
     return {};
 }
 
-std::span<const TReportFieldInfo> ReportFieldInfos(TReportKind kind)
+std::span<const ReportFieldInfo> reportFieldInfos(ReportKind kind)
 {
-    if (kind == TReportKind::MultiDay)
+    if (kind == ReportKind::MultiDay)
         return kMultiDayFields;
     return kSingleDayFields;
 }
 
-const TReportFieldInfo& ReportFieldInfo(TReportField field, TReportKind kind)
+const ReportFieldInfo& reportFieldInfo(ReportField field, ReportKind kind)
 {
     if (field == rfDateField)
         return kDateFieldInfo;
     const int i = field >= 0 && field < kReportFieldCount ? field : rfRealTime;
-    return ReportFieldInfos(kind)[static_cast<std::size_t>(i)];
+    return reportFieldInfos(kind)[static_cast<std::size_t>(i)];
 }
 
 } // namespace tvx

@@ -20,21 +20,21 @@ namespace tvx {
 
 // A single-day report or a multi-day report (which adds DateField and shows
 // the date in RealTime).
-enum class TReportKind : uint8_t { SingleDay, MultiDay };
+enum class ReportKind : uint8_t { SingleDay, MultiDay };
 
 inline constexpr int kReportFieldCount = 13;          // RealTime to HourField
 inline constexpr int kMultiDayReportFieldCount = 14;  // plus DateField
 
 // One loaded day: its records in file order and the daylight-saving state
 // their times are converted with.
-struct TReportDay {
-    TAuditRecordArray Records;
-    TDstState Dst;
+struct ReportDay {
+    AuditRecordArray Records;
+    DstState Dst;
 };
 
-struct TReportRow {
-    TDateTime RealTime = 0;    // local date-time plus the duplicate offset
-    TDateTime LogTime = 0;     // local date-time; 0 when the record has none
+struct ReportRow {
+    DateTime RealTime = 0;    // local date-time plus the duplicate offset
+    DateTime LogTime = 0;     // local date-time; 0 when the record has none
     uint32_t Record = 0;       // index in the day's records
     uint32_t DupOffsetMs = 0;  // the duplicate-time offset in milliseconds
     uint16_t Day = 0;          // index of the loaded day
@@ -42,24 +42,24 @@ struct TReportRow {
 };
 
 // Which records become rows, and the one switch that changes a row's text.
-struct TReportFilter {
-    TTxnTypeSet TxnTypes = AllTxnTypes();
-    TStatusSet StatusTypes = AllStatusTypes();
-    TChannelSet Channels = AllChannels();
+struct ReportFilter {
+    TransactionTypeSet TransactionTypes = allTransactionTypes();
+    StatusSet StatusTypes = allStatusTypes();
+    ChannelSet Channels = allChannels();
     bool ShowUnknown = false;   // "Show Unknown Txn && Status Types"
     bool HideXsRecID = false;   // "Hide XStudio RecID"
 };
 
 // The transaction-type, status and channel tests.
-bool RecordPassesFilter(const TAuditRecord& record, const TReportFilter& filter);
+bool recordPassesFilter(const AuditRecord& record, const ReportFilter& filter);
 
 // Appends the rows of one day's records in file order. The duplicate-time
 // rule starts afresh with each call. Throws only when memory runs out.
-void AppendDayRows(const TReportDay& day, uint16_t dayIndex, const TReportFilter& filter,
-                   std::vector<TReportRow>& rows);
+void appendDayRows(const ReportDay& day, uint16_t dayIndex, const ReportFilter& filter,
+                   std::vector<ReportRow>& rows);
 
 // How a date-time field reads.
-enum class TTimePattern : uint8_t {
+enum class TimePattern : uint8_t {
     Time,      // "hh:mm:ss"
     DateTime,  // "mm-dd-yy hh:nn:ss"
     Date,      // "mm-dd-yy" (DateField)
@@ -70,26 +70,26 @@ inline constexpr std::string_view kDatedTimeFormat = "mm-dd-yy hh:nn:ss";
 inline constexpr std::string_view kDateFieldFormat = "mm-dd-yy";
 
 // The text of a date-time value; empty below 1.0.
-std::string FormatRowTime(TDateTime value, TTimePattern pattern);
+std::string formatRowTime(DateTime value, TimePattern pattern);
 // The same, written into a caller's buffer.
-void AppendRowTime(std::string& out, TDateTime value, TTimePattern pattern);
+void appendRowTime(std::string& out, DateTime value, TimePattern pattern);
 
 // The moment a row's RealTime stands for, in milliseconds: the record's Unix
 // seconds times 1000 plus the duplicate offset. Sorting on it keeps the hour
 // repeated when daylight saving ends in time order.
-int64_t RowRealMoment(const TReportRow& row, const TAuditRecord& record);
+int64_t rowRealMoment(const ReportRow& row, const AuditRecord& record);
 // The date of a row's RealTime (time of day 0).
-TDateTime RowDate(const TReportRow& row);
+DateTime rowDate(const ReportRow& row);
 
 // The text of any field of a row, as the report shows it. The returned view
 // points into the record, into a static code table, or into scratch (which is
 // overwritten); it stays valid while those do.
-std::string_view RowFieldView(const TReportRow& row, const TAuditRecord& record, TReportField field,
-                              bool hideXsRecID, TTimePattern realTimePattern, std::string& scratch);
+std::string_view rowFieldView(const ReportRow& row, const AuditRecord& record, ReportField field,
+                              bool hideXsRecID, TimePattern realTimePattern, std::string& scratch);
 
 // The text of a character field of a record, up to its first NUL; no copy.
 template <std::size_t N>
-std::string_view RecordFieldView(const char (&field)[N])
+std::string_view recordFieldView(const char (&field)[N])
 {
     std::size_t n = 0;
     while (n < N && field[n] != '\0')
@@ -98,25 +98,25 @@ std::string_view RecordFieldView(const char (&field)[N])
 }
 
 // Field definitions: what the report view shows for each field.
-enum class TFieldType : uint8_t { DateTime, Text, Integer };
-enum class TFieldAlign : uint8_t { Left, Center };
+enum class FieldType : uint8_t { DateTime, Text, Integer };
+enum class FieldAlign : uint8_t { Left, Center };
 inline constexpr int kComponentDefaultWidth = -1;
 
-struct TReportFieldInfo {
-    TReportField Field;
+struct ReportFieldInfo {
+    ReportField Field;
     std::string_view Name;     // "RealTime"
     std::string_view Caption;  // "Real Time"
-    TFieldType Type;
+    FieldType Type;
     std::string_view Format;   // date-time fields only
     int ScreenWidth;           // pixels; kComponentDefaultWidth when the view decides
     int PrintWidth;            // twips; kComponentDefaultWidth when the view decides
-    TFieldAlign Align;
+    FieldAlign Align;
     std::string_view Hint;
 };
 
 // The fields of a report kind, in column order (13 or 14 of them).
-std::span<const TReportFieldInfo> ReportFieldInfos(TReportKind kind);
+std::span<const ReportFieldInfo> reportFieldInfos(ReportKind kind);
 // One field's definition; the single-day RealTime when kind lacks the field.
-const TReportFieldInfo& ReportFieldInfo(TReportField field, TReportKind kind);
+const ReportFieldInfo& reportFieldInfo(ReportField field, ReportKind kind);
 
 } // namespace tvx

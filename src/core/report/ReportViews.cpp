@@ -17,86 +17,86 @@ constexpr int kWideRealTimeWidth = 80;  // single-day views without grouping
 constexpr int kDateGroupWidth = 65;
 
 // The twelve shown fields with their default widths, after an optional group field.
-std::vector<TReportViewField> ViewFields(TReportKind kind, std::optional<TReportField> group,
+std::vector<ReportViewField> viewFields(ReportKind kind, std::optional<ReportField> group,
                                          std::string_view realTimeFormat, int realTimeWidth)
 {
-    std::vector<TReportViewField> fields;
+    std::vector<ReportViewField> fields;
     if (group) {
-        const TReportFieldInfo& info = ReportFieldInfo(*group, kind);
-        TReportViewField f{*group, info.ScreenWidth, info.PrintWidth, info.Format, true};
+        const ReportFieldInfo& info = reportFieldInfo(*group, kind);
+        ReportViewField f{*group, info.ScreenWidth, info.PrintWidth, info.Format, true};
         if (*group == rfDateField)
             f.ScreenWidth = kDateGroupWidth;
         fields.push_back(f);
     }
     for (int i = 0; i < kReportColumnCount; ++i) {
-        const TReportFieldInfo& info = ReportFieldInfo(static_cast<TReportField>(i), kind);
+        const ReportFieldInfo& info = reportFieldInfo(static_cast<ReportField>(i), kind);
         fields.push_back({info.Field, info.ScreenWidth, info.PrintWidth, info.Format, false});
     }
-    TReportViewField& realTime = fields[group ? 1 : 0];
+    ReportViewField& realTime = fields[group ? 1 : 0];
     realTime.Format = realTimeFormat;
     if (realTimeWidth != 0)
         realTime.ScreenWidth = realTimeWidth;
     return fields;
 }
 
-TReportViewDef MakeView(std::string_view name, const char* title, int filterNumber, TReportKind kind,
-                        std::optional<TReportField> group, std::string_view realTimeFormat, int realTimeWidth)
+ReportViewDef makeView(std::string_view name, const char* title, int filterNumber, ReportKind kind,
+                        std::optional<ReportField> group, std::string_view realTimeFormat, int realTimeWidth)
 {
-    TReportViewDef view;
+    ReportViewDef view;
     view.Name = std::string(name);
     view.Title = title;
     view.FilterNumber = filterNumber;
     view.GroupField = group;
     view.ShowGroupCounts = group.has_value();
-    view.Fields = ViewFields(kind, group, realTimeFormat, realTimeWidth);
+    view.Fields = viewFields(kind, group, realTimeFormat, realTimeWidth);
     return view;
 }
 
 } // namespace
 
-std::vector<TReportViewDef> BuiltInViews(TReportKind kind)
+std::vector<ReportViewDef> builtInViews(ReportKind kind)
 {
-    if (kind == TReportKind::MultiDay) {
+    if (kind == ReportKind::MultiDay) {
         return {
-            MakeView(kViewDefault, kTitleDefault, kFilterAllRows, kind, std::nullopt, kDatedTimeFormat, 0),
-            MakeView(kViewDayGroup, kTitleDayGroup, kFilterAllRows, kind, rfDateField, kDayGroupTimeFormat, 0),
-            MakeView(kViewLoggedOnly, kTitleLoggedOnly, kFilterLoggedRows, kind, std::nullopt, kDatedTimeFormat, 0),
-            MakeView(kViewLoggedByDay, kTitleLoggedByDay, kFilterLoggedRows, kind, rfDateField,
+            makeView(kViewDefault, kTitleDefault, kFilterAllRows, kind, std::nullopt, kDatedTimeFormat, 0),
+            makeView(kViewDayGroup, kTitleDayGroup, kFilterAllRows, kind, rfDateField, kDayGroupTimeFormat, 0),
+            makeView(kViewLoggedOnly, kTitleLoggedOnly, kFilterLoggedRows, kind, std::nullopt, kDatedTimeFormat, 0),
+            makeView(kViewLoggedByDay, kTitleLoggedByDay, kFilterLoggedRows, kind, rfDateField,
                      kDayGroupTimeFormat, 0),
         };
     }
     return {
-        MakeView(kViewDefault, kTitleDefault, kFilterAllRows, kind, std::nullopt, kTimeFormat, kWideRealTimeWidth),
-        MakeView(kViewHourGroup, kTitleHourGroup, kFilterAllRows, kind, rfHourField, kTimeFormat, 0),
-        MakeView(kViewLoggedOnly, kTitleLoggedOnly, kFilterLoggedRows, kind, std::nullopt, kTimeFormat,
+        makeView(kViewDefault, kTitleDefault, kFilterAllRows, kind, std::nullopt, kTimeFormat, kWideRealTimeWidth),
+        makeView(kViewHourGroup, kTitleHourGroup, kFilterAllRows, kind, rfHourField, kTimeFormat, 0),
+        makeView(kViewLoggedOnly, kTitleLoggedOnly, kFilterLoggedRows, kind, std::nullopt, kTimeFormat,
                  kWideRealTimeWidth),
-        MakeView(kViewLoggedByHour, kTitleLoggedByHour, kFilterLoggedRows, kind, rfHourField, kTimeFormat, 0),
+        makeView(kViewLoggedByHour, kTitleLoggedByHour, kFilterLoggedRows, kind, rfHourField, kTimeFormat, 0),
     };
 }
 
-bool IsBuiltInView(std::string_view name, TReportKind kind)
+bool isBuiltInView(std::string_view name, ReportKind kind)
 {
     if (name == kViewDefault || name == kViewLoggedOnly)
         return true;
-    if (kind == TReportKind::MultiDay)
+    if (kind == ReportKind::MultiDay)
         return name == kViewDayGroup || name == kViewLoggedByDay;
     return name == kViewHourGroup || name == kViewLoggedByHour;
 }
 
-TTimePattern RealTimePatternOf(const TReportViewDef& view, TReportKind kind)
+TimePattern realTimePatternOf(const ReportViewDef& view, ReportKind kind)
 {
-    if (kind == TReportKind::SingleDay)
-        return TTimePattern::Time;
-    for (const TReportViewField& f : view.Fields) {
+    if (kind == ReportKind::SingleDay)
+        return TimePattern::Time;
+    for (const ReportViewField& f : view.Fields) {
         if (f.Field == rfRealTime && (f.Format == kDayGroupTimeFormat || f.Format == kTimeFormat))
-            return TTimePattern::Time;
+            return TimePattern::Time;
     }
-    return TTimePattern::DateTime;
+    return TimePattern::DateTime;
 }
 
-std::string SortCaption(const TReportViewDef& view, TReportKind kind)
+std::string sortCaption(const ReportViewDef& view, ReportKind kind)
 {
-    return fSortCaption(std::string(ReportFieldInfo(view.SortField, kind).Caption), view.SortDescending);
+    return sortCaptionOf(std::string(reportFieldInfo(view.SortField, kind).Caption), view.SortDescending);
 }
 
 } // namespace tvx

@@ -22,37 +22,37 @@ inline constexpr std::string_view kViewLoggedByDay = "rvLoggedByDay";
 inline constexpr int kFilterAllRows = 0;     // cart filter only
 inline constexpr int kFilterLoggedRows = 1;  // rows with a LogTime, then the cart filter
 
-struct TReportViewField {
-    TReportField Field = rfRealTime;
+struct ReportViewField {
+    ReportField Field = rfRealTime;
     int ScreenWidth = kComponentDefaultWidth;  // pixels
     int PrintWidth = kComponentDefaultWidth;   // twips
     std::string_view Format;                   // date-time fields: the display pattern
     bool GroupBy = false;
 };
 
-struct TReportViewDef {
+struct ReportViewDef {
     std::string Name;
     std::string Title;
     int FilterNumber = kFilterAllRows;
     // A filter expression of the view's own, evaluated by the program's view
     // component; while the active view has one, the cart filter is disabled.
     std::string FilterExpression;
-    std::optional<TReportField> GroupField;  // HourField or DateField
+    std::optional<ReportField> GroupField;  // HourField or DateField
     bool ShowGroupCounts = false;
-    std::vector<TReportViewField> Fields;
-    TReportField SortField = rfRealTime;
+    std::vector<ReportViewField> Fields;
+    ReportField SortField = rfRealTime;
     bool SortDescending = false;
 };
 
 // The built-in views of a report kind, the default view first.
-std::vector<TReportViewDef> BuiltInViews(TReportKind kind);
-bool IsBuiltInView(std::string_view name, TReportKind kind);
+std::vector<ReportViewDef> builtInViews(ReportKind kind);
+bool isBuiltInView(std::string_view name, ReportKind kind);
 
 // How RealTime reads in a view: with the date in multi-day reports, except in
 // the views grouped by day.
-TTimePattern RealTimePatternOf(const TReportViewDef& view, TReportKind kind);
+TimePattern realTimePatternOf(const ReportViewDef& view, ReportKind kind);
 
 // The caption of the view's sort field, with " (Descending)" when descending.
-std::string SortCaption(const TReportViewDef& view, TReportKind kind);
+std::string sortCaption(const ReportViewDef& view, ReportKind kind);
 
 } // namespace tvx

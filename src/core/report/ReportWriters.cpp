@@ -13,28 +13,28 @@ constexpr const char* kColumnNames[kReportColumnCount] = {
 
 constexpr int kCBSIRuleLength = 130;
 
-std::size_t Width(int width)
+std::size_t sizeOfWidth(int width)
 {
     return width > 0 ? static_cast<std::size_t>(width) : 0;
 }
 
-void AppendRight(std::string& line, std::string_view text, int width)
+void appendRight(std::string& line, std::string_view text, int width)
 {
     line.append(text);
-    if (text.size() < Width(width))
-        line.append(Width(width) - text.size(), ' ');
+    if (text.size() < sizeOfWidth(width))
+        line.append(sizeOfWidth(width) - text.size(), ' ');
 }
 
-void AppendLeft(std::string& line, std::string_view text, int width)
+void appendLeft(std::string& line, std::string_view text, int width)
 {
-    if (text.size() < Width(width))
-        line.append(Width(width) - text.size(), ' ');
+    if (text.size() < sizeOfWidth(width))
+        line.append(sizeOfWidth(width) - text.size(), ' ');
     line.append(text);
 }
 
-void AppendCenter(std::string& line, std::string_view text, int width)
+void appendCenter(std::string& line, std::string_view text, int width)
 {
-    const std::size_t w = Width(width);
+    const std::size_t w = sizeOfWidth(width);
     if (text.size() >= w) {
         line.append(text);
         return;
@@ -45,13 +45,13 @@ void AppendCenter(std::string& line, std::string_view text, int width)
     line.append(w - before - text.size(), ' ');
 }
 
-void AppendPadded(std::string& line, const TColumnTexts& t, int realTimeWidth)
+void appendPadded(std::string& line, const ColumnTexts& t, int realTimeWidth)
 {
     for (int c = 0; c < kReportColumnCount; ++c)
-        AppendRight(line, t[c], c == rfRealTime ? realTimeWidth : kPaddedWidths[c]);
+        appendRight(line, t[c], c == rfRealTime ? realTimeWidth : kPaddedWidths[c]);
 }
 
-void AppendCSV(std::string& line, const TColumnTexts& t)
+void appendCSV(std::string& line, const ColumnTexts& t)
 {
     line += '"';
     for (int c = 0; c < kReportColumnCount; ++c) {
@@ -62,7 +62,7 @@ void AppendCSV(std::string& line, const TColumnTexts& t)
     line += '"';
 }
 
-void AppendTabbed(std::string& line, const TColumnTexts& t)
+void appendTabbed(std::string& line, const ColumnTexts& t)
 {
     for (int c = 0; c < kReportColumnCount; ++c) {
         if (c > 0)
@@ -71,115 +71,115 @@ void AppendTabbed(std::string& line, const TColumnTexts& t)
     }
 }
 
-bool IsOkStatus(const std::string& status)
+bool isOkStatus(const std::string& status)
 {
-    return StrToStatus(status) == stOk;
+    return strToStatus(status) == stOk;
 }
 
-void AppendCBSI(std::string& line, const TColumnTexts& t)
+void appendCBSI(std::string& line, const ColumnTexts& t)
 {
-    const bool ok = IsOkStatus(t[rfStatus]);
-    AppendRight(line, t[rfRealTime], 9);
-    AppendRight(line, t[rfLogTime], 9);
-    AppendRight(line, t[rfAction], 9);
-    AppendRight(line, t[rfCartNo], 8);
-    AppendRight(line, t[rfDesc], 25);
-    AppendLeft(line, t[rfLength], 9);
+    const bool ok = isOkStatus(t[rfStatus]);
+    appendRight(line, t[rfRealTime], 9);
+    appendRight(line, t[rfLogTime], 9);
+    appendRight(line, t[rfAction], 9);
+    appendRight(line, t[rfCartNo], 8);
+    appendRight(line, t[rfDesc], 25);
+    appendLeft(line, t[rfLength], 9);
     line += ' ';
-    AppendRight(line, t[rfCustNo], 8);
+    appendRight(line, t[rfCustNo], 8);
     if (ok) {
-        AppendCenter(line, t[rfStatus], 10);
+        appendCenter(line, t[rfStatus], 10);
         line.append(4, ' ');
     } else {
-        AppendCenter(line, t[rfStatus], 14);
+        appendCenter(line, t[rfStatus], 14);
     }
     line += ' ';
-    AppendLeft(line, t[rfChannel], 5);
+    appendLeft(line, t[rfChannel], 5);
     line += ' ';
 }
 
-void AppendSelector(std::string& line, const TColumnTexts& t)
+void appendSelector(std::string& line, const ColumnTexts& t)
 {
     const std::string_view length = std::string_view(t[rfLength]).substr(0, 5);
-    AppendRight(line, t[rfLogTime], 8);
-    AppendRight(line, t[rfCartNo], 11);
-    AppendRight(line, length, 5);
+    appendRight(line, t[rfLogTime], 8);
+    appendRight(line, t[rfCartNo], 11);
+    appendRight(line, length, 5);
     line.append(30, ' ');
-    AppendRight(line, t[rfDesc], 24);
+    appendRight(line, t[rfDesc], 24);
     line += 'S';
-    AppendRight(line, IsOkStatus(t[rfStatus]) ? std::string_view(t[rfRealTime]) : std::string_view(), 8);
-    AppendRight(line, length, 5);
+    appendRight(line, isOkStatus(t[rfStatus]) ? std::string_view(t[rfRealTime]) : std::string_view(), 8);
+    appendRight(line, length, 5);
     line.append(30, ' ');
 }
 
 } // namespace
 
-std::string PadRightStr(std::string_view text, int width)
+std::string padRightStr(std::string_view text, int width)
 {
     std::string s;
-    AppendRight(s, text, width);
+    appendRight(s, text, width);
     return s;
 }
 
-std::string PadLeftStr(std::string_view text, int width)
+std::string padLeftStr(std::string_view text, int width)
 {
     std::string s;
-    AppendLeft(s, text, width);
+    appendLeft(s, text, width);
     return s;
 }
 
-std::string CenterStr(std::string_view text, int width)
+std::string centerStr(std::string_view text, int width)
 {
     std::string s;
-    AppendCenter(s, text, width);
+    appendCenter(s, text, width);
     return s;
 }
 
-void AppendReportRow(std::string& line, int code, const TColumnTexts& texts, int realTimeWidth)
+void appendReportRow(std::string& line, int code, const ColumnTexts& texts, int realTimeWidth)
 {
     switch (code) {
     case rfcClipboard:
     case rfcPadded:
-        AppendPadded(line, texts, realTimeWidth);
+        appendPadded(line, texts, realTimeWidth);
         break;
     case rfcCSV:
-        AppendCSV(line, texts);
+        appendCSV(line, texts);
         break;
     case rfcTabbed:
-        AppendTabbed(line, texts);
+        appendTabbed(line, texts);
         break;
     case rfcCBSI:
-        AppendCBSI(line, texts);
+        appendCBSI(line, texts);
         break;
     case rfcSelector:
-        AppendSelector(line, texts);
+        appendSelector(line, texts);
         break;
     default:
         break;
     }
 }
 
-std::string ReportRowLine(int code, const TColumnTexts& texts, int realTimeWidth)
+std::string reportRowLine(int code, const ColumnTexts& texts, int realTimeWidth)
 {
     std::string line;
-    AppendReportRow(line, code, texts, realTimeWidth);
+    appendReportRow(line, code, texts, realTimeWidth);
     return line;
 }
 
-std::string ReportHeaderLine(int code, int realTimeWidth)
+std::string reportHeaderLine(int code, int realTimeWidth)
 {
     std::string line;
     switch (code) {
     case rfcClipboard:
     case rfcPadded:
         for (int c = 0; c < kReportColumnCount; ++c)
-            AppendRight(line, kColumnNames[c], c == rfRealTime ? realTimeWidth : kPaddedWidths[c]);
+            appendRight(line, kColumnNames[c], c == rfRealTime ? realTimeWidth : kPaddedWidths[c]);
         break;
     case rfcCSV: {
-        TColumnTexts names;
+        ColumnTexts names;
         for (int c = 0; c < kReportColumnCount; ++c)
             names[c] = kColumnNames[c];
-        AppendCSV(line, names);
+        appendCSV(line, names);
         break;
     }
     case rfcTabbed:
@@ -195,32 +195,32 @@ std::string ReportHeaderLine(int code, int realTimeWidth)
     return line;
 }
 
-std::vector<std::string> CBSIHeaderBlock(const std::string& callLetters, TDateTime reportDate)
+std::vector<std::string> cbsiHeaderBlock(const std::string& callLetters, DateTime reportDate)
 {
     std::string columns;
-    AppendRight(columns, "RealTime", 9);
-    AppendRight(columns, "Log Time", 9);
-    AppendCenter(columns, "Action", 9);
-    AppendRight(columns, "CartNum", 8);
-    AppendCenter(columns, "Description", 25);
-    AppendCenter(columns, "Length", 9);
+    appendRight(columns, "RealTime", 9);
+    appendRight(columns, "Log Time", 9);
+    appendCenter(columns, "Action", 9);
+    appendRight(columns, "CartNum", 8);
+    appendCenter(columns, "Description", 25);
+    appendCenter(columns, "Length", 9);
     columns += ' ';
-    AppendRight(columns, "CustNo", 8);
-    AppendCenter(columns, "Status", 12);
+    appendRight(columns, "CustNo", 8);
+    appendCenter(columns, "Status", 12);
     columns.append(3, ' ');
-    AppendLeft(columns, "Chnl", 5);
+    appendLeft(columns, "Chnl", 5);
     columns += ' ';
 
     const std::string rule(kCBSIRuleLength, '-');
-    return {rule, columns, rule, callLetters + " " + FormatDateTime("mm/dd/yy", reportDate)};
+    return {rule, columns, rule, callLetters + " " + formatDateTime("mm/dd/yy", reportDate)};
 }
 
-std::vector<std::string> ReportFileHeaderLines(int code, bool includeHeader, const std::string& callLetters,
-                                               TDateTime reportDate, int realTimeWidth)
+std::vector<std::string> reportFileHeaderLines(int code, bool includeHeader, const std::string& callLetters,
+                                               DateTime reportDate, int realTimeWidth)
 {
     switch (code) {
     case rfcCBSI:
-        return CBSIHeaderBlock(callLetters, reportDate);
+        return cbsiHeaderBlock(callLetters, reportDate);
     case rfcSelector:
         return {};
     case rfcClipboard:
@@ -228,7 +228,7 @@ std::vector<std::string> ReportFileHeaderLines(int code, bool includeHeader, con
     case rfcCSV:
     case rfcTabbed:
         if (includeHeader)
-            return {ReportHeaderLine(code, realTimeWidth)};
+            return {reportHeaderLine(code, realTimeWidth)};
         return {};
     default:
         return {};

@@ -13,9 +13,9 @@
 namespace tvx {
 
 // The format codes: each selects a writer.
-enum TReportFormatCode : int {
+enum ReportFormatCode : int {
     rfcClipboard = 2,  // padded columns, selected rows, always with the header
-    rfcPadded = 3,     // "Columns, Padded Text (MusicMaster)"
+    rfcPadded = 3,     // "Columns, Padded text (MusicMaster)"
     rfcCSV = 4,        // "CSV (Comma-separated values)"
     rfcTabbed = 5,     // "Columns, Tabbed Text"
     rfcCBSI = 6,       // "CBSI Traffic Log Reconcile Text File"
@@ -31,26 +31,26 @@ inline constexpr int kDatedRealTimeWidth = 18;
 
 // The three padding rules; all fill with spaces and never cut a text as long
 // as the width or longer.
-std::string PadRightStr(std::string_view text, int width);
-std::string PadLeftStr(std::string_view text, int width);
+std::string padRightStr(std::string_view text, int width);
+std::string padLeftStr(std::string_view text, int width);
 // The text placed after (width - length) div 2 spaces in a field of width.
-std::string CenterStr(std::string_view text, int width);
+std::string centerStr(std::string_view text, int width);
 
 // Appends one row of the format (codes 2 to 7) to line; an unknown code
 // appends nothing. realTimeWidth applies to the padded formats (2 and 3).
-void AppendReportRow(std::string& line, int code, const TColumnTexts& texts,
+void appendReportRow(std::string& line, int code, const ColumnTexts& texts,
                      int realTimeWidth = kPaddedWidths[rfRealTime]);
-std::string ReportRowLine(int code, const TColumnTexts& texts, int realTimeWidth = kPaddedWidths[rfRealTime]);
+std::string reportRowLine(int code, const ColumnTexts& texts, int realTimeWidth = kPaddedWidths[rfRealTime]);
 
 // The header line of the padded (2, 3), CSV (4) and tabbed (5) formats.
-std::string ReportHeaderLine(int code, int realTimeWidth = kPaddedWidths[rfRealTime]);
+std::string reportHeaderLine(int code, int realTimeWidth = kPaddedWidths[rfRealTime]);
 // The four lines that open every CBSI file: the rule, the column line, the
 // rule and the call letters with the report date "mm/dd/yy".
-std::vector<std::string> CBSIHeaderBlock(const std::string& callLetters, TDateTime reportDate);
+std::vector<std::string> cbsiHeaderBlock(const std::string& callLetters, DateTime reportDate);
 // The lines a file of the format starts with: CBSI always its block, Selector
 // never anything, the others their header line when includeHeader is set.
-std::vector<std::string> ReportFileHeaderLines(int code, bool includeHeader, const std::string& callLetters,
-                                               TDateTime reportDate,
+std::vector<std::string> reportFileHeaderLines(int code, bool includeHeader, const std::string& callLetters,
+                                               DateTime reportDate,
                                                int realTimeWidth = kPaddedWidths[rfRealTime]);
 
 } // namespace tvx

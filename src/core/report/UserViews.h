@@ -26,25 +26,25 @@ inline constexpr const char* kMsgNoViewSelected = "No view is currently selected
 inline constexpr const char* kMsgDeleteViewQuestion = "Delete current view. Are you sure?";
 
 // "Edit Current Layout (Title)" and the like: item + " (" + title + ")".
-std::string fLayoutItemCaption(const char* item, const std::string& title);
+std::string layoutItemCaption(const char* item, const std::string& title);
 // "Edit Current Layout" and "Delete Current Layout" are enabled: the active
 // view is not a built-in one.
-bool fActiveViewIsUserView(const TReportModel& model);
+bool activeViewIsUserView(const ReportModel& model);
 
 // A name no view of the model has and no other call in this process gave:
 // "rvUser1", "rvUser2", ...
-std::string NewViewName(const TReportModel& model);
+std::string newViewName(const ReportModel& model);
 // A new user-defined view with a fresh name and the given title: the twelve
 // shown fields as the default view shows them, sorted on RealTime.
-TReportViewDef NewUserView(const TReportModel& model, std::string title);
+ReportViewDef newUserView(const ReportModel& model, std::string title);
 // A copy of source with a fresh name, titled "Copy of " + its title.
-TReportViewDef DuplicateView(const TReportModel& model, const TReportViewDef& source);
+ReportViewDef duplicateView(const ReportModel& model, const ReportViewDef& source);
 
 // The log lines of the commands.
-std::string fViewCreatedLogLine(const std::string& windowName, const std::string& viewName);
-std::string fViewEditedLogLine(const std::string& windowName, const std::string& viewName);
-std::string fViewCopiedLogLine(const std::string& windowName, const std::string& oldName, const std::string& newName);
-std::string fViewDeletedLogLine(const std::string& windowName, const std::string& viewName);
-std::string fCalcFieldsLogLine(const std::string& windowName);
+std::string viewCreatedLogLine(const std::string& windowName, const std::string& viewName);
+std::string viewEditedLogLine(const std::string& windowName, const std::string& viewName);
+std::string viewCopiedLogLine(const std::string& windowName, const std::string& oldName, const std::string& newName);
+std::string viewDeletedLogLine(const std::string& windowName, const std::string& viewName);
+std::string calcFieldsLogLine(const std::string& windowName);
 
 } // namespace tvx

@@ -41,7 +41,7 @@ constexpr const char* kDeniedFunctions[] = {"load_extension", "fts3_tokenizer", 
 // The expression is one expression as far as the statement around it goes:
 // parentheses balanced outside quotes and comments, and no semicolon. An
 // unterminated quote or comment is left for SQLite to report.
-bool IsOneExpression(std::string_view e)
+bool isOneExpression(std::string_view e)
 {
     int depth = 0;
     for (std::size_t i = 0; i < e.size(); ++i) {
@@ -77,24 +77,24 @@ bool IsOneExpression(std::string_view e)
     return depth == 0;
 }
 
-bool IsBlank(std::string_view e)
+bool isBlank(std::string_view e)
 {
     return std::all_of(e.begin(), e.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
 }
 
 // --- The virtual table ------------------------------------------------------
 
-const std::string& TableSchema()
+const std::string& tableSchema()
 {
     static const std::string schema = [] {
         std::string s = "CREATE TABLE x(";
         bool first = true;
-        for (const TExprColumn& c : ExprColumns()) {
+        for (const ExprColumn& c : exprColumns()) {
             if (!first)
                 s += ", ";
             first = false;
             s += '"';
-            s += ReportFieldInfo(c.Field, TReportKind::MultiDay).Name;
+            s += reportFieldInfo(c.Field, ReportKind::MultiDay).Name;
             s += "\" ";
             s += c.SqlType;
         }
@@ -105,15 +105,15 @@ const std::string& TableSchema()
 
 } // namespace
 
-struct TViewExprEngine::Impl {
+struct ViewExprEngine::Impl {
     sqlite3* Db = nullptr;
     // What the running statement reads.
-    TExprRows Rows;
+    ExprRows Rows;
     const std::vector<uint32_t>* Order = nullptr;
     // Set by the authorizer while a statement is prepared.
     int Selects = 0;
     std::string Denied;
-    std::vector<TCalcField> CalcFields;
+    std::vector<CalcField> CalcFields;
     std::map<std::string, sqlite3_stmt*> Statements;
     std::chrono::steady_clock::time_point Deadline = std::chrono::steady_clock::time_point::max();
 
@@ -124,28 +124,28 @@ struct TViewExprEngine::Impl {
         sqlite3_close(Db);
     }
 
-    std::size_t RowCount() const { return Rows.Rows ? Rows.Rows->size() : 0; }
+    std::size_t rowCount() const { return Rows.Rows ? Rows.Rows->size() : 0; }
 
-    bool Open();
-    sqlite3_stmt* Prepare(const std::string& sql, const std::string& baselineSql, std::string& message,
+    bool open();
+    sqlite3_stmt* prepare(const std::string& sql, const std::string& baselineSql, std::string& message,
                           std::string_view expression);
-    sqlite3_stmt* Cached(const std::string& sql, const std::string& baselineSql, std::string& message,
+    sqlite3_stmt* cached(const std::string& sql, const std::string& baselineSql, std::string& message,
                          std::string_view expression);
-    std::string ErrorText(const std::string& sql, std::string_view expression) const;
-    std::string RunError() const;
-    std::string FilterSql(std::string_view expression) const;
+    std::string errorText(const std::string& sql, std::string_view expression) const;
+    std::string runError() const;
+    std::string filterSql(std::string_view expression) const;
 };
 
 namespace {
 
-using Impl = TViewExprEngine::Impl;
+using Impl = ViewExprEngine::Impl;
 
-struct TVTab {
+struct VirtualTable {
     sqlite3_vtab Base{};
     Impl* Engine = nullptr;
 };
 
-struct TCursor {
+struct Cursor {
     sqlite3_vtab_cursor Base{};
     Impl* Engine = nullptr;
     bool Single = false;
@@ -162,12 +162,12 @@ struct TCursor {
     }
 };
 
-int VtConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**)
+int vtConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** out, char**)
 {
-    const int rc = sqlite3_declare_vtab(db, TableSchema().c_str());
+    const int rc = sqlite3_declare_vtab(db, tableSchema().c_str());
     if (rc != SQLITE_OK)
         return rc;
-    auto* table = new (std::nothrow) TVTab;
+    auto* table = new (std::nothrow) VirtualTable;
     if (table == nullptr)
         return SQLITE_NOMEM;
     table->Engine = static_cast<Impl*>(aux);
@@ -175,13 +175,13 @@ int VtConnect(sqlite3* db, void* aux, int, const char* const*, sqlite3_vtab** ou
     return SQLITE_OK;
 }
 
-int VtDisconnect(sqlite3_vtab* table)
+int vtDisconnect(sqlite3_vtab* table)
 {
-    delete reinterpret_cast<TVTab*>(table);
+    delete reinterpret_cast<VirtualTable*>(table);
     return SQLITE_OK;
 }
 
-int VtBestIndex(sqlite3_vtab*, sqlite3_index_info* info)
+int vtBestIndex(sqlite3_vtab*, sqlite3_index_info* info)
 {
     for (int i = 0; i < info->nConstraint; ++i) {
         const auto& c = info->aConstraint[i];
@@ -201,72 +201,72 @@ int VtBestIndex(sqlite3_vtab*, sqlite3_index_info* info)
     return SQLITE_OK;
 }
 
-int VtOpen(sqlite3_vtab* table, sqlite3_vtab_cursor** out)
+int vtOpen(sqlite3_vtab* table, sqlite3_vtab_cursor** out)
 {
-    auto* cursor = new (std::nothrow) TCursor;
+    auto* cursor = new (std::nothrow) Cursor;
     if (cursor == nullptr)
         return SQLITE_NOMEM;
-    cursor->Engine = reinterpret_cast<TVTab*>(table)->Engine;
+    cursor->Engine = reinterpret_cast<VirtualTable*>(table)->Engine;
     *out = &cursor->Base;
     return SQLITE_OK;
 }
 
-int VtClose(sqlite3_vtab_cursor* cursor)
+int vtClose(sqlite3_vtab_cursor* cursor)
 {
-    delete reinterpret_cast<TCursor*>(cursor);
+    delete reinterpret_cast<Cursor*>(cursor);
     return SQLITE_OK;
 }
 
-int VtFilter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite3_value** argv)
+int vtFilter(sqlite3_vtab_cursor* base, int idxNum, const char*, int argc, sqlite3_value** argv)
 {
-    auto* cursor = reinterpret_cast<TCursor*>(base);
+    auto* cursor = reinterpret_cast<Cursor*>(base);
     const Impl& engine = *cursor->Engine;
     cursor->Pos = 0;
     if (idxNum == 1 && argc == 1) {
         const sqlite3_int64 row = sqlite3_value_int64(argv[0]);
         cursor->Single = true;
         cursor->SingleRow = static_cast<uint32_t>(row);
-        cursor->End = row >= 0 && static_cast<std::size_t>(row) < engine.RowCount() &&
+        cursor->End = row >= 0 && static_cast<std::size_t>(row) < engine.rowCount() &&
                               sqlite3_value_numeric_type(argv[0]) == SQLITE_INTEGER
                           ? 1
                           : 0;
         return SQLITE_OK;
     }
     cursor->Single = false;
-    cursor->End = engine.Rows.Rows == nullptr ? 0 : engine.Order ? engine.Order->size() : engine.RowCount();
+    cursor->End = engine.Rows.Rows == nullptr ? 0 : engine.Order ? engine.Order->size() : engine.rowCount();
     return SQLITE_OK;
 }
 
-int VtNext(sqlite3_vtab_cursor* cursor)
+int vtNext(sqlite3_vtab_cursor* cursor)
 {
-    ++reinterpret_cast<TCursor*>(cursor)->Pos;
+    ++reinterpret_cast<Cursor*>(cursor)->Pos;
     return SQLITE_OK;
 }
 
-int VtEof(sqlite3_vtab_cursor* base)
+int vtEof(sqlite3_vtab_cursor* base)
 {
-    const auto* cursor = reinterpret_cast<TCursor*>(base);
+    const auto* cursor = reinterpret_cast<Cursor*>(base);
     return cursor->Pos >= cursor->End;
 }
 
-int VtRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid)
+int vtRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid)
 {
-    *rowid = reinterpret_cast<TCursor*>(cursor)->Row();
+    *rowid = reinterpret_cast<Cursor*>(cursor)->Row();
     return SQLITE_OK;
 }
 
-int VtColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
+int vtColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
 {
-    auto* cursor = reinterpret_cast<TCursor*>(base);
+    auto* cursor = reinterpret_cast<Cursor*>(base);
     const Impl& engine = *cursor->Engine;
-    const std::vector<TExprColumn>& columns = ExprColumns();
+    const std::vector<ExprColumn>& columns = exprColumns();
     if (column < 0 || static_cast<std::size_t>(column) >= columns.size()) {
         sqlite3_result_null(ctx);
         return SQLITE_OK;
     }
-    const TReportRow& row = (*engine.Rows.Rows)[cursor->Row()];
-    const TAuditRecord& record = (*engine.Rows.Days)[row.Day].Records[row.Record];
-    const TReportField field = columns[static_cast<std::size_t>(column)].Field;
+    const ReportRow& row = (*engine.Rows.Rows)[cursor->Row()];
+    const AuditRecord& record = (*engine.Rows.Days)[row.Day].Records[row.Record];
+    const ReportField field = columns[static_cast<std::size_t>(column)].Field;
     switch (field) {
     case rfRealTime:
         sqlite3_result_double(ctx, row.RealTime);
@@ -278,7 +278,7 @@ int VtColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
             sqlite3_result_null(ctx);
         return SQLITE_OK;
     case rfDateField:
-        sqlite3_result_double(ctx, RowDate(row));
+        sqlite3_result_double(ctx, rowDate(row));
         return SQLITE_OK;
     case rfHourField:
         sqlite3_result_int(ctx, row.Hour);
@@ -297,7 +297,7 @@ int VtColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
         break;
     }
     const std::string_view text =
-        RowFieldView(row, record, field, engine.Rows.HideXsRecID, TTimePattern::Time, cursor->Scratch);
+        rowFieldView(row, record, field, engine.Rows.HideXsRecID, TimePattern::Time, cursor->Scratch);
     if (text.empty())
         sqlite3_result_text(ctx, "", 0, SQLITE_STATIC);
     else
@@ -306,29 +306,29 @@ int VtColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
     return SQLITE_OK;
 }
 
-const sqlite3_module& RowsModule()
+const sqlite3_module& rowsModule()
 {
     static const sqlite3_module module = [] {
         sqlite3_module m{};
         m.iVersion = 0;
         m.xCreate = nullptr; // eponymous only: the table exists as soon as it is named
-        m.xConnect = VtConnect;
-        m.xBestIndex = VtBestIndex;
-        m.xDisconnect = VtDisconnect;
-        m.xDestroy = VtDisconnect;
-        m.xOpen = VtOpen;
-        m.xClose = VtClose;
-        m.xFilter = VtFilter;
-        m.xNext = VtNext;
-        m.xEof = VtEof;
-        m.xColumn = VtColumn;
-        m.xRowid = VtRowid;
+        m.xConnect = vtConnect;
+        m.xBestIndex = vtBestIndex;
+        m.xDisconnect = vtDisconnect;
+        m.xDestroy = vtDisconnect;
+        m.xOpen = vtOpen;
+        m.xClose = vtClose;
+        m.xFilter = vtFilter;
+        m.xNext = vtNext;
+        m.xEof = vtEof;
+        m.xColumn = vtColumn;
+        m.xRowid = vtRowid;
         return m;
     }();
     return module;
 }
 
-const char* ActionName(int action)
+const char* actionName(int action)
 {
     switch (action) {
     case SQLITE_ATTACH: return "ATTACH";
@@ -343,7 +343,7 @@ const char* ActionName(int action)
     }
 }
 
-int Authorize(void* data, int action, const char* arg1, const char* arg2, const char*, const char*)
+int authorize(void* data, int action, const char* arg1, const char* arg2, const char*, const char*)
 {
     auto* engine = static_cast<Impl*>(data);
     switch (action) {
@@ -368,11 +368,11 @@ int Authorize(void* data, int action, const char* arg1, const char* arg2, const 
     default:
         break;
     }
-    engine->Denied = ActionName(action);
+    engine->Denied = actionName(action);
     return SQLITE_DENY;
 }
 
-std::string CalcSql(std::string_view expression)
+std::string calcSql(std::string_view expression)
 {
     std::string sql = "SELECT (\n";
     sql.append(expression);
@@ -381,66 +381,66 @@ std::string CalcSql(std::string_view expression)
     return sql;
 }
 
-std::string CalcRowSql(std::string_view expression)
+std::string calcRowSql(std::string_view expression)
 {
-    return CalcSql(expression) + " WHERE rowid = ?1";
+    return calcSql(expression) + " WHERE rowid = ?1";
 }
 
-void AssignValue(sqlite3_stmt* stmt, TExprValue& value)
+void assignValue(sqlite3_stmt* stmt, ExprValue& value)
 {
     value.Text.clear();
     switch (sqlite3_column_type(stmt, 0)) {
     case SQLITE_INTEGER:
-        value.Type = TExprType::Integer;
+        value.Type = ExprType::Integer;
         value.Integer = sqlite3_column_int64(stmt, 0);
         break;
     case SQLITE_FLOAT:
-        value.Type = TExprType::Real;
+        value.Type = ExprType::Real;
         value.Real = sqlite3_column_double(stmt, 0);
         break;
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
-        value.Type = TExprType::Text;
+        value.Type = ExprType::Text;
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         if (text != nullptr)
             value.Text.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
         break;
     }
     default:
-        value.Type = TExprType::Null;
+        value.Type = ExprType::Null;
         break;
     }
 }
 
 // Points the engine at rows for the length of one statement.
-class TRowsScope {
+class RowsScope {
 public:
-    TRowsScope(Impl& engine, const TExprRows& rows, const std::vector<uint32_t>* order) : m_engine(engine)
+    RowsScope(Impl& engine, const ExprRows& rows, const std::vector<uint32_t>* order) : m_engine(engine)
     {
         m_engine.Rows = rows;
         m_engine.Order = order;
         m_engine.Deadline = std::chrono::steady_clock::now() + kMaxRunTime;
     }
-    ~TRowsScope()
+    ~RowsScope()
     {
         m_engine.Rows = {};
         m_engine.Order = nullptr;
         m_engine.Deadline = std::chrono::steady_clock::time_point::max();
     }
-    TRowsScope(const TRowsScope&) = delete;
-    TRowsScope& operator=(const TRowsScope&) = delete;
+    RowsScope(const RowsScope&) = delete;
+    RowsScope& operator=(const RowsScope&) = delete;
 
 private:
     Impl& m_engine;
 };
 
 // Resets the statement on every way out.
-class TStepScope {
+class StepScope {
 public:
-    explicit TStepScope(sqlite3_stmt* stmt) : m_stmt(stmt) {}
-    ~TStepScope() { sqlite3_reset(m_stmt); }
-    TStepScope(const TStepScope&) = delete;
-    TStepScope& operator=(const TStepScope&) = delete;
+    explicit StepScope(sqlite3_stmt* stmt) : m_stmt(stmt) {}
+    ~StepScope() { sqlite3_reset(m_stmt); }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
 
 private:
     sqlite3_stmt* m_stmt;
@@ -448,7 +448,7 @@ private:
 
 } // namespace
 
-bool Impl::Open()
+bool Impl::open()
 {
     if (sqlite3_open_v2(":memory:", &Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK)
@@ -461,15 +461,15 @@ bool Impl::Open()
     sqlite3_limit(Db, SQLITE_LIMIT_ATTACHED, 0);
     sqlite3_limit(Db, SQLITE_LIMIT_LENGTH, kMaxValueLength);
     sqlite3_limit(Db, SQLITE_LIMIT_SQL_LENGTH, kMaxSqlLength);
-    if (sqlite3_create_module_v2(Db, kTableName, &RowsModule(), this, nullptr) != SQLITE_OK)
+    if (sqlite3_create_module_v2(Db, kTableName, &rowsModule(), this, nullptr) != SQLITE_OK)
         return false;
     // Connect the table before the authorizer is in force.
     sqlite3_stmt* warm = nullptr;
-    const std::string sql = CalcSql("1");
+    const std::string sql = calcSql("1");
     if (sqlite3_prepare_v2(Db, sql.c_str(), -1, &warm, nullptr) != SQLITE_OK)
         return false;
     sqlite3_finalize(warm);
-    sqlite3_set_authorizer(Db, Authorize, this);
+    sqlite3_set_authorizer(Db, authorize, this);
     sqlite3_progress_handler(
         Db, kProgressSteps,
         [](void* data) { return std::chrono::steady_clock::now() > static_cast<Impl*>(data)->Deadline ? 1 : 0; },
@@ -477,14 +477,14 @@ bool Impl::Open()
     return true;
 }
 
-std::string Impl::RunError() const
+std::string Impl::runError() const
 {
     if (sqlite3_errcode(Db) == SQLITE_INTERRUPT)
         return kMsgTooLong;
     return std::string(kMsgError) + sqlite3_errmsg(Db);
 }
 
-std::string Impl::ErrorText(const std::string& sql, std::string_view expression) const
+std::string Impl::errorText(const std::string& sql, std::string_view expression) const
 {
     std::string text = std::string(kMsgError) + sqlite3_errmsg(Db);
     // Where the error is, counted in the expression: past its end it is
@@ -505,7 +505,7 @@ std::string Impl::ErrorText(const std::string& sql, std::string_view expression)
     return text;
 }
 
-sqlite3_stmt* Impl::Prepare(const std::string& sql, const std::string& baselineSql, std::string& message,
+sqlite3_stmt* Impl::prepare(const std::string& sql, const std::string& baselineSql, std::string& message,
                             std::string_view expression)
 {
     if (Db == nullptr) {
@@ -529,11 +529,11 @@ sqlite3_stmt* Impl::Prepare(const std::string& sql, const std::string& baselineS
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(Db, sql.c_str(), static_cast<int>(sql.size()), &stmt, &tail);
     if (rc != SQLITE_OK) {
-        message = !Denied.empty() ? std::string(kMsgNotAllowed) + Denied : ErrorText(sql, expression);
+        message = !Denied.empty() ? std::string(kMsgNotAllowed) + Denied : errorText(sql, expression);
         sqlite3_finalize(stmt);
         return nullptr;
     }
-    const bool trailing = tail != nullptr && !IsBlank(std::string_view(tail));
+    const bool trailing = tail != nullptr && !isBlank(std::string_view(tail));
     if (stmt == nullptr || trailing || sqlite3_column_count(stmt) != 1) {
         message = kMsgNotOne;
         sqlite3_finalize(stmt);
@@ -547,13 +547,13 @@ sqlite3_stmt* Impl::Prepare(const std::string& sql, const std::string& baselineS
     return stmt;
 }
 
-sqlite3_stmt* Impl::Cached(const std::string& sql, const std::string& baselineSql, std::string& message,
+sqlite3_stmt* Impl::cached(const std::string& sql, const std::string& baselineSql, std::string& message,
                            std::string_view expression)
 {
     const auto found = Statements.find(sql);
     if (found != Statements.end())
         return found->second;
-    sqlite3_stmt* stmt = Prepare(sql, baselineSql, message, expression);
+    sqlite3_stmt* stmt = prepare(sql, baselineSql, message, expression);
     if (stmt == nullptr)
         return nullptr;
     if (Statements.size() >= kMaxCachedStatements) {
@@ -565,7 +565,7 @@ sqlite3_stmt* Impl::Cached(const std::string& sql, const std::string& baselineSq
     return stmt;
 }
 
-std::string Impl::FilterSql(std::string_view expression) const
+std::string Impl::filterSql(std::string_view expression) const
 {
     std::string sql = "SELECT ";
     if (CalcFields.empty()) {
@@ -576,7 +576,7 @@ std::string Impl::FilterSql(std::string_view expression) const
         sql += " FROM (SELECT rowid AS ";
         sql += kRowIdAlias;
         sql += ", *";
-        for (const TCalcField& f : CalcFields) {
+        for (const CalcField& f : CalcFields) {
             sql += ", (\n";
             sql += f.Expression;
             sql += "\n) AS \"";
@@ -595,30 +595,30 @@ std::string Impl::FilterSql(std::string_view expression) const
 
 // --- The engine ------------------------------------------------------------------
 
-TViewExprEngine::TViewExprEngine() : m_impl(std::make_unique<Impl>())
+ViewExprEngine::ViewExprEngine() : m_impl(std::make_unique<Impl>())
 {
-    if (!m_impl->Open()) {
+    if (!m_impl->open()) {
         sqlite3_close(m_impl->Db);
         m_impl->Db = nullptr;
     }
 }
 
-TViewExprEngine::~TViewExprEngine() = default;
+ViewExprEngine::~ViewExprEngine() = default;
 
-void TViewExprEngine::SetCalcFields(const std::vector<TCalcField>& fields)
+void ViewExprEngine::setCalcFields(const std::vector<CalcField>& fields)
 {
     m_impl->CalcFields = fields;
 }
 
 namespace {
 
-bool CheckText(std::string_view expression, std::string& message)
+bool checkText(std::string_view expression, std::string& message)
 {
-    if (IsBlank(expression)) {
+    if (isBlank(expression)) {
         message = kMsgEmpty;
         return false;
     }
-    if (!IsOneExpression(expression)) {
+    if (!isOneExpression(expression)) {
         message = kMsgNotOne;
         return false;
     }
@@ -627,42 +627,42 @@ bool CheckText(std::string_view expression, std::string& message)
 
 } // namespace
 
-bool TViewExprEngine::CheckFilter(std::string_view expression, std::string& message)
+bool ViewExprEngine::checkFilter(std::string_view expression, std::string& message)
 {
-    if (!CheckText(expression, message))
+    if (!checkText(expression, message))
         return false;
-    sqlite3_stmt* stmt = m_impl->Prepare(m_impl->FilterSql(expression), m_impl->FilterSql("1"), message, expression);
+    sqlite3_stmt* stmt = m_impl->prepare(m_impl->filterSql(expression), m_impl->filterSql("1"), message, expression);
     sqlite3_finalize(stmt);
     return stmt != nullptr;
 }
 
-bool TViewExprEngine::CheckCalc(std::string_view expression, std::string& message)
+bool ViewExprEngine::checkCalc(std::string_view expression, std::string& message)
 {
-    if (!CheckText(expression, message))
+    if (!checkText(expression, message))
         return false;
-    sqlite3_stmt* stmt = m_impl->Prepare(CalcSql(expression), CalcSql("1"), message, expression);
+    sqlite3_stmt* stmt = m_impl->prepare(calcSql(expression), calcSql("1"), message, expression);
     sqlite3_finalize(stmt);
     return stmt != nullptr;
 }
 
-bool TViewExprEngine::Filter(const TExprRows& rows, std::string_view expression, std::vector<uint32_t>& order,
+bool ViewExprEngine::filter(const ExprRows& rows, std::string_view expression, std::vector<uint32_t>& order,
                              std::string& message)
 {
-    if (!CheckText(expression, message))
+    if (!checkText(expression, message))
         return false;
-    sqlite3_stmt* stmt = m_impl->Cached(m_impl->FilterSql(expression), m_impl->FilterSql("1"), message, expression);
+    sqlite3_stmt* stmt = m_impl->cached(m_impl->filterSql(expression), m_impl->filterSql("1"), message, expression);
     if (stmt == nullptr)
         return false;
     std::vector<uint32_t> kept;
     kept.reserve(order.size());
     {
-        const TRowsScope scope(*m_impl, rows, &order);
-        const TStepScope reset(stmt);
+        const RowsScope scope(*m_impl, rows, &order);
+        const StepScope reset(stmt);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
             kept.push_back(static_cast<uint32_t>(sqlite3_column_int64(stmt, 0)));
         if (rc != SQLITE_DONE) {
-            message = m_impl->RunError();
+            message = m_impl->runError();
             return false;
         }
     }
@@ -670,45 +670,45 @@ bool TViewExprEngine::Filter(const TExprRows& rows, std::string_view expression,
     return true;
 }
 
-bool TViewExprEngine::Evaluate(const TExprRows& rows, std::string_view expression, const std::vector<uint32_t>& order,
-                               std::vector<TExprValue>& values, std::string& message)
+bool ViewExprEngine::evaluate(const ExprRows& rows, std::string_view expression, const std::vector<uint32_t>& order,
+                               std::vector<ExprValue>& values, std::string& message)
 {
     values.clear();
-    if (!CheckText(expression, message))
+    if (!checkText(expression, message))
         return false;
-    const std::string sql = CalcSql(expression);
-    sqlite3_stmt* stmt = m_impl->Cached(sql, CalcSql("1"), message, expression);
+    const std::string sql = calcSql(expression);
+    sqlite3_stmt* stmt = m_impl->cached(sql, calcSql("1"), message, expression);
     if (stmt == nullptr)
         return false;
     values.resize(order.size());
-    const TRowsScope scope(*m_impl, rows, &order);
-    const TStepScope reset(stmt);
+    const RowsScope scope(*m_impl, rows, &order);
+    const StepScope reset(stmt);
     std::size_t i = 0;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW && i < values.size())
-        AssignValue(stmt, values[i++]);
+        assignValue(stmt, values[i++]);
     if ((rc != SQLITE_DONE && rc != SQLITE_ROW) || i != values.size()) {
-        message = m_impl->RunError();
+        message = m_impl->runError();
         values.clear();
         return false;
     }
     return true;
 }
 
-TExprValue TViewExprEngine::EvaluateRow(const TExprRows& rows, std::string_view expression, uint32_t row)
+ExprValue ViewExprEngine::evaluateRow(const ExprRows& rows, std::string_view expression, uint32_t row)
 {
-    TExprValue value;
+    ExprValue value;
     std::string message;
-    if (!CheckText(expression, message))
+    if (!checkText(expression, message))
         return value;
-    sqlite3_stmt* stmt = m_impl->Cached(CalcRowSql(expression), CalcRowSql("1"), message, expression);
+    sqlite3_stmt* stmt = m_impl->cached(calcRowSql(expression), calcRowSql("1"), message, expression);
     if (stmt == nullptr)
         return value;
-    const TRowsScope scope(*m_impl, rows, nullptr);
-    const TStepScope reset(stmt);
+    const RowsScope scope(*m_impl, rows, nullptr);
+    const StepScope reset(stmt);
     sqlite3_bind_int64(stmt, 1, row);
     if (sqlite3_step(stmt) == SQLITE_ROW)
-        AssignValue(stmt, value);
+        assignValue(stmt, value);
     return value;
 }
 

@@ -34,7 +34,7 @@ constexpr unsigned kParseOptions = pugi::parse_default & ~pugi::parse_wconv_attr
 // The display patterns a field may carry, as the views use them.
 constexpr std::string_view kFormats[] = {kTimeFormat, kDayGroupTimeFormat, kDatedTimeFormat, kDateFieldFormat};
 
-bool ParseInt(const char* text, int low, int high, int& value)
+bool parseInt(const char* text, int low, int high, int& value)
 {
     const std::size_t n = std::strlen(text);
     int v = 0;
@@ -45,7 +45,7 @@ bool ParseInt(const char* text, int low, int high, int& value)
     return true;
 }
 
-bool ParseBool(const pugi::xml_attribute& a, bool& value)
+bool parseBool(const pugi::xml_attribute& a, bool& value)
 {
     if (!a) {
         value = false;
@@ -58,52 +58,52 @@ bool ParseBool(const pugi::xml_attribute& a, bool& value)
     return true;
 }
 
-std::optional<TReportField> FieldOfName(std::string_view name, TReportKind kind, const std::vector<TCalcField>& calc)
+std::optional<ReportField> fieldOfName(std::string_view name, ReportKind kind, const std::vector<CalcField>& calc)
 {
-    for (const TReportFieldInfo& info : ReportFieldInfos(kind))
-        if (CompareTextNoCase(info.Name, name) == 0)
+    for (const ReportFieldInfo& info : reportFieldInfos(kind))
+        if (compareTextNoCase(info.Name, name) == 0)
             return info.Field;
     for (std::size_t i = 0; i < calc.size(); ++i)
-        if (CompareTextNoCase(calc[i].Name, name) == 0)
-            return CalcFieldId(i);
+        if (compareTextNoCase(calc[i].Name, name) == 0)
+            return calcFieldId(i);
     return std::nullopt;
 }
 
-std::string NameOfField(TReportField field, TReportKind kind, const std::vector<TCalcField>& calc)
+std::string nameOfField(ReportField field, ReportKind kind, const std::vector<CalcField>& calc)
 {
-    if (IsCalcField(field)) {
+    if (isCalcField(field)) {
         const auto i = static_cast<std::size_t>(field - rfCalcFirst);
         return i < calc.size() ? calc[i].Name : std::string();
     }
-    return std::string(ReportFieldInfo(field, kind).Name);
+    return std::string(reportFieldInfo(field, kind).Name);
 }
 
-bool ParseField(const pugi::xml_node& node, TReportKind kind, const std::vector<TCalcField>& calc,
-                TReportViewField& field, std::string& problem)
+bool parseField(const pugi::xml_node& node, ReportKind kind, const std::vector<CalcField>& calc,
+                ReportViewField& field, std::string& problem)
 {
     const char* name = node.attribute("name").value();
-    const auto id = FieldOfName(name, kind, calc);
+    const auto id = fieldOfName(name, kind, calc);
     if (!id) {
         problem = std::string("unknown field \"") + name + "\"";
         return false;
     }
     field.Field = *id;
-    const TReportFieldInfo& info = ReportFieldInfo(*id, kind);
-    field.ScreenWidth = IsCalcField(*id) ? kComponentDefaultWidth : info.ScreenWidth;
-    field.PrintWidth = IsCalcField(*id) ? kComponentDefaultWidth : info.PrintWidth;
-    field.Format = IsCalcField(*id) ? std::string_view() : info.Format;
+    const ReportFieldInfo& info = reportFieldInfo(*id, kind);
+    field.ScreenWidth = isCalcField(*id) ? kComponentDefaultWidth : info.ScreenWidth;
+    field.PrintWidth = isCalcField(*id) ? kComponentDefaultWidth : info.PrintWidth;
+    field.Format = isCalcField(*id) ? std::string_view() : info.Format;
     if (const pugi::xml_attribute a = node.attribute("width");
-        a && !ParseInt(a.value(), kComponentDefaultWidth, kMaxScreenWidth, field.ScreenWidth)) {
+        a && !parseInt(a.value(), kComponentDefaultWidth, kMaxScreenWidth, field.ScreenWidth)) {
         problem = std::string("bad width of ") + name;
         return false;
     }
     if (const pugi::xml_attribute a = node.attribute("printWidth");
-        a && !ParseInt(a.value(), kComponentDefaultWidth, kMaxPrintWidth, field.PrintWidth)) {
+        a && !parseInt(a.value(), kComponentDefaultWidth, kMaxPrintWidth, field.PrintWidth)) {
         problem = std::string("bad print width of ") + name;
         return false;
     }
-    if (const pugi::xml_attribute a = node.attribute("format"); a && info.Type == TFieldType::DateTime &&
-                                                               !IsCalcField(*id)) {
+    if (const pugi::xml_attribute a = node.attribute("format"); a && info.Type == FieldType::DateTime &&
+                                                               !isCalcField(*id)) {
         bool known = false;
         for (std::string_view f : kFormats)
             if (f == a.value()) {
@@ -118,8 +118,8 @@ bool ParseField(const pugi::xml_node& node, TReportKind kind, const std::vector<
     return true;
 }
 
-bool ParseView(const pugi::xml_node& node, TReportKind kind, const std::vector<TCalcField>& calc,
-               TReportViewDef& view, std::string& problem)
+bool parseView(const pugi::xml_node& node, ReportKind kind, const std::vector<CalcField>& calc,
+               ReportViewDef& view, std::string& problem)
 {
     view.Name = node.attribute("name").value();
     view.Title = node.attribute("title").value();
@@ -130,33 +130,33 @@ bool ParseView(const pugi::xml_node& node, TReportKind kind, const std::vector<T
     }
     view.FilterNumber = kFilterAllRows;
     if (const pugi::xml_attribute a = node.attribute("filterNumber");
-        a && !ParseInt(a.value(), kFilterAllRows, kFilterLoggedRows, view.FilterNumber)) {
+        a && !parseInt(a.value(), kFilterAllRows, kFilterLoggedRows, view.FilterNumber)) {
         problem = "bad filter number";
         return false;
     }
     if (const pugi::xml_attribute a = node.attribute("groupField")) {
-        view.GroupField = FieldOfName(a.value(), kind, calc);
+        view.GroupField = fieldOfName(a.value(), kind, calc);
         if (!view.GroupField) {
             problem = std::string("unknown group field \"") + a.value() + "\"";
             return false;
         }
     }
     if (const pugi::xml_attribute a = node.attribute("sortField")) {
-        const auto sort = FieldOfName(a.value(), kind, calc);
+        const auto sort = fieldOfName(a.value(), kind, calc);
         if (!sort) {
             problem = std::string("unknown sort field \"") + a.value() + "\"";
             return false;
         }
         view.SortField = *sort;
     }
-    if (!ParseBool(node.attribute("groupCounts"), view.ShowGroupCounts) ||
-        !ParseBool(node.attribute("sortDescending"), view.SortDescending)) {
+    if (!parseBool(node.attribute("groupCounts"), view.ShowGroupCounts) ||
+        !parseBool(node.attribute("sortDescending"), view.SortDescending)) {
         problem = "a yes/no value that is neither true nor false";
         return false;
     }
     for (const pugi::xml_node& f : node.children(kFieldElement)) {
-        TReportViewField field;
-        if (!ParseField(f, kind, calc, field, problem))
+        ReportViewField field;
+        if (!parseField(f, kind, calc, field, problem))
             return false;
         field.GroupBy = view.GroupField && field.Field == *view.GroupField;
         view.Fields.push_back(field);
@@ -166,16 +166,16 @@ bool ParseView(const pugi::xml_node& node, TReportKind kind, const std::vector<T
 
 } // namespace
 
-std::string ViewStorePath(std::string_view programFolder, TReportKind kind)
+std::string viewStorePath(std::string_view programFolder, ReportKind kind)
 {
     return (std::filesystem::path(programFolder) /
-            (kind == TReportKind::MultiDay ? kViewStoreFileMD : kViewStoreFile))
+            (kind == ReportKind::MultiDay ? kViewStoreFileMultiDay : kViewStoreFile))
         .string();
 }
 
-bool ParseViewStore(std::string_view xml, TReportKind kind, TViewStore& store, std::string& message)
+bool parseViewStore(std::string_view xml, ReportKind kind, ViewStore& store, std::string& message)
 {
-    store = TViewStore{};
+    store = ViewStore{};
     pugi::xml_document doc;
     const pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size(), kParseOptions, pugi::encoding_utf8);
     if (!result) {
@@ -196,9 +196,9 @@ bool ParseViewStore(std::string_view xml, TReportKind kind, TViewStore& store, s
         store.CalcFields.push_back(
             {c.attribute("name").value(), c.attribute("caption").value(), c.attribute("expression").value()});
     for (const pugi::xml_node& v : root.children(kViewElement)) {
-        TReportViewDef view;
+        ReportViewDef view;
         std::string problem;
-        if (ParseView(v, kind, store.CalcFields, view, problem))
+        if (parseView(v, kind, store.CalcFields, view, problem))
             store.Views.push_back(std::move(view));
         else
             store.Problems.push_back(std::string("view \"") + v.attribute("name").value() + "\": " + problem);
@@ -206,7 +206,7 @@ bool ParseViewStore(std::string_view xml, TReportKind kind, TViewStore& store, s
     return true;
 }
 
-std::string ViewStoreXml(const TViewStore& store, TReportKind kind)
+std::string viewStoreXml(const ViewStore& store, ReportKind kind)
 {
     pugi::xml_document doc;
     pugi::xml_node decl = doc.append_child(pugi::node_declaration);
@@ -214,13 +214,13 @@ std::string ViewStoreXml(const TViewStore& store, TReportKind kind)
     decl.append_attribute("encoding") = "UTF-8";
     pugi::xml_node root = doc.append_child(kRoot);
     root.append_attribute("version") = kVersion;
-    for (const TCalcField& c : store.CalcFields) {
+    for (const CalcField& c : store.CalcFields) {
         pugi::xml_node n = root.append_child(kCalcElement);
         n.append_attribute("name") = c.Name.c_str();
         n.append_attribute("caption") = c.Caption.c_str();
         n.append_attribute("expression") = c.Expression.c_str();
     }
-    for (const TReportViewDef& v : store.Views) {
+    for (const ReportViewDef& v : store.Views) {
         pugi::xml_node n = root.append_child(kViewElement);
         n.append_attribute("name") = v.Name.c_str();
         n.append_attribute("title") = v.Title.c_str();
@@ -228,13 +228,13 @@ std::string ViewStoreXml(const TViewStore& store, TReportKind kind)
         if (!v.FilterExpression.empty())
             n.append_attribute("filterExpression") = v.FilterExpression.c_str();
         if (v.GroupField)
-            n.append_attribute("groupField") = NameOfField(*v.GroupField, kind, store.CalcFields).c_str();
+            n.append_attribute("groupField") = nameOfField(*v.GroupField, kind, store.CalcFields).c_str();
         n.append_attribute("groupCounts") = v.ShowGroupCounts;
-        n.append_attribute("sortField") = NameOfField(v.SortField, kind, store.CalcFields).c_str();
+        n.append_attribute("sortField") = nameOfField(v.SortField, kind, store.CalcFields).c_str();
         n.append_attribute("sortDescending") = v.SortDescending;
-        for (const TReportViewField& f : v.Fields) {
+        for (const ReportViewField& f : v.Fields) {
             pugi::xml_node fn = n.append_child(kFieldElement);
-            fn.append_attribute("name") = NameOfField(f.Field, kind, store.CalcFields).c_str();
+            fn.append_attribute("name") = nameOfField(f.Field, kind, store.CalcFields).c_str();
             fn.append_attribute("width") = f.ScreenWidth;
             fn.append_attribute("printWidth") = f.PrintWidth;
             if (!f.Format.empty())
@@ -247,42 +247,42 @@ std::string ViewStoreXml(const TViewStore& store, TReportKind kind)
     return out.str();
 }
 
-bool LoadViewStore(const std::string& path, TReportKind kind, TViewStore& store, std::string& message)
+bool loadViewStore(const std::string& path, ReportKind kind, ViewStore& store, std::string& message)
 {
-    store = TViewStore{};
+    store = ViewStore{};
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return true;
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    if (!readWholeFile(path, bytes)) {
         message = "cannot be read";
         return false;
     }
-    return ParseViewStore(bytes, kind, store, message);
+    return parseViewStore(bytes, kind, store, message);
 }
 
-bool SaveViewStore(const std::string& path, const TViewStore& store, TReportKind kind, std::string& message)
+bool saveViewStore(const std::string& path, const ViewStore& store, ReportKind kind, std::string& message)
 {
     std::string error;
-    if (!WriteFileAtomically(path, ViewStoreXml(store, kind), &error)) {
+    if (!writeFileAtomically(path, viewStoreXml(store, kind), &error)) {
         message = "Unable to save the data views to " + path + ": " + error;
         return false;
     }
     return true;
 }
 
-int pLoadUserViews(TReportModel& model, const std::string& path, std::vector<std::string>* problems,
+int loadUserViews(ReportModel& model, const std::string& path, std::vector<std::string>* problems,
                    bool moveDamagedAside)
 {
     const auto log = [&](const std::string& text) {
         const std::string line = "View store " + path + ": " + text;
-        pLogEvent(kLogSource, model.WindowName() + ": " + line, llNormal);
+        logEvent(kLogSource, model.windowName() + ": " + line, llNormal);
         if (problems != nullptr)
             problems->push_back(line);
     };
-    TViewStore store;
+    ViewStore store;
     std::string message;
-    if (!LoadViewStore(path, model.Kind(), store, message)) {
+    if (!loadViewStore(path, model.kind(), store, message)) {
         std::error_code ec = std::make_error_code(std::errc::operation_not_permitted);
         if (moveDamagedAside)
             std::filesystem::rename(path, path + kDamagedStoreSuffix, ec);
@@ -294,21 +294,21 @@ int pLoadUserViews(TReportModel& model, const std::string& path, std::vector<std
         log(problem + "; view left out");
 
     // Calculated fields one by one, so one bad field does not cost the rest.
-    std::vector<TCalcField> good;
-    std::vector<std::optional<TReportField>> moved(store.CalcFields.size());
+    std::vector<CalcField> good;
+    std::vector<std::optional<ReportField>> moved(store.CalcFields.size());
     for (std::size_t i = 0; i < store.CalcFields.size(); ++i) {
-        std::vector<TCalcField> trial = good;
+        std::vector<CalcField> trial = good;
         trial.push_back(store.CalcFields[i]);
         std::string problem;
-        if (model.SetCalcFields(trial, problem)) {
-            moved[i] = CalcFieldId(good.size());
+        if (model.setCalcFields(trial, problem)) {
+            moved[i] = calcFieldId(good.size());
             good = std::move(trial);
         } else {
             log("calculated field \"" + store.CalcFields[i].Name + "\" left out: " + problem);
         }
     }
-    const auto follow = [&](TReportField& f) {
-        if (!IsCalcField(f))
+    const auto follow = [&](ReportField& f) {
+        if (!isCalcField(f))
             return true;
         const auto i = static_cast<std::size_t>(f - rfCalcFirst);
         if (i >= moved.size() || !moved[i])
@@ -317,16 +317,16 @@ int pLoadUserViews(TReportModel& model, const std::string& path, std::vector<std
         return true;
     };
     int added = 0;
-    for (TReportViewDef& view : store.Views) {
+    for (ReportViewDef& view : store.Views) {
         bool ok = follow(view.SortField) && (!view.GroupField || follow(*view.GroupField));
-        for (TReportViewField& f : view.Fields)
+        for (ReportViewField& f : view.Fields)
             ok = ok && follow(f.Field);
         std::string problem = "it uses a calculated field that was left out";
-        if (ok && !IsBuiltInView(view.Name, model.Kind()) && model.AddView(view, problem)) {
+        if (ok && !isBuiltInView(view.Name, model.kind()) && model.addView(view, problem)) {
             ++added;
             continue;
         }
-        if (IsBuiltInView(view.Name, model.Kind()))
+        if (isBuiltInView(view.Name, model.kind()))
             problem = "a built-in view's name";
         log("view \"" + view.Name + "\" left out: " + problem);
     }
@@ -335,44 +335,44 @@ int pLoadUserViews(TReportModel& model, const std::string& path, std::vector<std
 
 namespace {
 
-bool Contains(const std::vector<std::string>& names, const std::string& name)
+bool contains(const std::vector<std::string>& names, const std::string& name)
 {
     for (const std::string& n : names)
-        if (CompareTextNoCase(n, name) == 0)
+        if (compareTextNoCase(n, name) == 0)
             return true;
     return false;
 }
 
-int CalcIndexOf(const std::vector<TCalcField>& fields, const std::string& name)
+int calcIndexOf(const std::vector<CalcField>& fields, const std::string& name)
 {
     for (std::size_t i = 0; i < fields.size(); ++i)
-        if (CompareTextNoCase(fields[i].Name, name) == 0)
+        if (compareTextNoCase(fields[i].Name, name) == 0)
             return static_cast<int>(i);
     return -1;
 }
 
 // Adds to store what the file on disk holds beyond the model: calculated
 // fields and views saved by another window since this one loaded the file.
-void KeepOthers(const TReportModel& model, const TViewStore& onDisk, TViewStore& store)
+void keepOthers(const ReportModel& model, const ViewStore& onDisk, ViewStore& store)
 {
-    for (const TCalcField& f : onDisk.CalcFields)
-        if (CalcIndexOf(store.CalcFields, f.Name) < 0 && !Contains(model.RemovedCalcFieldNames(), f.Name))
+    for (const CalcField& f : onDisk.CalcFields)
+        if (calcIndexOf(store.CalcFields, f.Name) < 0 && !contains(model.removedCalcFieldNames(), f.Name))
             store.CalcFields.push_back(f);
-    const auto follow = [&](TReportField& field) {
-        if (!IsCalcField(field))
+    const auto follow = [&](ReportField& field) {
+        if (!isCalcField(field))
             return true;
         const auto i = static_cast<std::size_t>(field - rfCalcFirst);
-        const int to = i < onDisk.CalcFields.size() ? CalcIndexOf(store.CalcFields, onDisk.CalcFields[i].Name) : -1;
+        const int to = i < onDisk.CalcFields.size() ? calcIndexOf(store.CalcFields, onDisk.CalcFields[i].Name) : -1;
         if (to < 0)
             return false;
-        field = CalcFieldId(static_cast<std::size_t>(to));
+        field = calcFieldId(static_cast<std::size_t>(to));
         return true;
     };
-    for (TReportViewDef view : onDisk.Views) {
-        if (model.FindView(view.Name) != nullptr || Contains(model.RemovedViewNames(), view.Name))
+    for (ReportViewDef view : onDisk.Views) {
+        if (model.findView(view.Name) != nullptr || contains(model.removedViewNames(), view.Name))
             continue;
         bool ok = follow(view.SortField) && (!view.GroupField || follow(*view.GroupField));
-        for (TReportViewField& f : view.Fields)
+        for (ReportViewField& f : view.Fields)
             ok = ok && follow(f.Field);
         if (ok)
             store.Views.push_back(std::move(view));
@@ -381,16 +381,16 @@ void KeepOthers(const TReportModel& model, const TViewStore& onDisk, TViewStore&
 
 } // namespace
 
-bool pSaveUserViews(const TReportModel& model, const std::string& path, std::string& message)
+bool saveUserViews(const ReportModel& model, const std::string& path, std::string& message)
 {
-    TViewStore store;
-    store.CalcFields = model.CalcFields();
-    store.Views = model.UserViews();
-    TViewStore onDisk;
+    ViewStore store;
+    store.CalcFields = model.calcFields();
+    store.Views = model.userViews();
+    ViewStore onDisk;
     std::string problem;
-    if (LoadViewStore(path, model.Kind(), onDisk, problem))
-        KeepOthers(model, onDisk, store);
-    return SaveViewStore(path, store, model.Kind(), message);
+    if (loadViewStore(path, model.kind(), onDisk, problem))
+        keepOthers(model, onDisk, store);
+    return saveViewStore(path, store, model.kind(), message);
 }
 
 } // namespace tvx

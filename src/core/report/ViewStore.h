@@ -24,16 +24,16 @@
 namespace tvx {
 
 inline constexpr const char* kViewStoreFile = "vxAuditViews.xml";
-inline constexpr const char* kViewStoreFileMD = "vxAuditMDViews.xml";
+inline constexpr const char* kViewStoreFileMultiDay = "vxAuditMDViews.xml";
 // A damaged store is moved aside under its name with this ending.
 inline constexpr const char* kDamagedStoreSuffix = ".damaged";
 
 // The store file of a report kind in a program folder.
-std::string ViewStorePath(std::string_view programFolder, TReportKind kind);
+std::string viewStorePath(std::string_view programFolder, ReportKind kind);
 
-struct TViewStore {
-    std::vector<TCalcField> CalcFields;
-    std::vector<TReportViewDef> Views;
+struct ViewStore {
+    std::vector<CalcField> CalcFields;
+    std::vector<ReportViewDef> Views;
     // Views that were left out on reading, each with the reason.
     std::vector<std::string> Problems;
 };
@@ -41,14 +41,14 @@ struct TViewStore {
 // Reads a store's text. False with a message when the text is no view store
 // (not XML, another root, another version); a view that names an unknown
 // field or holds an unreadable value is left out and listed in Problems.
-bool ParseViewStore(std::string_view xml, TReportKind kind, TViewStore& store, std::string& message);
+bool parseViewStore(std::string_view xml, ReportKind kind, ViewStore& store, std::string& message);
 // The text of a store.
-std::string ViewStoreXml(const TViewStore& store, TReportKind kind);
+std::string viewStoreXml(const ViewStore& store, ReportKind kind);
 
 // Reads a store file; a missing file is an empty store.
-bool LoadViewStore(const std::string& path, TReportKind kind, TViewStore& store, std::string& message);
+bool loadViewStore(const std::string& path, ReportKind kind, ViewStore& store, std::string& message);
 // Writes a store file through a temporary file and a rename.
-bool SaveViewStore(const std::string& path, const TViewStore& store, TReportKind kind, std::string& message);
+bool saveViewStore(const std::string& path, const ViewStore& store, ReportKind kind, std::string& message);
 
 // Loads the store file into a model: its calculated fields, then its views
 // (after the built-in ones). Never fails: a damaged store is logged, moved
@@ -56,12 +56,12 @@ bool SaveViewStore(const std::string& path, const TViewStore& store, TReportKind
 // calculated fields or views that do not check are logged and left out.
 // problems, when given, receives the logged texts too. Returns the number of
 // views added.
-int pLoadUserViews(TReportModel& model, const std::string& path, std::vector<std::string>* problems = nullptr,
+int loadUserViews(ReportModel& model, const std::string& path, std::vector<std::string>* problems = nullptr,
                    bool moveDamagedAside = true);
 // Saves the model's calculated fields and user-defined views to the store
 // file; false with a message when the file cannot be written. What the file
 // holds that the model never had (another window saved it meanwhile) is
 // kept, except what the model removed.
-bool pSaveUserViews(const TReportModel& model, const std::string& path, std::string& message);
+bool saveUserViews(const ReportModel& model, const std::string& path, std::string& message);
 
 } // namespace tvx

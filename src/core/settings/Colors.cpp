@@ -9,7 +9,7 @@ namespace tvx {
 namespace {
 
 struct NamedColor {
-    TColor value;
+    Color value;
     std::string_view name;
 };
 
@@ -71,7 +71,7 @@ constexpr NamedColor kNamedColors[] = {
 
 } // namespace
 
-std::string_view ColorToIdent(TColor color)
+std::string_view colorToIdent(Color color)
 {
     for (const NamedColor& c : kNamedColors)
         if (c.value == color)
@@ -79,19 +79,19 @@ std::string_view ColorToIdent(TColor color)
     return {};
 }
 
-bool IdentToColor(std::string_view name, TColor& color)
+bool identToColor(std::string_view name, Color& color)
 {
     for (const NamedColor& c : kNamedColors)
-        if (IniNamesEqual(c.name, name)) {
+        if (iniNamesEqual(c.name, name)) {
             color = c.value;
             return true;
         }
     return false;
 }
 
-std::string ColorToString(TColor color)
+std::string colorToString(Color color)
 {
-    const std::string_view name = ColorToIdent(color);
+    const std::string_view name = colorToIdent(color);
     if (!name.empty())
         return std::string(name);
     char buf[16];
@@ -99,12 +99,12 @@ std::string ColorToString(TColor color)
     return buf;
 }
 
-bool StringToColor(std::string_view text, TColor& color)
+bool stringToColor(std::string_view text, Color& color)
 {
-    if (IdentToColor(text, color))
+    if (identToColor(text, color))
         return true;
     int32_t value = 0;
-    if (!TryParseIniInteger(text, value))
+    if (!tryParseIniInteger(text, value))
         return false;
     color = value;
     return true;

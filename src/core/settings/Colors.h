@@ -10,75 +10,75 @@
 
 namespace tvx {
 
-using TColor = int32_t;
+using Color = int32_t;
 
 // Basic and extended named colours.
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clMaroon = 0x000080;
-inline constexpr TColor clGreen = 0x008000;
-inline constexpr TColor clOlive = 0x008080;
-inline constexpr TColor clNavy = 0x800000;
-inline constexpr TColor clPurple = 0x800080;
-inline constexpr TColor clTeal = 0x808000;
-inline constexpr TColor clGray = 0x808080;
-inline constexpr TColor clSilver = 0xC0C0C0;
-inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clLime = 0x00FF00;
-inline constexpr TColor clYellow = 0x00FFFF;
-inline constexpr TColor clBlue = 0xFF0000;
-inline constexpr TColor clFuchsia = 0xFF00FF;
-inline constexpr TColor clAqua = 0xFFFF00;
-inline constexpr TColor clWhite = 0xFFFFFF;
-inline constexpr TColor clMoneyGreen = 0xC0DCC0;
-inline constexpr TColor clSkyBlue = 0xF0CAA6;
-inline constexpr TColor clCream = 0xF0FBFF;
-inline constexpr TColor clMedGray = 0xA4A0A0;
+inline constexpr Color clBlack = 0x000000;
+inline constexpr Color clMaroon = 0x000080;
+inline constexpr Color clGreen = 0x008000;
+inline constexpr Color clOlive = 0x008080;
+inline constexpr Color clNavy = 0x800000;
+inline constexpr Color clPurple = 0x800080;
+inline constexpr Color clTeal = 0x808000;
+inline constexpr Color clGray = 0x808080;
+inline constexpr Color clSilver = 0xC0C0C0;
+inline constexpr Color clRed = 0x0000FF;
+inline constexpr Color clLime = 0x00FF00;
+inline constexpr Color clYellow = 0x00FFFF;
+inline constexpr Color clBlue = 0xFF0000;
+inline constexpr Color clFuchsia = 0xFF00FF;
+inline constexpr Color clAqua = 0xFFFF00;
+inline constexpr Color clWhite = 0xFFFFFF;
+inline constexpr Color clMoneyGreen = 0xC0DCC0;
+inline constexpr Color clSkyBlue = 0xF0CAA6;
+inline constexpr Color clCream = 0xF0FBFF;
+inline constexpr Color clMedGray = 0xA4A0A0;
 
 // System colours: 0xFF000000 plus the system colour index.
-constexpr TColor SystemColor(int index) { return static_cast<TColor>(0xFF000000u | static_cast<uint32_t>(index)); }
-inline constexpr TColor clScrollBar = SystemColor(0);
-inline constexpr TColor clBackground = SystemColor(1);
-inline constexpr TColor clActiveCaption = SystemColor(2);
-inline constexpr TColor clInactiveCaption = SystemColor(3);
-inline constexpr TColor clMenu = SystemColor(4);
-inline constexpr TColor clWindow = SystemColor(5);
-inline constexpr TColor clWindowFrame = SystemColor(6);
-inline constexpr TColor clMenuText = SystemColor(7);
-inline constexpr TColor clWindowText = SystemColor(8);
-inline constexpr TColor clCaptionText = SystemColor(9);
-inline constexpr TColor clActiveBorder = SystemColor(10);
-inline constexpr TColor clInactiveBorder = SystemColor(11);
-inline constexpr TColor clAppWorkSpace = SystemColor(12);
-inline constexpr TColor clHighlight = SystemColor(13);
-inline constexpr TColor clHighlightText = SystemColor(14);
-inline constexpr TColor clBtnFace = SystemColor(15);
-inline constexpr TColor clBtnShadow = SystemColor(16);
-inline constexpr TColor clGrayText = SystemColor(17);
-inline constexpr TColor clBtnText = SystemColor(18);
-inline constexpr TColor clInactiveCaptionText = SystemColor(19);
-inline constexpr TColor clBtnHighlight = SystemColor(20);
-inline constexpr TColor cl3DDkShadow = SystemColor(21);
-inline constexpr TColor cl3DLight = SystemColor(22);
-inline constexpr TColor clInfoText = SystemColor(23);
-inline constexpr TColor clInfoBk = SystemColor(24);
-inline constexpr TColor clHotLight = SystemColor(26);
-inline constexpr TColor clGradientActiveCaption = SystemColor(27);
-inline constexpr TColor clGradientInactiveCaption = SystemColor(28);
-inline constexpr TColor clMenuHighlight = SystemColor(29);
-inline constexpr TColor clMenuBar = SystemColor(30);
+constexpr Color systemColor(int index) { return static_cast<Color>(0xFF000000u | static_cast<uint32_t>(index)); }
+inline constexpr Color clScrollBar = systemColor(0);
+inline constexpr Color clBackground = systemColor(1);
+inline constexpr Color clActiveCaption = systemColor(2);
+inline constexpr Color clInactiveCaption = systemColor(3);
+inline constexpr Color clMenu = systemColor(4);
+inline constexpr Color clWindow = systemColor(5);
+inline constexpr Color clWindowFrame = systemColor(6);
+inline constexpr Color clMenuText = systemColor(7);
+inline constexpr Color clWindowText = systemColor(8);
+inline constexpr Color clCaptionText = systemColor(9);
+inline constexpr Color clActiveBorder = systemColor(10);
+inline constexpr Color clInactiveBorder = systemColor(11);
+inline constexpr Color clAppWorkSpace = systemColor(12);
+inline constexpr Color clHighlight = systemColor(13);
+inline constexpr Color clHighlightText = systemColor(14);
+inline constexpr Color clBtnFace = systemColor(15);
+inline constexpr Color clBtnShadow = systemColor(16);
+inline constexpr Color clGrayText = systemColor(17);
+inline constexpr Color clBtnText = systemColor(18);
+inline constexpr Color clInactiveCaptionText = systemColor(19);
+inline constexpr Color clBtnHighlight = systemColor(20);
+inline constexpr Color cl3DDkShadow = systemColor(21);
+inline constexpr Color cl3DLight = systemColor(22);
+inline constexpr Color clInfoText = systemColor(23);
+inline constexpr Color clInfoBk = systemColor(24);
+inline constexpr Color clHotLight = systemColor(26);
+inline constexpr Color clGradientActiveCaption = systemColor(27);
+inline constexpr Color clGradientInactiveCaption = systemColor(28);
+inline constexpr Color clMenuHighlight = systemColor(29);
+inline constexpr Color clMenuBar = systemColor(30);
 
 // Special values.
-inline constexpr TColor clNone = 0x1FFFFFFF;
-inline constexpr TColor clDefault = 0x20000000;
+inline constexpr Color clNone = 0x1FFFFFFF;
+inline constexpr Color clDefault = 0x20000000;
 
 // The standard name of a colour ("clNavy"), or an empty view when it has none.
-std::string_view ColorToIdent(TColor color);
+std::string_view colorToIdent(Color color);
 // The colour of a standard name; names compare without regard to case.
-bool IdentToColor(std::string_view name, TColor& color);
+bool identToColor(std::string_view name, Color& color);
 
 // The name of the colour, or "$" and 8 upper-case hex digits.
-std::string ColorToString(TColor color);
+std::string colorToString(Color color);
 // A standard name, "$"-hex or decimal; false (color untouched) for anything else.
-bool StringToColor(std::string_view text, TColor& color);
+bool stringToColor(std::string_view text, Color& color);
 
 } // namespace tvx

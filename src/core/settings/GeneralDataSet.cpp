@@ -12,37 +12,37 @@ namespace tvx {
 
 namespace {
 
-char FoldAZ(char c)
+char foldAZ(char c)
 {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::string UpperAscii(std::string text)
+std::string upperAscii(std::string text)
 {
     for (char& c : text)
-        c = FoldAZ(c);
+        c = foldAZ(c);
     return text;
 }
 
-const TGeneralDataValue& EmptyValue()
+const GeneralDataValue& emptyValue()
 {
-    static const TGeneralDataValue empty;
+    static const GeneralDataValue empty;
     return empty;
 }
 
-bool ValidColumn(int column)
+bool validColumn(int column)
 {
-    return column >= 0 && column < TGeneralDataRecord::kMaxColumns;
+    return column >= 0 && column < GeneralDataRecord::kMaxColumns;
 }
 
 } // namespace
 
-int CompareTextNoCase(std::string_view a, std::string_view b)
+int compareTextNoCase(std::string_view a, std::string_view b)
 {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const auto ca = static_cast<unsigned char>(FoldAZ(a[i]));
-        const auto cb = static_cast<unsigned char>(FoldAZ(b[i]));
+        const auto ca = static_cast<unsigned char>(foldAZ(a[i]));
+        const auto cb = static_cast<unsigned char>(foldAZ(b[i]));
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
@@ -51,32 +51,32 @@ int CompareTextNoCase(std::string_view a, std::string_view b)
     return a.size() < b.size() ? -1 : 1;
 }
 
-// --- TGeneralDataRecord ---
+// --- GeneralDataRecord ---
 
-TGeneralDataRecord::TGeneralDataRecord(std::initializer_list<TGeneralDataValue> values)
+GeneralDataRecord::GeneralDataRecord(std::initializer_list<GeneralDataValue> values)
 {
     int column = 0;
-    for (const TGeneralDataValue& v : values) {
+    for (const GeneralDataValue& v : values) {
         if (column >= kMaxColumns)
             break;
         m_values[static_cast<std::size_t>(column++)] = v;
     }
 }
 
-const TGeneralDataValue& TGeneralDataRecord::Value(int column) const
+const GeneralDataValue& GeneralDataRecord::value(int column) const
 {
-    return ValidColumn(column) ? m_values[static_cast<std::size_t>(column)] : EmptyValue();
+    return validColumn(column) ? m_values[static_cast<std::size_t>(column)] : emptyValue();
 }
 
-void TGeneralDataRecord::SetValue(int column, TGeneralDataValue value)
+void GeneralDataRecord::setValue(int column, GeneralDataValue value)
 {
-    if (ValidColumn(column))
+    if (validColumn(column))
         m_values[static_cast<std::size_t>(column)] = std::move(value);
 }
 
-std::string TGeneralDataRecord::Text(int column) const
+std::string GeneralDataRecord::text(int column) const
 {
-    const TGeneralDataValue& v = Value(column);
+    const GeneralDataValue& v = value(column);
     if (const auto* s = std::get_if<std::string>(&v))
         return *s;
     if (const auto* i = std::get_if<int>(&v))
@@ -84,9 +84,9 @@ std::string TGeneralDataRecord::Text(int column) const
     return std::get<bool>(v) ? "True" : "False";
 }
 
-int TGeneralDataRecord::Integer(int column) const
+int GeneralDataRecord::integer(int column) const
 {
-    const TGeneralDataValue& v = Value(column);
+    const GeneralDataValue& v = value(column);
     if (const auto* i = std::get_if<int>(&v))
         return *i;
     if (const auto* b = std::get_if<bool>(&v))
@@ -98,82 +98,82 @@ int TGeneralDataRecord::Integer(int column) const
     return (ec == std::errc() && p == end) ? result : 0;
 }
 
-bool TGeneralDataRecord::Boolean(int column) const
+bool GeneralDataRecord::boolean(int column) const
 {
-    const TGeneralDataValue& v = Value(column);
+    const GeneralDataValue& v = value(column);
     if (const auto* b = std::get_if<bool>(&v))
         return *b;
     if (const auto* i = std::get_if<int>(&v))
         return *i != 0;
-    const std::string upper = UpperAscii(std::get<std::string>(v));
+    const std::string upper = upperAscii(std::get<std::string>(v));
     return upper == "TRUE" || upper == "YES" || upper == "1";
 }
 
-// --- TGeneralDataSet ---
+// --- GeneralDataSet ---
 
-void TGeneralDataSet::Add(TGeneralDataRecord row)
+void GeneralDataSet::add(GeneralDataRecord row)
 {
     m_rows.push_back(std::move(row));
     m_sorted = false;
 }
 
-bool TGeneralDataSet::Insert(int index, TGeneralDataRecord row)
+bool GeneralDataSet::insert(int index, GeneralDataRecord row)
 {
-    if (index < 0 || index > Count())
+    if (index < 0 || index > count())
         return false;
     m_rows.insert(m_rows.begin() + index, std::move(row));
     m_sorted = false;
     return true;
 }
 
-bool TGeneralDataSet::Delete(int index)
+bool GeneralDataSet::remove(int index)
 {
-    if (index < 0 || index >= Count())
+    if (index < 0 || index >= count())
         return false;
     m_rows.erase(m_rows.begin() + index);
     return true;
 }
 
-void TGeneralDataSet::Clear()
+void GeneralDataSet::clear()
 {
     m_rows.clear();
 }
 
-bool TGeneralDataSet::ReadRow(int index, TGeneralDataRecord& row) const
+bool GeneralDataSet::readRow(int index, GeneralDataRecord& row) const
 {
-    if (index < 0 || index >= Count())
+    if (index < 0 || index >= count())
         return false;
     row = m_rows[static_cast<std::size_t>(index)];
     return true;
 }
 
-const TGeneralDataRecord& TGeneralDataSet::Row(int index) const
+const GeneralDataRecord& GeneralDataSet::Row(int index) const
 {
-    static const TGeneralDataRecord empty;
-    if (index < 0 || index >= Count())
+    static const GeneralDataRecord empty;
+    if (index < 0 || index >= count())
         return empty;
     return m_rows[static_cast<std::size_t>(index)];
 }
 
-bool TGeneralDataSet::SetRow(int index, TGeneralDataRecord row)
+bool GeneralDataSet::setRow(int index, GeneralDataRecord row)
 {
-    if (index < 0 || index >= Count())
+    if (index < 0 || index >= count())
         return false;
     m_rows[static_cast<std::size_t>(index)] = std::move(row);
     m_sorted = false;
     return true;
 }
 
-void TGeneralDataSet::Sort(int column, TGeneralSortRule rule)
+void GeneralDataSet::sort(int column, GeneralSortRule rule)
 {
     // The keys are taken once; rows are then ordered through an index.
     std::vector<std::string> keys;
     keys.reserve(m_rows.size());
-    for (const TGeneralDataRecord& row : m_rows)
-        keys.push_back(row.Text(column));
+    for (const GeneralDataRecord& row : m_rows)
+        keys.push_back(row.text(column));
 
     std::unique_ptr<icu::Collator> collator;
-    if (rule == TGeneralSortRule::LocaleNoCase) {
+    if (rule == GeneralSortRule::LocaleNoCase) {
         UErrorCode status = U_ZERO_ERROR;
         collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status))
@@ -190,7 +190,7 @@ void TGeneralDataSet::Sort(int column, TGeneralSortRule rule)
             if (U_SUCCESS(status))
                 return r == UCOL_LESS;
         }
-        return CompareTextNoCase(keys[a], keys[b]) < 0;
+        return compareTextNoCase(keys[a], keys[b]) < 0;
     };
 
     std::vector<std::size_t> order(m_rows.size());
@@ -198,7 +198,7 @@ void TGeneralDataSet::Sort(int column, TGeneralSortRule rule)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), less);
 
-    std::vector<TGeneralDataRecord> sorted;
+    std::vector<GeneralDataRecord> sorted;
     sorted.reserve(m_rows.size());
     for (std::size_t i : order)
         sorted.push_back(std::move(m_rows[i]));
@@ -206,11 +206,11 @@ void TGeneralDataSet::Sort(int column, TGeneralSortRule rule)
     m_sorted = true;
 }
 
-int TGeneralDataSet::Find(int column, std::string_view text) const
+int GeneralDataSet::find(int column, std::string_view text) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        const std::string value = m_rows[static_cast<std::size_t>(i)].Text(column);
-        if (value.size() >= text.size() && CompareTextNoCase(std::string_view(value).substr(0, text.size()), text) == 0)
+    for (int i = 0; i < count(); ++i) {
+        const std::string value = m_rows[static_cast<std::size_t>(i)].text(column);
+        if (value.size() >= text.size() && compareTextNoCase(std::string_view(value).substr(0, text.size()), text) == 0)
             return i;
     }
     return -1;

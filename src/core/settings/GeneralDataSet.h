@@ -12,7 +12,7 @@
 
 namespace tvx {
 
-using TGeneralDataValue = std::variant<std::string, int, bool>;
+using GeneralDataValue = std::variant<std::string, int, bool>;
 
 // One row. A column that was never set holds empty text. Each value can be
 // read in any of the three forms:
@@ -20,29 +20,29 @@ using TGeneralDataValue = std::variant<std::string, int, bool>;
 //   Integer: an integer as is, a boolean 1/0, text in decimal (0 if unreadable);
 //   Boolean: a boolean as is, an integer not 0, text "TRUE"/"YES" (any case) or "1".
 // A column outside 0 to 15 reads as empty text, 0 and false; writing it does nothing.
-class TGeneralDataRecord {
+class GeneralDataRecord {
 public:
     static constexpr int kMaxColumns = 16;
 
-    TGeneralDataRecord() = default;
+    GeneralDataRecord() = default;
     // Columns 0, 1, ... in order; values past the 16th are ignored.
-    TGeneralDataRecord(std::initializer_list<TGeneralDataValue> values);
+    GeneralDataRecord(std::initializer_list<GeneralDataValue> values);
 
-    const TGeneralDataValue& Value(int column) const;
-    void SetValue(int column, TGeneralDataValue value);
+    const GeneralDataValue& value(int column) const;
+    void setValue(int column, GeneralDataValue value);
 
-    std::string Text(int column) const;
-    int Integer(int column) const;
-    bool Boolean(int column) const;
+    std::string text(int column) const;
+    int integer(int column) const;
+    bool boolean(int column) const;
 
-    bool operator==(const TGeneralDataRecord&) const = default;
+    bool operator==(const GeneralDataRecord&) const = default;
 
 private:
-    std::array<TGeneralDataValue, kMaxColumns> m_values{};
+    std::array<GeneralDataValue, kMaxColumns> m_values{};
 };
 
 // How Sort compares the key column (its Text form).
-enum class TGeneralSortRule {
+enum class GeneralSortRule {
     // Unicode collation (root rules), ignoring case: the station list.
     LocaleNoCase,
     // Character codes after folding a to z onto A to Z: the category list.
@@ -50,40 +50,40 @@ enum class TGeneralSortRule {
 };
 
 // Compares by character codes after folding a to z onto A to Z; <0, 0 or >0.
-int CompareTextNoCase(std::string_view a, std::string_view b);
+int compareTextNoCase(std::string_view a, std::string_view b);
 
-class TGeneralDataSet {
+class GeneralDataSet {
 public:
-    int Count() const { return static_cast<int>(m_rows.size()); }
+    int count() const { return static_cast<int>(m_rows.size()); }
 
     // Adding or inserting a row clears the sorted mark.
-    void Add(TGeneralDataRecord row);
-    // Index 0 to Count(); false (and nothing inserted) otherwise.
-    bool Insert(int index, TGeneralDataRecord row);
+    void add(GeneralDataRecord row);
+    // Index 0 to count(); false (and nothing inserted) otherwise.
+    bool insert(int index, GeneralDataRecord row);
     // False when the index is not a row.
-    bool Delete(int index);
-    void Clear();
+    bool remove(int index);
+    void clear();
 
     // Copies the row at index into row; false (row untouched) when there is none.
-    bool ReadRow(int index, TGeneralDataRecord& row) const;
+    bool readRow(int index, GeneralDataRecord& row) const;
     // The row at index; an empty row when there is none.
-    const TGeneralDataRecord& Row(int index) const;
+    const GeneralDataRecord& Row(int index) const;
     // Replaces the row at index and clears the sorted mark; false when there is none.
-    bool SetRow(int index, TGeneralDataRecord row);
-    const std::vector<TGeneralDataRecord>& Rows() const { return m_rows; }
+    bool setRow(int index, GeneralDataRecord row);
+    const std::vector<GeneralDataRecord>& rows() const { return m_rows; }
 
     // Sorts ascending by the column; the order of rows with equal keys is not
     // defined. Marks the list as sorted.
-    void Sort(int column, TGeneralSortRule rule);
-    bool Sorted() const { return m_sorted; }
+    void sort(int column, GeneralSortRule rule);
+    bool sorted() const { return m_sorted; }
 
     // The first row whose text in the column begins with text, the letters A to
     // Z compared without regard to case; -1 when none. An empty text matches
     // the first row.
-    int Find(int column, std::string_view text) const;
+    int find(int column, std::string_view text) const;
 
 private:
-    std::vector<TGeneralDataRecord> m_rows;
+    std::vector<GeneralDataRecord> m_rows;
     bool m_sorted = false;
 };
 

@@ -34,7 +34,7 @@ std::string g_programFolder;
 
 enum class FileState { Read, Missing, Unreadable };
 
-FileState ReadSettingsText(const std::string& path, std::string& text)
+FileState readSettingsText(const std::string& path, std::string& text)
 {
     text.clear();
     // O_NONBLOCK: a FIFO in the file's place must not block the open.
@@ -44,7 +44,7 @@ FileState ReadSettingsText(const std::string& path, std::string& text)
     FileState state = FileState::Read;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<unsigned long long>(st.st_size) > TvxCustomIniFile::MaxFileSize) {
+        static_cast<unsigned long long>(st.st_size) > IniFileBase::MaxFileSize) {
         state = FileState::Unreadable;
     } else {
         text.reserve(static_cast<std::size_t>(st.st_size));
@@ -53,7 +53,7 @@ FileState ReadSettingsText(const std::string& path, std::string& text)
             const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0 || text.size() + static_cast<std::size_t>(n) > TvxCustomIniFile::MaxFileSize) {
+            if (n < 0 || text.size() + static_cast<std::size_t>(n) > IniFileBase::MaxFileSize) {
                 state = FileState::Unreadable;
                 break;
             }
@@ -69,14 +69,14 @@ FileState ReadSettingsText(const std::string& path, std::string& text)
 }
 
 std::mutex g_failureMutex;
-TSettingsWriteFailureHandler g_failureHandler;
+SettingsWriteFailureHandler g_failureHandler;
 bool g_failing = false;
 
 // A failed write is logged and handed to the program once; the next failure
 // is reported again only after a write has succeeded in between.
-void NoteWriteResult(const std::string& path, bool ok, const std::string& reason)
+void noteWriteResult(const std::string& path, bool ok, const std::string& reason)
 {
-    TSettingsWriteFailureHandler handler;
+    SettingsWriteFailureHandler handler;
     {
         const std::lock_guard lock(g_failureMutex);
         const bool report = !ok && !g_failing;
@@ -85,8 +85,8 @@ void NoteWriteResult(const std::string& path, bool ok, const std::string& reason
             return;
         handler = g_failureHandler;
     }
-    const std::string message = SettingsWriteFailureText(path, reason);
-    pLogEvent(kLogSource, message, llNormal);
+    const std::string message = settingsWriteFailureText(path, reason);
+    logEvent(kLogSource, message, llNormal);
     if (handler)
         handler(message);
 }
@@ -94,48 +94,48 @@ void NoteWriteResult(const std::string& path, bool ok, const std::string& reason
 // A text too large to be read back is not written: the file keeps its last
 // readable contents. The settings file is replaced through a temporary file;
 // where the folder takes no new file, it is written in place.
-bool WriteSettingsText(const std::string& path, const std::string& text)
+bool writeSettingsText(const std::string& path, const std::string& text)
 {
-    if (text.size() > TvxCustomIniFile::MaxFileSize) {
-        NoteWriteResult(path, false, kTooLargeReason);
+    if (text.size() > IniFileBase::MaxFileSize) {
+        noteWriteResult(path, false, kTooLargeReason);
         return false;
     }
     std::string error;
-    const bool ok = WriteFileAtomically(path, text, &error, TWriteFallback::InPlace);
-    NoteWriteResult(path, ok, error);
+    const bool ok = writeFileAtomically(path, text, &error, WriteFallback::InPlace);
+    noteWriteResult(path, ok, error);
     return ok;
 }
 
 // The document of the file; an unreadable file gives an empty one.
-IniDocument LoadDocument(const std::string& path)
+IniDocument loadDocument(const std::string& path)
 {
     std::string text;
-    ReadSettingsText(path, text);
+    readSettingsText(path, text);
     return IniDocument(text);
 }
 
 // Reads the file, applies the change and, when it changed something, writes
 // the file back as a whole. An unreadable file is left alone.
 template <class Change>
-void ChangeFile(const std::string& path, Change change)
+void changeFile(const std::string& path, Change change)
 {
     const std::lock_guard lock(g_writeMutex);
     IniDocument doc;
     {
         std::string text;
-        if (ReadSettingsText(path, text) == FileState::Unreadable) {
-            NoteWriteResult(path, false, kUnreadableReason);
+        if (readSettingsText(path, text) == FileState::Unreadable) {
+            noteWriteResult(path, false, kUnreadableReason);
             return;
         }
-        doc.Parse(text);
+        doc.parse(text);
     }
     if (change(doc))
-        WriteSettingsText(path, doc.Serialize());
+        writeSettingsText(path, doc.serialize());
 }
 
 // Runs f; an exception ends in the fallback, so none leaves this layer.
 template <class R, class F>
-R Guarded(R fallback, F f) noexcept
+R guarded(R fallback, F f) noexcept
 {
     try {
         return f();
@@ -145,7 +145,7 @@ R Guarded(R fallback, F f) noexcept
 }
 
 template <class F>
-void Guarded(F f) noexcept
+void guarded(F f) noexcept
 {
     try {
         f();
@@ -153,23 +153,23 @@ void Guarded(F f) noexcept
     }
 }
 
-bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // At most MaxValueLength bytes, not ending inside a UTF-8 character.
-std::string CutValue(std::string_view value)
+std::string cutValue(std::string_view value)
 {
-    constexpr std::size_t max = TvxIniFile::MaxValueLength;
+    constexpr std::size_t max = IniFile::MaxValueLength;
     if (value.size() <= max)
         return std::string(value);
     std::size_t cut = max;
-    while (cut > 0 && max - cut < 3 && IsUtf8Continuation(value[cut]))
+    while (cut > 0 && max - cut < 3 && isUtf8Continuation(value[cut]))
         --cut;
-    if (IsUtf8Continuation(value[cut]))
+    if (isUtf8Continuation(value[cut]))
         cut = max;
     return std::string(value.substr(0, cut));
 }
 
-std::string WithoutTrailingSlashes(std::string folder)
+std::string withoutTrailingSlashes(std::string folder)
 {
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
@@ -180,110 +180,110 @@ std::string WithoutTrailingSlashes(std::string folder)
 
 // ---- values on top of text -------------------------------------------------
 
-int TvxCustomIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const
+int IniFileBase::readInteger(const std::string& section, const std::string& key, int def) const
 {
-    return Guarded(def, [&] {
+    return guarded(def, [&] {
         int32_t value = def;
-        return TryParseIniInteger(ReadString(section, key, std::string()), value) ? value : def;
+        return tryParseIniInteger(readString(section, key, std::string()), value) ? value : def;
     });
 }
 
-void TvxCustomIniFile::WriteInteger(const std::string& section, const std::string& key, int value)
+void IniFileBase::writeInteger(const std::string& section, const std::string& key, int value)
 {
-    Guarded([&] { WriteString(section, key, std::to_string(value)); });
+    guarded([&] { writeString(section, key, std::to_string(value)); });
 }
 
-bool TvxCustomIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const
+bool IniFileBase::readBool(const std::string& section, const std::string& key, bool def) const
 {
-    return Guarded(def, [&] {
-        const std::string text = ReadString(section, key, def ? kTrueText : kFalseText);
-        return IniNamesEqual(text, "TRUE") || IniNamesEqual(text, "YES") || text == "1";
+    return guarded(def, [&] {
+        const std::string text = readString(section, key, def ? kTrueText : kFalseText);
+        return iniNamesEqual(text, "TRUE") || iniNamesEqual(text, "YES") || text == "1";
     });
 }
 
-void TvxCustomIniFile::WriteBool(const std::string& section, const std::string& key, bool value)
+void IniFileBase::writeBool(const std::string& section, const std::string& key, bool value)
 {
-    Guarded([&] { WriteString(section, key, value ? kTrueText : kFalseText); });
+    guarded([&] { writeString(section, key, value ? kTrueText : kFalseText); });
 }
 
-TColor TvxCustomIniFile::ReadColor(const std::string& section, const std::string& key, TColor def) const
+Color IniFileBase::readColor(const std::string& section, const std::string& key, Color def) const
 {
-    return Guarded(def, [&] {
-        TColor color = def;
-        return StringToColor(ReadString(section, key, std::string()), color) ? color : def;
+    return guarded(def, [&] {
+        Color color = def;
+        return stringToColor(readString(section, key, std::string()), color) ? color : def;
     });
 }
 
-void TvxCustomIniFile::WriteColor(const std::string& section, const std::string& key, TColor value)
+void IniFileBase::writeColor(const std::string& section, const std::string& key, Color value)
 {
-    Guarded([&] { WriteString(section, key, ColorToString(value)); });
+    guarded([&] { writeString(section, key, colorToString(value)); });
 }
 
 // ---- direct path -------------------------------------------------------------
 
-TvxIniFile::TvxIniFile(std::string fileName) : TvxCustomIniFile(std::move(fileName)) {}
+IniFile::IniFile(std::string fileName) : IniFileBase(std::move(fileName)) {}
 
-std::string TvxIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const
+std::string IniFile::readString(const std::string& section, const std::string& key, const std::string& def) const
 {
-    return Guarded(def, [&] {
-        const IniDocument doc = LoadDocument(FileName());
-        const auto value = doc.FindValue(section, key);
-        return value ? CutValue(*value) : def;
+    return guarded(def, [&] {
+        const IniDocument doc = loadDocument(fileName());
+        const auto value = doc.findValue(section, key);
+        return value ? cutValue(*value) : def;
     });
 }
 
-void TvxIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
+void IniFile::writeString(const std::string& section, const std::string& key, const std::string& value)
 {
-    Guarded([&] { ChangeFile(FileName(), [&](IniDocument& doc) { return doc.SetValue(section, key, value); }); });
+    guarded([&] { changeFile(fileName(), [&](IniDocument& doc) { return doc.setValue(section, key, value); }); });
 }
 
-bool TvxIniFile::SectionExists(const std::string& section) const
+bool IniFile::sectionExists(const std::string& section) const
 {
-    return Guarded(false, [&] { return LoadDocument(FileName()).SectionExists(section); });
+    return guarded(false, [&] { return loadDocument(fileName()).sectionExists(section); });
 }
 
-bool TvxIniFile::ValueExists(const std::string& section, const std::string& key) const
+bool IniFile::valueExists(const std::string& section, const std::string& key) const
 {
-    return Guarded(false, [&] { return LoadDocument(FileName()).ValueExists(section, key); });
+    return guarded(false, [&] { return loadDocument(fileName()).valueExists(section, key); });
 }
 
-std::vector<std::string> TvxIniFile::ReadSection(const std::string& section) const
+std::vector<std::string> IniFile::readSection(const std::string& section) const
 {
-    return Guarded(std::vector<std::string>(), [&] { return LoadDocument(FileName()).KeyNames(section); });
+    return guarded(std::vector<std::string>(), [&] { return loadDocument(fileName()).keyNames(section); });
 }
 
-std::vector<std::pair<std::string, std::string>> TvxIniFile::ReadSectionValues(const std::string& section) const
+std::vector<std::pair<std::string, std::string>> IniFile::readSectionValues(const std::string& section) const
 {
-    return Guarded(std::vector<std::pair<std::string, std::string>>(), [&] {
-        auto values = LoadDocument(FileName()).SectionValues(section);
+    return guarded(std::vector<std::pair<std::string, std::string>>(), [&] {
+        auto values = loadDocument(fileName()).sectionValues(section);
         for (auto& [key, value] : values)
-            value = CutValue(value);
+            value = cutValue(value);
         return values;
     });
 }
 
-std::vector<std::string> TvxIniFile::ReadSections() const
+std::vector<std::string> IniFile::readSections() const
 {
-    return Guarded(std::vector<std::string>(), [&] { return LoadDocument(FileName()).SectionNames(); });
+    return guarded(std::vector<std::string>(), [&] { return loadDocument(fileName()).sectionNames(); });
 }
 
-void TvxIniFile::EraseSection(const std::string& section)
+void IniFile::eraseSection(const std::string& section)
 {
-    Guarded([&] { ChangeFile(FileName(), [&](IniDocument& doc) { return doc.EraseSection(section); }); });
+    guarded([&] { changeFile(fileName(), [&](IniDocument& doc) { return doc.eraseSection(section); }); });
 }
 
-void TvxIniFile::DeleteKey(const std::string& section, const std::string& key)
+void IniFile::deleteKey(const std::string& section, const std::string& key)
 {
-    Guarded([&] { ChangeFile(FileName(), [&](IniDocument& doc) { return doc.DeleteKey(section, key); }); });
+    guarded([&] { changeFile(fileName(), [&](IniDocument& doc) { return doc.deleteKey(section, key); }); });
 }
 
 // ---- buffered path -------------------------------------------------------------
 
-TvxMemIniFile::TvxMemIniFile(std::string fileName) : TvxCustomIniFile(std::move(fileName))
+BufferedIniFile::BufferedIniFile(std::string path) : IniFileBase(std::move(path))
 {
     try {
         std::string text;
-        m_canUpdate = ReadSettingsText(FileName(), text) != FileState::Unreadable;
+        m_canUpdate = readSettingsText(fileName(), text) != FileState::Unreadable;
         m_doc = std::make_unique<IniDocument>(text);
     } catch (...) {
         m_canUpdate = false;
@@ -291,90 +291,90 @@ TvxMemIniFile::TvxMemIniFile(std::string fileName) : TvxCustomIniFile(std::move(
     }
 }
 
-TvxMemIniFile::~TvxMemIniFile() = default;
+BufferedIniFile::~BufferedIniFile() = default;
 
-std::string TvxMemIniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const
+std::string BufferedIniFile::readString(const std::string& section, const std::string& key, const std::string& def) const
 {
-    return Guarded(def, [&] {
-        const auto value = m_doc ? m_doc->FindValue(section, key) : std::nullopt;
+    return guarded(def, [&] {
+        const auto value = m_doc ? m_doc->findValue(section, key) : std::nullopt;
         return value ? std::string(*value) : def;
     });
 }
 
-void TvxMemIniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
+void BufferedIniFile::writeString(const std::string& section, const std::string& key, const std::string& value)
 {
-    Guarded([&] {
+    guarded([&] {
         if (m_doc)
-            m_doc->SetValue(section, key, value);
+            m_doc->setValue(section, key, value);
     });
 }
 
-bool TvxMemIniFile::SectionExists(const std::string& section) const
+bool BufferedIniFile::sectionExists(const std::string& section) const
 {
-    return m_doc && m_doc->SectionExists(section);
+    return m_doc && m_doc->sectionExists(section);
 }
 
-bool TvxMemIniFile::ValueExists(const std::string& section, const std::string& key) const
+bool BufferedIniFile::valueExists(const std::string& section, const std::string& key) const
 {
-    return m_doc && m_doc->ValueExists(section, key);
+    return m_doc && m_doc->valueExists(section, key);
 }
 
-std::vector<std::string> TvxMemIniFile::ReadSection(const std::string& section) const
+std::vector<std::string> BufferedIniFile::readSection(const std::string& section) const
 {
-    return Guarded(std::vector<std::string>(), [&] { return m_doc ? m_doc->KeyNames(section) : std::vector<std::string>(); });
+    return guarded(std::vector<std::string>(), [&] { return m_doc ? m_doc->keyNames(section) : std::vector<std::string>(); });
 }
 
-std::vector<std::pair<std::string, std::string>> TvxMemIniFile::ReadSectionValues(const std::string& section) const
+std::vector<std::pair<std::string, std::string>> BufferedIniFile::readSectionValues(const std::string& section) const
 {
     using Values = std::vector<std::pair<std::string, std::string>>;
-    return Guarded(Values(), [&] { return m_doc ? m_doc->SectionValues(section) : Values(); });
+    return guarded(Values(), [&] { return m_doc ? m_doc->sectionValues(section) : Values(); });
 }
 
-std::vector<std::string> TvxMemIniFile::ReadSections() const
+std::vector<std::string> BufferedIniFile::readSections() const
 {
-    return Guarded(std::vector<std::string>(), [&] { return m_doc ? m_doc->SectionNames() : std::vector<std::string>(); });
+    return guarded(std::vector<std::string>(), [&] { return m_doc ? m_doc->sectionNames() : std::vector<std::string>(); });
 }
 
-void TvxMemIniFile::EraseSection(const std::string& section)
+void BufferedIniFile::eraseSection(const std::string& section)
 {
-    Guarded([&] {
+    guarded([&] {
         if (m_doc)
-            m_doc->EraseSection(section);
+            m_doc->eraseSection(section);
     });
 }
 
-void TvxMemIniFile::DeleteKey(const std::string& section, const std::string& key)
+void BufferedIniFile::deleteKey(const std::string& section, const std::string& key)
 {
-    Guarded([&] {
+    guarded([&] {
         if (m_doc)
-            m_doc->DeleteKey(section, key);
+            m_doc->deleteKey(section, key);
     });
 }
 
-bool TvxMemIniFile::UpdateFile()
+bool BufferedIniFile::updateFile()
 {
-    return Guarded(false, [&] {
+    return guarded(false, [&] {
         if (!m_canUpdate || !m_doc) {
-            NoteWriteResult(FileName(), false, kUnreadableReason);
+            noteWriteResult(fileName(), false, kUnreadableReason);
             return false;
         }
-        const std::string text = m_doc->Serialize();
+        const std::string text = m_doc->serialize();
         const std::lock_guard lock(g_writeMutex);
-        return WriteSettingsText(FileName(), text);
+        return writeSettingsText(fileName(), text);
     });
 }
 
 // ---- where the file lives --------------------------------------------------------
 
-std::string ProgramFolder()
+std::string programFolder()
 {
     {
         const std::lock_guard lock(g_folderMutex);
         if (!g_programFolder.empty())
-            return WithoutTrailingSlashes(g_programFolder);
+            return withoutTrailingSlashes(g_programFolder);
     }
     if (const char* home = std::getenv(kHomeVariable); home && *home)
-        return WithoutTrailingSlashes(home);
+        return withoutTrailingSlashes(home);
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec && exe.has_parent_path())
@@ -383,28 +383,28 @@ std::string ProgramFolder()
     return ec ? std::string(".") : cwd.string();
 }
 
-void SetProgramFolder(const std::string& folder)
+void setProgramFolder(const std::string& folder)
 {
     const std::lock_guard lock(g_folderMutex);
     g_programFolder = folder;
 }
 
-std::string SettingsWriteFailureText(const std::string& path, const std::string& reason)
+std::string settingsWriteFailureText(const std::string& path, const std::string& reason)
 {
     return "Unable to save the settings to " + path + ": " + reason +
            ". Changes to the settings are not kept until the file can be written.";
 }
 
-void SetSettingsWriteFailureHandler(TSettingsWriteFailureHandler handler)
+void setSettingsWriteFailureHandler(SettingsWriteFailureHandler handler)
 {
     const std::lock_guard lock(g_failureMutex);
     g_failureHandler = std::move(handler);
     g_failing = false;
 }
 
-std::string SettingsPath()
+std::string settingsPath()
 {
-    const std::string folder = ProgramFolder();
+    const std::string folder = programFolder();
     return folder + (folder.ends_with('/') ? "" : "/") + kSettingsFileName;
 }
 

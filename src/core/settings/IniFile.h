@@ -3,9 +3,9 @@
 // regard to case; the order of sections, keys and unknown lines is kept.
 // Booleans are written "True"/"False" and read tolerantly.
 //
-// TvxIniFile is the direct path: every read and write goes to the file at
-// once. TvxMemIniFile is the buffered path: the file is read when the object
-// is created, and written back as a whole only by UpdateFile().
+// IniFile is the direct path: every read and write goes to the file at
+// once. BufferedIniFile is the buffered path: the file is read when the object
+// is created, and written back as a whole only by updateFile().
 //
 // The line rules (headers, entries, comments, blanks, duplicates) are those of
 // IniDocument in core/settings/IniText.h. A missing file reads as empty and is
@@ -30,90 +30,90 @@ namespace tvx {
 
 class IniDocument;
 
-class TvxCustomIniFile {
+class IniFileBase {
 public:
     // A settings file larger than this is taken as unreadable, and a change
     // that would make the file larger is not written.
     static constexpr std::size_t MaxFileSize = 16u << 20;
 
-    explicit TvxCustomIniFile(std::string fileName) : m_fileName(std::move(fileName)) {}
-    virtual ~TvxCustomIniFile() = default;
-    TvxCustomIniFile(const TvxCustomIniFile&) = delete;
-    TvxCustomIniFile& operator=(const TvxCustomIniFile&) = delete;
+    explicit IniFileBase(std::string fileName) : m_fileName(std::move(fileName)) {}
+    virtual ~IniFileBase() = default;
+    IniFileBase(const IniFileBase&) = delete;
+    IniFileBase& operator=(const IniFileBase&) = delete;
 
-    const std::string& FileName() const { return m_fileName; }
+    const std::string& fileName() const { return m_fileName; }
 
-    virtual std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const = 0;
+    virtual std::string readString(const std::string& section, const std::string& key, const std::string& def) const = 0;
     // The value loses its first CR or LF and all that follows. Names that cannot
     // be written as they are (see IniDocument::SetValue) are ignored.
-    virtual void WriteString(const std::string& section, const std::string& key, const std::string& value) = 0;
-    virtual bool SectionExists(const std::string& section) const = 0;
-    virtual bool ValueExists(const std::string& section, const std::string& key) const = 0;
+    virtual void writeString(const std::string& section, const std::string& key, const std::string& value) = 0;
+    virtual bool sectionExists(const std::string& section) const = 0;
+    virtual bool valueExists(const std::string& section, const std::string& key) const = 0;
     // The keys of a section, in file order.
-    virtual std::vector<std::string> ReadSection(const std::string& section) const = 0;
+    virtual std::vector<std::string> readSection(const std::string& section) const = 0;
     // The keys of a section with their values, in file order.
-    virtual std::vector<std::pair<std::string, std::string>> ReadSectionValues(const std::string& section) const = 0;
+    virtual std::vector<std::pair<std::string, std::string>> readSectionValues(const std::string& section) const = 0;
     // The section names, in file order.
-    virtual std::vector<std::string> ReadSections() const = 0;
-    virtual void EraseSection(const std::string& section) = 0;
-    virtual void DeleteKey(const std::string& section, const std::string& key) = 0;
+    virtual std::vector<std::string> readSections() const = 0;
+    virtual void eraseSection(const std::string& section) = 0;
+    virtual void deleteKey(const std::string& section, const std::string& key) = 0;
 
     // Decimal with an optional sign, or "$"-hex; a missing or unreadable value
     // yields def. Written in decimal.
-    int ReadInteger(const std::string& section, const std::string& key, int def) const;
-    void WriteInteger(const std::string& section, const std::string& key, int value);
+    int readInteger(const std::string& section, const std::string& key, int def) const;
+    void writeInteger(const std::string& section, const std::string& key, int value);
     // True for "TRUE" and "YES" in any case and for exactly "1"; any other
     // text is false; a missing key yields def. Written "True" or "False".
-    bool ReadBool(const std::string& section, const std::string& key, bool def) const;
-    void WriteBool(const std::string& section, const std::string& key, bool value);
+    bool readBool(const std::string& section, const std::string& key, bool def) const;
+    void writeBool(const std::string& section, const std::string& key, bool value);
     // A standard colour name, "$"-hex or decimal; a missing or unreadable value
     // yields def. Written as the name, else "$" and 8 hex digits.
-    TColor ReadColor(const std::string& section, const std::string& key, TColor def) const;
-    void WriteColor(const std::string& section, const std::string& key, TColor value);
+    Color readColor(const std::string& section, const std::string& key, Color def) const;
+    void writeColor(const std::string& section, const std::string& key, Color value);
 
 private:
     std::string m_fileName;
 };
 
-class TvxIniFile final : public TvxCustomIniFile {
+class IniFile final : public IniFileBase {
 public:
     // The longest value a read returns; a longer one is cut, at the start of a
     // UTF-8 character.
     static constexpr std::size_t MaxValueLength = 2047;
 
-    explicit TvxIniFile(std::string fileName);
+    explicit IniFile(std::string fileName);
 
-    std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const override;
-    void WriteString(const std::string& section, const std::string& key, const std::string& value) override;
-    bool SectionExists(const std::string& section) const override;
-    bool ValueExists(const std::string& section, const std::string& key) const override;
-    std::vector<std::string> ReadSection(const std::string& section) const override;
-    std::vector<std::pair<std::string, std::string>> ReadSectionValues(const std::string& section) const override;
-    std::vector<std::string> ReadSections() const override;
-    void EraseSection(const std::string& section) override;
-    void DeleteKey(const std::string& section, const std::string& key) override;
+    std::string readString(const std::string& section, const std::string& key, const std::string& def) const override;
+    void writeString(const std::string& section, const std::string& key, const std::string& value) override;
+    bool sectionExists(const std::string& section) const override;
+    bool valueExists(const std::string& section, const std::string& key) const override;
+    std::vector<std::string> readSection(const std::string& section) const override;
+    std::vector<std::pair<std::string, std::string>> readSectionValues(const std::string& section) const override;
+    std::vector<std::string> readSections() const override;
+    void eraseSection(const std::string& section) override;
+    void deleteKey(const std::string& section, const std::string& key) override;
 };
 
-class TvxMemIniFile final : public TvxCustomIniFile {
+class BufferedIniFile final : public IniFileBase {
 public:
     // Reads the file into memory.
-    explicit TvxMemIniFile(std::string fileName);
-    ~TvxMemIniFile() override;
+    explicit BufferedIniFile(std::string fileName);
+    ~BufferedIniFile() override;
 
-    std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const override;
-    void WriteString(const std::string& section, const std::string& key, const std::string& value) override;
-    bool SectionExists(const std::string& section) const override;
-    bool ValueExists(const std::string& section, const std::string& key) const override;
-    std::vector<std::string> ReadSection(const std::string& section) const override;
-    std::vector<std::pair<std::string, std::string>> ReadSectionValues(const std::string& section) const override;
-    std::vector<std::string> ReadSections() const override;
-    void EraseSection(const std::string& section) override;
-    void DeleteKey(const std::string& section, const std::string& key) override;
+    std::string readString(const std::string& section, const std::string& key, const std::string& def) const override;
+    void writeString(const std::string& section, const std::string& key, const std::string& value) override;
+    bool sectionExists(const std::string& section) const override;
+    bool valueExists(const std::string& section, const std::string& key) const override;
+    std::vector<std::string> readSection(const std::string& section) const override;
+    std::vector<std::pair<std::string, std::string>> readSectionValues(const std::string& section) const override;
+    std::vector<std::string> readSections() const override;
+    void eraseSection(const std::string& section) override;
+    void deleteKey(const std::string& section, const std::string& key) override;
 
     // Writes the memory copy over the file as a whole. False when it could not
     // be written or would be larger than MaxFileSize, or when the file was
     // there but unreadable at creation (the file is then left as it is).
-    bool UpdateFile();
+    bool updateFile();
 
 private:
     std::unique_ptr<IniDocument> m_doc;
@@ -122,19 +122,19 @@ private:
 
 // The program folder: set by --home, else $TALLYVOX_HOME, else the folder of
 // the executable.
-std::string ProgramFolder();
+std::string programFolder();
 // An empty folder goes back to the environment and the executable's folder.
-void SetProgramFolder(const std::string& folder);
+void setProgramFolder(const std::string& folder);
 // Receives the sentence that tells the user a settings file could not be
 // written (see SettingsWriteFailureText); it may run on any thread that
 // writes settings.
-using TSettingsWriteFailureHandler = std::function<void(const std::string& message)>;
-void SetSettingsWriteFailureHandler(TSettingsWriteFailureHandler handler);
+using SettingsWriteFailureHandler = std::function<void(const std::string& message)>;
+void setSettingsWriteFailureHandler(SettingsWriteFailureHandler handler);
 // "Unable to save the settings to PATH: REASON. Changes to the settings are
 // not kept until the file can be written."
-std::string SettingsWriteFailureText(const std::string& path, const std::string& reason);
+std::string settingsWriteFailureText(const std::string& path, const std::string& reason);
 
-// ProgramFolder() + "/Tallyvox.ini".
-std::string SettingsPath();
+// programFolder() + "/Tallyvox.ini".
+std::string settingsPath();
 
 } // namespace tvx

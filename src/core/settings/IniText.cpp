@@ -9,43 +9,43 @@ namespace {
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-char FoldChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char foldChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-std::string Fold(std::string_view name)
+std::string fold(std::string_view name)
 {
     std::string folded(name);
     for (char& c : folded)
-        c = FoldChar(c);
+        c = foldChar(c);
     return folded;
 }
 
 // t is a trimmed line.
-bool IsHeaderLine(std::string_view t) { return !t.empty() && t.front() == '[' && t.find(']') != std::string_view::npos; }
+bool isHeaderLine(std::string_view t) { return !t.empty() && t.front() == '[' && t.find(']') != std::string_view::npos; }
 
-std::string_view HeaderName(std::string_view header)
+std::string_view headerName(std::string_view header)
 {
-    const std::string_view t = IniTrim(header);
+    const std::string_view t = iniTrim(header);
     const std::size_t close = t.rfind(']');
-    return IniTrim(t.substr(1, close - 1));
+    return iniTrim(t.substr(1, close - 1));
 }
 
 // t is a trimmed line that is not a header.
-bool IsEntryLine(std::string_view t)
+bool isEntryLine(std::string_view t)
 {
     if (t.empty() || t.front() == ';' || t.front() == '#')
         return false;
     const std::size_t eq = t.find('=');
-    return eq != std::string_view::npos && !IniTrim(t.substr(0, eq)).empty();
+    return eq != std::string_view::npos && !iniTrim(t.substr(0, eq)).empty();
 }
 
-std::string_view EntryKey(std::string_view line) { return IniTrim(line.substr(0, line.find('='))); }
+std::string_view entryKey(std::string_view line) { return iniTrim(line.substr(0, line.find('='))); }
 
-std::string_view EntryValue(std::string_view line) { return IniTrim(line.substr(line.find('=') + 1)); }
+std::string_view entryValue(std::string_view line) { return iniTrim(line.substr(line.find('=') + 1)); }
 
 // The last line of a run of other lines.
-std::string_view LastLineOf(std::string_view text)
+std::string_view lastLineOf(std::string_view text)
 {
     const std::size_t nl = text.rfind('\n');
     return nl == std::string_view::npos ? text : text.substr(nl + 1);
@@ -53,45 +53,45 @@ std::string_view LastLineOf(std::string_view text)
 
 // Only LF ends a line; a CR inside a line is part of it (names read from a
 // file may hold one and must stay writable).
-bool HasLineBreak(std::string_view s) { return s.find('\n') != std::string_view::npos; }
+bool hasLineBreak(std::string_view s) { return s.find('\n') != std::string_view::npos; }
 
 // name is trimmed. True when "[name]" reads back as the header of that name.
-bool CanBeSectionName(std::string_view name) { return !HasLineBreak(name); }
+bool canBeSectionName(std::string_view name) { return !hasLineBreak(name); }
 
 // key is trimmed. True when "key=value" reads back as an entry of that key,
 // whatever the value: a key starting with '[' would make a header of it as
 // soon as the value holds a ']'.
-bool CanBeKey(std::string_view key)
+bool canBeKey(std::string_view key)
 {
-    if (key.empty() || HasLineBreak(key) || key.find('=') != std::string_view::npos)
+    if (key.empty() || hasLineBreak(key) || key.find('=') != std::string_view::npos)
         return false;
     return key.front() != ';' && key.front() != '#' && key.front() != '[';
 }
 
 } // namespace
 
-bool IniNamesEqual(std::string_view a, std::string_view b)
+bool iniNamesEqual(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (FoldChar(a[i]) != FoldChar(b[i]))
+        if (foldChar(a[i]) != foldChar(b[i]))
             return false;
     return true;
 }
 
-std::string_view IniTrim(std::string_view text)
+std::string_view iniTrim(std::string_view text)
 {
     std::size_t b = 0;
     std::size_t e = text.size();
-    while (b < e && IsBlank(text[b]))
+    while (b < e && isBlank(text[b]))
         ++b;
-    while (e > b && IsBlank(text[e - 1]))
+    while (e > b && isBlank(text[e - 1]))
         --e;
     return text.substr(b, e - b);
 }
 
-bool TryParseIniInteger(std::string_view text, int32_t& value)
+bool tryParseIniInteger(std::string_view text, int32_t& value)
 {
     std::size_t i = 0;
     bool negative = false;
@@ -143,9 +143,9 @@ bool TryParseIniInteger(std::string_view text, int32_t& value)
 
 IniDocument::IniDocument() { m_sections.emplace_back(); }
 
-IniDocument::IniDocument(std::string_view text) { Parse(text); }
+IniDocument::IniDocument(std::string_view text) { parse(text); }
 
-void IniDocument::Parse(std::string_view text)
+void IniDocument::parse(std::string_view text)
 {
     m_sections.clear();
     m_sections.emplace_back();
@@ -161,21 +161,21 @@ void IniDocument::Parse(std::string_view text)
         std::string_view line = text.substr(pos, end - pos);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        AppendRawLine(line);
+        appendRawLine(line);
         pos = end + 1;
     }
 }
 
-void IniDocument::AppendRawLine(std::string_view line)
+void IniDocument::appendRawLine(std::string_view line)
 {
-    const std::string_view t = IniTrim(line);
-    if (IsHeaderLine(t)) {
+    const std::string_view t = iniTrim(line);
+    if (isHeaderLine(t)) {
         m_sections.push_back(Section{std::string(line), {}});
-        m_index.try_emplace(Fold(HeaderName(line)), m_sections.size() - 1);
+        m_index.try_emplace(fold(headerName(line)), m_sections.size() - 1);
         return;
     }
     Section& section = m_sections.back();
-    if (m_sections.size() > 1 && IsEntryLine(t)) {
+    if (m_sections.size() > 1 && isEntryLine(t)) {
         section.lines.push_back(Line{std::string(line), true});
         return;
     }
@@ -188,7 +188,7 @@ void IniDocument::AppendRawLine(std::string_view line)
     }
 }
 
-std::string IniDocument::Serialize() const
+std::string IniDocument::serialize() const
 {
     std::size_t size = m_bom ? kUtf8Bom.size() : 0;
     for (const Section& s : m_sections) {
@@ -218,91 +218,91 @@ std::string IniDocument::Serialize() const
     return out;
 }
 
-const IniDocument::Section* IniDocument::FindSection(std::string_view name) const
+const IniDocument::Section* IniDocument::findSection(std::string_view name) const
 {
-    const auto it = m_index.find(Fold(IniTrim(name)));
+    const auto it = m_index.find(fold(iniTrim(name)));
     return it == m_index.end() ? nullptr : &m_sections[it->second];
 }
 
-IniDocument::Section* IniDocument::FindSection(std::string_view name)
+IniDocument::Section* IniDocument::findSection(std::string_view name)
 {
-    return const_cast<Section*>(std::as_const(*this).FindSection(name));
+    return const_cast<Section*>(std::as_const(*this).findSection(name));
 }
 
-void IniDocument::RebuildIndex()
+void IniDocument::rebuildIndex()
 {
     m_index.clear();
     for (std::size_t i = 1; i < m_sections.size(); ++i)
-        m_index.try_emplace(Fold(HeaderName(m_sections[i].header)), i);
+        m_index.try_emplace(fold(headerName(m_sections[i].header)), i);
 }
 
-std::optional<std::string_view> IniDocument::FindValue(std::string_view section, std::string_view key) const
+std::optional<std::string_view> IniDocument::findValue(std::string_view section, std::string_view key) const
 {
-    const Section* s = FindSection(section);
+    const Section* s = findSection(section);
     if (!s)
         return std::nullopt;
-    key = IniTrim(key);
+    key = iniTrim(key);
     for (const Line& l : s->lines)
-        if (l.entry && IniNamesEqual(EntryKey(l.text), key))
-            return EntryValue(l.text);
+        if (l.entry && iniNamesEqual(entryKey(l.text), key))
+            return entryValue(l.text);
     return std::nullopt;
 }
 
-bool IniDocument::SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
+bool IniDocument::sectionExists(std::string_view section) const { return findSection(section) != nullptr; }
 
-bool IniDocument::ValueExists(std::string_view section, std::string_view key) const
+bool IniDocument::valueExists(std::string_view section, std::string_view key) const
 {
-    return FindValue(section, key).has_value();
+    return findValue(section, key).has_value();
 }
 
-std::vector<std::string> IniDocument::SectionNames() const
+std::vector<std::string> IniDocument::sectionNames() const
 {
     std::vector<std::string> names;
     for (std::size_t i = 1; i < m_sections.size(); ++i) {
-        const std::string_view name = HeaderName(m_sections[i].header);
-        if (m_index.at(Fold(name)) == i)
+        const std::string_view name = headerName(m_sections[i].header);
+        if (m_index.at(fold(name)) == i)
             names.emplace_back(name);
     }
     return names;
 }
 
-std::vector<std::string> IniDocument::KeyNames(std::string_view section) const
+std::vector<std::string> IniDocument::keyNames(std::string_view section) const
 {
     std::vector<std::string> keys;
-    for (auto& [key, value] : SectionValues(section))
+    for (auto& [key, value] : sectionValues(section))
         keys.push_back(std::move(key));
     return keys;
 }
 
-std::vector<std::pair<std::string, std::string>> IniDocument::SectionValues(std::string_view section) const
+std::vector<std::pair<std::string, std::string>> IniDocument::sectionValues(std::string_view section) const
 {
     std::vector<std::pair<std::string, std::string>> values;
-    const Section* s = FindSection(section);
+    const Section* s = findSection(section);
     if (!s)
         return values;
     std::unordered_set<std::string> seen;
     for (const Line& l : s->lines)
-        if (l.entry && seen.insert(Fold(EntryKey(l.text))).second)
-            values.emplace_back(EntryKey(l.text), EntryValue(l.text));
+        if (l.entry && seen.insert(fold(entryKey(l.text))).second)
+            values.emplace_back(entryKey(l.text), entryValue(l.text));
     return values;
 }
 
-bool IniDocument::SetValue(std::string_view section, std::string_view key, std::string_view value)
+bool IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value)
 {
-    section = IniTrim(section);
-    key = IniTrim(key);
-    if (!CanBeSectionName(section) || !CanBeKey(key))
+    section = iniTrim(section);
+    key = iniTrim(key);
+    if (!canBeSectionName(section) || !canBeKey(key))
         return false;
     value = value.substr(0, value.find_first_of("\r\n"));
 
-    if (Section* s = FindSection(section)) {
+    if (Section* s = findSection(section)) {
         std::size_t insertAt = 0;
         for (std::size_t i = 0; i < s->lines.size(); ++i) {
             Line& l = s->lines[i];
             if (!l.entry)
                 continue;
-            const std::string_view existing = EntryKey(l.text);
-            if (IniNamesEqual(existing, key)) {
+            const std::string_view existing = entryKey(l.text);
+            if (iniNamesEqual(existing, key)) {
                 std::string text = std::string(existing) + '=' + std::string(value);
                 l.text = std::move(text);
                 return true;
@@ -319,8 +319,8 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key, std::
     const bool empty = m_sections.size() == 1 && last.lines.empty();
     std::string_view lastLine = last.header;
     if (!last.lines.empty())
-        lastLine = LastLineOf(last.lines.back().text);
-    if (!empty && !IniTrim(lastLine).empty()) {
+        lastLine = lastLineOf(last.lines.back().text);
+    if (!empty && !iniTrim(lastLine).empty()) {
         if (!last.lines.empty() && !last.lines.back().entry)
             last.lines.back().text += '\n';
         else
@@ -329,33 +329,33 @@ bool IniDocument::SetValue(std::string_view section, std::string_view key, std::
     Section added{'[' + std::string(section) + ']', {}};
     added.lines.push_back(Line{std::string(key) + '=' + std::string(value), true});
     m_sections.push_back(std::move(added));
-    m_index.try_emplace(Fold(section), m_sections.size() - 1);
+    m_index.try_emplace(fold(section), m_sections.size() - 1);
     return true;
 }
 
-bool IniDocument::DeleteKey(std::string_view section, std::string_view key)
+bool IniDocument::deleteKey(std::string_view section, std::string_view key)
 {
-    Section* s = FindSection(section);
+    Section* s = findSection(section);
     if (!s)
         return false;
-    key = IniTrim(key);
+    key = iniTrim(key);
     const std::size_t removed = std::erase_if(
-        s->lines, [key](const Line& l) { return l.entry && IniNamesEqual(EntryKey(l.text), key); });
+        s->lines, [key](const Line& l) { return l.entry && iniNamesEqual(entryKey(l.text), key); });
     return removed > 0;
 }
 
-bool IniDocument::EraseSection(std::string_view section)
+bool IniDocument::eraseSection(std::string_view section)
 {
-    const std::string folded = Fold(IniTrim(section));
+    const std::string folded = fold(iniTrim(section));
     if (!m_index.contains(folded))
         return false;
     std::vector<Section> kept;
     kept.reserve(m_sections.size());
     for (std::size_t i = 0; i < m_sections.size(); ++i)
-        if (i == 0 || Fold(HeaderName(m_sections[i].header)) != folded)
+        if (i == 0 || fold(headerName(m_sections[i].header)) != folded)
             kept.push_back(std::move(m_sections[i]));
     m_sections = std::move(kept);
-    RebuildIndex();
+    rebuildIndex();
     return true;
 }
 

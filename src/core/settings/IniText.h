@@ -29,14 +29,14 @@
 namespace tvx {
 
 // ASCII case-insensitive comparison of section and key names.
-bool IniNamesEqual(std::string_view a, std::string_view b);
+bool iniNamesEqual(std::string_view a, std::string_view b);
 // The text without leading and trailing blanks (space, tab, CR).
-std::string_view IniTrim(std::string_view text);
+std::string_view iniTrim(std::string_view text);
 // A decimal integer with an optional sign, or "$" (or "0x") and up to 8 hex
 // digits taken as a 32-bit pattern ("$FFFFFFFF" is -1), with nothing else
 // around it. False, value untouched, when the text is not such a number or is
 // out of range.
-bool TryParseIniInteger(std::string_view text, int32_t& value);
+bool tryParseIniInteger(std::string_view text, int32_t& value);
 
 class IniDocument final {
 public:
@@ -44,21 +44,21 @@ public:
     explicit IniDocument(std::string_view text);
 
     // Replaces the contents with the parsed text.
-    void Parse(std::string_view text);
+    void parse(std::string_view text);
     // The whole text, lines ending in CR LF.
-    std::string Serialize() const;
+    std::string serialize() const;
 
     // The value of the first matching entry, or nothing. The view is valid
     // until the next change.
-    std::optional<std::string_view> FindValue(std::string_view section, std::string_view key) const;
-    bool SectionExists(std::string_view section) const;
-    bool ValueExists(std::string_view section, std::string_view key) const;
+    std::optional<std::string_view> findValue(std::string_view section, std::string_view key) const;
+    bool sectionExists(std::string_view section) const;
+    bool valueExists(std::string_view section, std::string_view key) const;
     // Distinct section names, in file order, spelt as at their first occurrence.
-    std::vector<std::string> SectionNames() const;
+    std::vector<std::string> sectionNames() const;
     // Distinct keys of the section, in file order.
-    std::vector<std::string> KeyNames(std::string_view section) const;
+    std::vector<std::string> keyNames(std::string_view section) const;
     // Key and value of each distinct key of the section, in file order.
-    std::vector<std::pair<std::string, std::string>> SectionValues(std::string_view section) const;
+    std::vector<std::pair<std::string, std::string>> sectionValues(std::string_view section) const;
 
     // Sets the value of the first matching entry, or adds the entry after the
     // last entry of the section, or adds the section at the end. The value is
@@ -67,11 +67,11 @@ public:
     // one holding '=' or a LF, or one starting with ';', '#' or '[' (such a
     // key, read from a file, can be read and deleted but not written). Names
     // lose surrounding blanks.
-    bool SetValue(std::string_view section, std::string_view key, std::string_view value);
+    bool setValue(std::string_view section, std::string_view key, std::string_view value);
     // Removes every entry of the key in the section; true when one was removed.
-    bool DeleteKey(std::string_view section, std::string_view key);
+    bool deleteKey(std::string_view section, std::string_view key);
     // Removes every section of that name with all its lines; true when one was removed.
-    bool EraseSection(std::string_view section);
+    bool eraseSection(std::string_view section);
 
 private:
     struct Line {
@@ -83,10 +83,10 @@ private:
         std::vector<Line> lines;
     };
 
-    const Section* FindSection(std::string_view name) const;
-    Section* FindSection(std::string_view name);
-    void RebuildIndex();
-    void AppendRawLine(std::string_view line);
+    const Section* findSection(std::string_view name) const;
+    Section* findSection(std::string_view name);
+    void rebuildIndex();
+    void appendRawLine(std::string_view line);
 
     bool m_bom = false;
     std::vector<Section> m_sections; // [0] holds the lines before the first header

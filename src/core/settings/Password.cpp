@@ -12,13 +12,13 @@ namespace tvx {
 
 namespace {
 
-bool SodiumReady()
+bool sodiumReady()
 {
     static const bool ready = sodium_init() >= 0;
     return ready;
 }
 
-std::string LowerCase(std::string text)
+std::string lowerCase(std::string text)
 {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z')
@@ -30,16 +30,16 @@ std::string LowerCase(std::string text)
 // earlier builds, which hashed the password in lower case.
 constexpr std::string_view kExactMarker = "exact:";
 
-bool Verifies(const std::string& stored, const std::string& typed)
+bool verifies(const std::string& stored, const std::string& typed)
 {
     return crypto_pwhash_str_verify(stored.c_str(), typed.data(), typed.size()) == 0;
 }
 
 } // namespace
 
-std::string fHashPassword(const std::string& password)
+std::string hashPassword(const std::string& password)
 {
-    if (!SodiumReady())
+    if (!sodiumReady())
         return {};
     const std::string plain = password.substr(0, kMaxPasswordLength);
     char hash[crypto_pwhash_STRBYTES];
@@ -49,30 +49,30 @@ std::string fHashPassword(const std::string& password)
     return std::string(kExactMarker) + hash;
 }
 
-bool fVerifyPassword(const std::string& typed, const std::string& stored)
+bool verifyPassword(const std::string& typed, const std::string& stored)
 {
     const bool exact = stored.starts_with(kExactMarker);
     const std::string hash = exact ? stored.substr(kExactMarker.size()) : stored;
-    if (!SodiumReady() || hash.empty() || hash.size() >= crypto_pwhash_STRBYTES)
+    if (!sodiumReady() || hash.empty() || hash.size() >= crypto_pwhash_STRBYTES)
         return false;
     // Only a hash this program wrote is accepted; anything else matches nothing.
     if (hash.rfind(crypto_pwhash_STRPREFIX, 0) != 0)
         return false;
-    if (Verifies(hash, typed))
+    if (verifies(hash, typed))
         return true;
     // An earlier build stored "Engineer" as the hash of "engineer": such a
     // hash still opens with the password as it was set.
-    const std::string lowered = LowerCase(typed);
-    return !exact && lowered != typed && Verifies(hash, lowered);
+    const std::string lowered = lowerCase(typed);
+    return !exact && lowered != typed && verifies(hash, lowered);
 }
 
-std::string fDefaultPassword() { return TALLYVOX_DEFAULT_PREFS_PASSWORD; }
+std::string defaultPassword() { return TALLYVOX_DEFAULT_PREFS_PASSWORD; }
 
-bool fCheckPreferencesPassword(const std::string& typed, const std::string* stored)
+bool checkPreferencesPassword(const std::string& typed, const std::string* stored)
 {
     if (!stored)
-        return typed == fDefaultPassword();
-    return fVerifyPassword(typed, *stored);
+        return typed == defaultPassword();
+    return verifyPassword(typed, *stored);
 }
 
 } // namespace tvx

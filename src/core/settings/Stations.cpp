@@ -54,19 +54,19 @@ constexpr const char* kLogComplete = "pConvertStationsInfo01: Conversion complet
 constexpr const char* kLogConvertedIn = " records converted in ";
 
 // prefix + index in at least two digits: "StnName_00", ..., "StnName_100".
-std::string StationKey(int column, int index)
+std::string stationKey(int column, int index)
 {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%2.2d", index);
     return std::string(kKeyPrefixes[column]) + digits;
 }
 
-bool IsBooleanColumn(int column)
+bool isBooleanColumn(int column)
 {
     return column == scUseInv || column == scObserveDST;
 }
 
-TGeneralDataValue ColumnDefault(int column)
+GeneralDataValue columnDefault(int column)
 {
     switch (column) {
     case scGUID: return std::string(kNullGUID);
@@ -78,7 +78,7 @@ TGeneralDataValue ColumnDefault(int column)
 }
 
 // Elapsed time as "nn:ss.zzz".
-std::string ElapsedText(std::chrono::steady_clock::duration elapsed)
+std::string elapsedText(std::chrono::steady_clock::duration elapsed)
 {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count();
     char text[32];
@@ -87,14 +87,14 @@ std::string ElapsedText(std::chrono::steady_clock::duration elapsed)
     return text;
 }
 
-bool IsTrimmed(char c)
+bool isTrimmed(char c)
 {
     return static_cast<unsigned char>(c) <= ' ';
 }
 
 } // namespace
 
-std::string fNewGUID()
+std::string newGUID()
 {
     thread_local std::mt19937_64 engine{[] {
         std::random_device device;
@@ -121,110 +121,110 @@ std::string fNewGUID()
     return guid;
 }
 
-TGeneralDataRecord NewStationRecord()
+GeneralDataRecord newStationRecord()
 {
-    TGeneralDataRecord row;
+    GeneralDataRecord row;
     for (int column = 0; column < scColumnCount; ++column)
-        row.SetValue(column, ColumnDefault(column));
+        row.setValue(column, columnDefault(column));
     return row;
 }
 
-void pLoadStationsInfo(TGeneralDataSet& stations, const std::string& fileName, const std::string& section,
+void loadStationsInfo(GeneralDataSet& stations, const std::string& fileName, const std::string& section,
                        bool append)
 {
     try {
-        const TvxMemIniFile ini(fileName);
-        int count = ini.ReadInteger(section, kCountKey, 0);
+        const BufferedIniFile ini(fileName);
+        int count = ini.readInteger(section, kCountKey, 0);
         if (count > kMaxStationCount)
             count = kMaxStationCount;
-        if (stations.Count() > 0) {
+        if (stations.count() > 0) {
             if (append) {
-                pLogEvent(kLogSource, kLogAppending + fileName + ".", llNormal);
+                logEvent(kLogSource, kLogAppending + fileName + ".", llNormal);
             } else {
-                stations.Clear();
-                pLogEvent(kLogSource, kLogReplacing + fileName + ".", llNormal);
+                stations.clear();
+                logEvent(kLogSource, kLogReplacing + fileName + ".", llNormal);
             }
         }
         if (count == 0)
             return;
         for (int i = 0; i < count; ++i) {
-            TGeneralDataRecord row;
+            GeneralDataRecord row;
             for (int column = 0; column < scColumnCount; ++column) {
-                const std::string key = StationKey(column, i);
-                if (IsBooleanColumn(column))
-                    row.SetValue(column, ini.ReadBool(section, key, false));
+                const std::string key = stationKey(column, i);
+                if (isBooleanColumn(column))
+                    row.setValue(column, ini.readBool(section, key, false));
                 else
-                    row.SetValue(column, ini.ReadString(section, key, std::get<std::string>(ColumnDefault(column))));
+                    row.setValue(column, ini.readString(section, key, std::get<std::string>(columnDefault(column))));
             }
-            stations.Add(std::move(row));
+            stations.add(std::move(row));
         }
-        stations.Sort(scName, TGeneralSortRule::LocaleNoCase);
-        pLogEvent(kLogSource, kLogLoaded + std::to_string(stations.Count()) + kLogRecordsEnd, llDebug);
+        stations.sort(scName, GeneralSortRule::LocaleNoCase);
+        logEvent(kLogSource, kLogLoaded + std::to_string(stations.count()) + kLogRecordsEnd, llDebug);
     } catch (...) {
         // Problems of the file show up as defaults; nothing escapes.
     }
 }
 
-bool pSaveStationsInfo(const TGeneralDataSet& stations, const std::string& fileName, const std::string& section)
+bool saveStationsInfo(const GeneralDataSet& stations, const std::string& fileName, const std::string& section)
 {
     try {
-        TvxMemIniFile ini(fileName);
-        ini.EraseSection(section);
-        const int count = stations.Count();
+        BufferedIniFile ini(fileName);
+        ini.eraseSection(section);
+        const int count = stations.count();
         if (count > 0) {
-            ini.WriteInteger(section, kCountKey, count);
+            ini.writeInteger(section, kCountKey, count);
             for (int i = 0; i < count; ++i) {
-                const TGeneralDataRecord& row = stations.Row(i);
+                const GeneralDataRecord& row = stations.Row(i);
                 for (int column = 0; column < scColumnCount; ++column) {
-                    const std::string key = StationKey(column, i);
-                    if (IsBooleanColumn(column))
-                        ini.WriteBool(section, key, row.Boolean(column));
+                    const std::string key = stationKey(column, i);
+                    if (isBooleanColumn(column))
+                        ini.writeBool(section, key, row.boolean(column));
                     else
-                        ini.WriteString(section, key, row.Text(column));
+                        ini.writeString(section, key, row.text(column));
                 }
             }
         }
-        const bool written = ini.UpdateFile();
+        const bool written = ini.updateFile();
         if (count > 0)
-            pLogEvent(kLogSource, kLogSaved + std::to_string(count) + kLogRecordsEnd, llDebug);
+            logEvent(kLogSource, kLogSaved + std::to_string(count) + kLogRecordsEnd, llDebug);
         return written;
     } catch (...) {
         return false;
     }
 }
 
-bool fOldStationInfoExists(const std::string& settingsFile)
+bool oldStationInfoExists(const std::string& settingsFile)
 {
     try {
-        const TvxIniFile ini(settingsFile);
-        return ini.ValueExists(kGeneralSection, kOldCountKey) && ini.SectionExists(kOldFirstSection);
+        const IniFile ini(settingsFile);
+        return ini.valueExists(kGeneralSection, kOldCountKey) && ini.sectionExists(kOldFirstSection);
     } catch (...) {
         return false;
     }
 }
 
-bool pConvertStationsInfo01(TGeneralDataSet& stations, const std::string& settingsFile, std::string& message,
+bool convertStationsInfo01(GeneralDataSet& stations, const std::string& settingsFile, std::string& message,
                             bool removeOld)
 {
     const auto started = std::chrono::steady_clock::now();
     bool result = true;
     message.clear();
     try {
-        auto ini = std::make_unique<TvxMemIniFile>(settingsFile);
-        pLogEvent(kLogSource, kLogConverting, llNormal);
+        auto ini = std::make_unique<BufferedIniFile>(settingsFile);
+        logEvent(kLogSource, kLogConverting, llNormal);
 
-        int count = ini->ReadInteger(kGeneralSection, kOldCountKey, 0);
+        int count = ini->readInteger(kGeneralSection, kOldCountKey, 0);
         if (count > kMaxStationCount)
             count = kMaxStationCount;
         if (count > 0) {
-            stations.Clear();
+            stations.clear();
             for (int k = 1; k <= count; ++k) {
                 const std::string section = std::to_string(k);
-                TGeneralDataRecord row;
-                row.SetValue(scGUID, fNewGUID());
+                GeneralDataRecord row;
+                row.setValue(scGUID, newGUID());
                 for (int column = scName; column < scColumnCount; ++column) {
-                    if (IsBooleanColumn(column)) {
-                        row.SetValue(column, ini->ReadBool(section, kOldKeys[column], false));
+                    if (isBooleanColumn(column)) {
+                        row.setValue(column, ini->readBool(section, kOldKeys[column], false));
                         continue;
                     }
                     std::string def;
@@ -232,80 +232,80 @@ bool pConvertStationsInfo01(TGeneralDataSet& stations, const std::string& settin
                         def = kUnknownStationName;
                     else if (column == scID)
                         def = kOldDefaultCallLetters;
-                    row.SetValue(column, ini->ReadString(section, kOldKeys[column], def));
+                    row.setValue(column, ini->readString(section, kOldKeys[column], def));
                 }
-                stations.Add(std::move(row));
+                stations.add(std::move(row));
             }
             if (removeOld) {
-                pLogEvent(kLogSource, kLogRemoving, llNormal);
+                logEvent(kLogSource, kLogRemoving, llNormal);
                 for (int k = 1; k <= count; ++k)
-                    ini->EraseSection(std::to_string(k));
-                ini->DeleteKey(kGeneralSection, kOldCountKey);
+                    ini->eraseSection(std::to_string(k));
+                ini->deleteKey(kGeneralSection, kOldCountKey);
             } else {
-                pLogEvent(kLogSource, kLogNotRemoved, llNormal);
+                logEvent(kLogSource, kLogNotRemoved, llNormal);
             }
-            ini->UpdateFile();
+            ini->updateFile();
         } else {
             // A count of 0, or one below 0 that names no section either.
-            if (ini->ValueExists(kGeneralSection, kOldCountKey)) {
-                ini->DeleteKey(kGeneralSection, kOldCountKey);
-                ini->UpdateFile();
+            if (ini->valueExists(kGeneralSection, kOldCountKey)) {
+                ini->deleteKey(kGeneralSection, kOldCountKey);
+                ini->updateFile();
             }
-            pLogEvent(kLogSource, kLogNothing, llNormal);
+            logEvent(kLogSource, kLogNothing, llNormal);
             message = kMsgNothing;
             result = false;
         }
 
-        if (stations.Count() > 0) {
-            stations.Sort(scName, TGeneralSortRule::LocaleNoCase);
-            const std::string defaultName = ini->ReadString(kGeneralSection, kDefaultStationKey, "");
+        if (stations.count() > 0) {
+            stations.sort(scName, GeneralSortRule::LocaleNoCase);
+            const std::string defaultName = ini->readString(kGeneralSection, kDefaultStationKey, "");
             if (defaultName.empty()) {
-                pLogEvent(kLogSource, kLogNoDefault, llNormal);
+                logEvent(kLogSource, kLogNoDefault, llNormal);
             } else {
-                const int index = stations.Find(scName, defaultName);
+                const int index = stations.find(scName, defaultName);
                 if (index < 0) {
-                    pLogEvent(kLogSource, kLogNoGUID + defaultName + kLogNoGUIDEnd, llNormal);
+                    logEvent(kLogSource, kLogNoGUID + defaultName + kLogNoGUIDEnd, llNormal);
                     message = kMsgNoGUID + defaultName + kMsgNoGUIDEnd;
                     result = false;
                 } else {
-                    const std::string guid = stations.Row(index).Text(scGUID);
-                    ini->WriteString(kGeneralSection, kDefaultStationGUIDKey, guid);
-                    ini->UpdateFile();
-                    pLogEvent(kLogSource, kLogGUIDWritten + guid + "]", llNormal);
+                    const std::string guid = stations.Row(index).text(scGUID);
+                    ini->writeString(kGeneralSection, kDefaultStationGUIDKey, guid);
+                    ini->updateFile();
+                    logEvent(kLogSource, kLogGUIDWritten + guid + "]", llNormal);
                 }
             }
             // The station save reads the file afresh: close this copy first.
             ini.reset();
-            pSaveStationsInfo(stations, settingsFile, kStationsSection);
+            saveStationsInfo(stations, settingsFile, kStationsSection);
         }
     } catch (...) {
         result = false;
     }
-    pLogEvent(kLogSource,
-              kLogComplete + std::to_string(stations.Count()) + kLogConvertedIn +
-                  ElapsedText(std::chrono::steady_clock::now() - started),
+    logEvent(kLogSource,
+              kLogComplete + std::to_string(stations.count()) + kLogConvertedIn +
+                  elapsedText(std::chrono::steady_clock::now() - started),
               llNormal);
     return result;
 }
 
-int fFindStationByGUID(const TGeneralDataSet& stations, const std::string& guid)
+int findStationByGUID(const GeneralDataSet& stations, const std::string& guid)
 {
-    if (guid.empty() || CompareTextNoCase(guid, kNullGUID) == 0)
+    if (guid.empty() || compareTextNoCase(guid, kNullGUID) == 0)
         return -1;
-    for (int i = 0; i < stations.Count(); ++i) {
-        if (CompareTextNoCase(stations.Row(i).Text(scGUID), guid) == 0)
+    for (int i = 0; i < stations.count(); ++i) {
+        if (compareTextNoCase(stations.Row(i).text(scGUID), guid) == 0)
             return i;
     }
     return -1;
 }
 
-std::string fStationFileCode(const std::string& stationNo)
+std::string stationFileCode(const std::string& stationNo)
 {
     std::size_t first = 0;
     std::size_t last = stationNo.size();
-    while (first < last && IsTrimmed(stationNo[first]))
+    while (first < last && isTrimmed(stationNo[first]))
         ++first;
-    while (last > first && IsTrimmed(stationNo[last - 1]))
+    while (last > first && isTrimmed(stationNo[last - 1]))
         --last;
     const std::string number = stationNo.substr(first, last - first);
     // Characters, not bytes: a UTF-8 sequence counts as one.

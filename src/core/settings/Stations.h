@@ -1,11 +1,11 @@
 #pragma once
-// Stations: the station list (a TGeneralDataSet of station rows), its load and
+// Stations: the station list (a GeneralDataSet of station rows), its load and
 // save in a section of the settings file or of an exported ".stns" file, the
 // conversion of the first-generation station layout, and the station file
 // code that names a station's audit files.
 //
 // The busy cursor during the conversion is left to the caller: it shows it
-// around the call to pConvertStationsInfo01, which returns on every path.
+// around the call to convertStationsInfo01, which returns on every path.
 
 #include <string>
 
@@ -14,7 +14,7 @@
 namespace tvx {
 
 // Columns of a station row, in the order of the station editor's rows.
-enum TStationColumn : int {
+enum StationColumn : int {
     scGUID = 0,         // GUID text; identity of the station, never changed
     scName = 1,         // display name; the list is sorted by it
     scID = 2,           // call letters
@@ -37,37 +37,37 @@ inline constexpr const char* kUnknownStationName = "Unknown Station";
 inline constexpr const char* kNullGUID = "{00000000-0000-0000-0000-000000000000}";
 
 // A new random GUID, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper-case hex.
-std::string fNewGUID();
+std::string newGUID();
 
 // A station row with every column at its load default.
-TGeneralDataRecord NewStationRecord();
+GeneralDataRecord newStationRecord();
 
 // Reads the stations of the section into the list: appended to the rows there,
 // or replacing them; then sorts the list by name.
-void pLoadStationsInfo(TGeneralDataSet& stations, const std::string& fileName, const std::string& section,
+void loadStationsInfo(GeneralDataSet& stations, const std::string& fileName, const std::string& section,
                        bool append);
 // Writes the whole list into the section, replacing what was there; an empty
 // list leaves the file without the section. False when the file could not be
 // written.
-bool pSaveStationsInfo(const TGeneralDataSet& stations, const std::string& fileName, const std::string& section);
+bool saveStationsInfo(const GeneralDataSet& stations, const std::string& fileName, const std::string& section);
 
 // True when the settings file holds the first-generation station layout.
-bool fOldStationInfoExists(const std::string& settingsFile);
+bool oldStationInfoExists(const std::string& settingsFile);
 // Converts the first-generation layout of the settings file into the station
 // list and its Stations section, giving every station a new GUID, and sets the
 // default station's GUID. False, with a message for the user, when there was
 // nothing to convert or the default station was not found; the stations found
 // are converted and saved in either case.
-bool pConvertStationsInfo01(TGeneralDataSet& stations, const std::string& settingsFile, std::string& message,
+bool convertStationsInfo01(GeneralDataSet& stations, const std::string& settingsFile, std::string& message,
                             bool removeOld);
 
 // The index of the station with this GUID (letters in any case); -1 when none,
 // and always for an empty or null GUID.
-int fFindStationByGUID(const TGeneralDataSet& stations, const std::string& guid);
+int findStationByGUID(const GeneralDataSet& stations, const std::string& guid);
 
 // The two characters of an audit file name that identify the station: from the
 // station number without surrounding blanks and control characters, "ZZ" when
 // empty, "S" + the character when it is one, else its first two characters.
-std::string fStationFileCode(const std::string& stationNo);
+std::string stationFileCode(const std::string& stationNo);
 
 } // namespace tvx

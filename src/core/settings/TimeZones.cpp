@@ -31,20 +31,20 @@ constexpr std::size_t kMaxKeyName = 100;
 constexpr std::size_t kMaxDisplayName = 100;
 constexpr std::size_t kMaxKeyPath = 255;
 
-std::string ToUtf8(const icu::UnicodeString& text)
+std::string toUtf8(const icu::UnicodeString& text)
 {
     std::string result;
     text.toUTF8String(result);
     return result;
 }
 
-icu::UnicodeString FromUtf8(const std::string& text)
+icu::UnicodeString fromUtf8(const std::string& text)
 {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
 // The first n characters (code points) of UTF-8 text.
-std::string CutChars(const std::string& text, std::size_t n)
+std::string cutChars(const std::string& text, std::size_t n)
 {
     std::size_t chars = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -55,20 +55,20 @@ std::string CutChars(const std::string& text, std::size_t n)
 }
 
 // 00:00 UTC on the first of January of the year, in ICU milliseconds.
-UDate YearStartUtc(int year)
+UDate yearStartUtc(int year)
 {
-    return static_cast<UDate>(DateTimeToUnixSecs(EncodeDate(year, 1, 1))) * 1000.0;
+    return static_cast<UDate>(dateTimeToUnixSecs(encodeDate(year, 1, 1))) * 1000.0;
 }
 
-int CurrentYear()
+int currentYear()
 {
     const auto now = std::chrono::system_clock::now();
     const auto secs = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
-    return DecodeDateTime(UnixSecsToDateTime(secs)).Year;
+    return decodeDateTime(unixSecsToDateTime(secs)).Year;
 }
 
 // The wall-clock date and time of a moment at the given offset from UTC.
-TDateTimeParts WallTime(UDate utc, int32_t offsetMs)
+DateTimeParts wallTime(UDate utc, int32_t offsetMs)
 {
     const auto wallMs = static_cast<int64_t>(std::floor(utc)) + offsetMs;
     int64_t secs = wallMs / 1000;
@@ -77,18 +77,18 @@ TDateTimeParts WallTime(UDate utc, int32_t offsetMs)
         ms += 1000;
         --secs;
     }
-    TDateTimeParts parts = DecodeDateTime(UnixSecsToDateTime(secs));
+    DateTimeParts parts = decodeDateTime(unixSecsToDateTime(secs));
     parts.Millisecond = static_cast<int>(ms);
     return parts;
 }
 
-TSystemTime FixedDate(const TDateTimeParts& p)
+SystemTime fixedDate(const DateTimeParts& p)
 {
-    TSystemTime t;
+    SystemTime t;
     t.Year = static_cast<uint16_t>(p.Year);
     t.Month = static_cast<uint16_t>(p.Month);
     t.Day = static_cast<uint16_t>(p.Day);
-    t.DayOfWeek = static_cast<uint16_t>(DayOfWeek(EncodeDate(p.Year, p.Month, p.Day)) - 1);
+    t.DayOfWeek = static_cast<uint16_t>(dayOfWeek(encodeDate(p.Year, p.Month, p.Day)) - 1);
     t.Hour = static_cast<uint16_t>(p.Hour);
     t.Minute = static_cast<uint16_t>(p.Minute);
     t.Second = static_cast<uint16_t>(p.Second);
@@ -97,10 +97,10 @@ TSystemTime FixedDate(const TDateTimeParts& p)
 }
 
 // The occurrence (1 to 4, 5 = last) that a date rule names, 0 when it names none.
-int RuleOccurrence(const icu::DateTimeRule& rule, int year)
+int ruleOccurrence(const icu::DateTimeRule& rule, int year)
 {
     const int dom = rule.getRuleDayOfMonth();
-    const int monthLength = DaysInMonth(year, rule.getRuleMonth() + 1);
+    const int monthLength = daysInMonth(year, rule.getRuleMonth() + 1);
     switch (rule.getDateRuleType()) {
     case icu::DateTimeRule::DOW: {
         const int week = rule.getRuleWeekInMonth();
@@ -123,19 +123,19 @@ int RuleOccurrence(const icu::DateTimeRule& rule, int year)
 
 // A transition of the year as a SYSTEMTIME: the rule's weekday occurrence when
 // it gives the transition's date, else the fixed date.
-TSystemTime RuleDate(const icu::DateTimeRule& rule, int year, const TDateTimeParts& wall)
+SystemTime ruleDate(const icu::DateTimeRule& rule, int year, const DateTimeParts& wall)
 {
-    TSystemTime t = FixedDate(wall);
-    const int occurrence = RuleOccurrence(rule, year);
+    SystemTime t = fixedDate(wall);
+    const int occurrence = ruleOccurrence(rule, year);
     if (occurrence != 0 && wall.Year == year && wall.Month == rule.getRuleMonth() + 1 &&
-        NthWeekdayOfMonth(year, wall.Month, occurrence, t.DayOfWeek + 1) == EncodeDate(wall.Year, wall.Month, wall.Day)) {
+        nthWeekdayOfMonth(year, wall.Month, occurrence, t.DayOfWeek + 1) == encodeDate(wall.Year, wall.Month, wall.Day)) {
         t.Year = 0;
         t.Day = static_cast<uint16_t>(occurrence);
     }
     return t;
 }
 
-bool IsDaylightSwitch(const icu::TimeZoneTransition& tr, bool toDaylight)
+bool isDaylightSwitch(const icu::TimeZoneTransition& tr, bool toDaylight)
 {
     const bool fromDst = tr.getFrom()->getDSTSavings() != 0;
     const bool toDst = tr.getTo()->getDSTSavings() != 0;
@@ -143,24 +143,24 @@ bool IsDaylightSwitch(const icu::TimeZoneTransition& tr, bool toDaylight)
 }
 
 // Where the rule starts in the year, provided the zone really switches then.
-bool RuleTransitionInYear(const icu::BasicTimeZone& zone, const icu::AnnualTimeZoneRule& rule, int year,
+bool ruleTransitionInYear(const icu::BasicTimeZone& zone, const icu::AnnualTimeZoneRule& rule, int year,
                           int32_t prevRaw, int32_t prevDst, bool toDaylight, UDate& when)
 {
     if (!rule.getStartInYear(year, prevRaw, prevDst, when))
         return false;
     icu::TimeZoneTransition tr;
-    return zone.getNextTransition(when, true, tr) && tr.getTime() == when && IsDaylightSwitch(tr, toDaylight);
+    return zone.getNextTransition(when, true, tr) && tr.getTime() == when && isDaylightSwitch(tr, toDaylight);
 }
 
 // The year's rule from ICU's annual rule pair near the start of the year; false
 // when the pair does not describe the year's actual transitions.
-bool RulesFromAnnualPair(const icu::BasicTimeZone& zone, int year, TTimeZoneInformation& info)
+bool rulesFromAnnualPair(const icu::BasicTimeZone& zone, int year, TimeZoneInformation& info)
 {
     UErrorCode status = U_ZERO_ERROR;
     icu::InitialTimeZoneRule* initialRaw = nullptr;
     icu::AnnualTimeZoneRule* stdRaw = nullptr;
     icu::AnnualTimeZoneRule* dstRaw = nullptr;
-    zone.getSimpleRulesNear(YearStartUtc(year), initialRaw, stdRaw, dstRaw, status);
+    zone.getSimpleRulesNear(yearStartUtc(year), initialRaw, stdRaw, dstRaw, status);
     const std::unique_ptr<icu::InitialTimeZoneRule> initial(initialRaw);
     const std::unique_ptr<icu::AnnualTimeZoneRule> stdRule(stdRaw);
     const std::unique_ptr<icu::AnnualTimeZoneRule> dstRule(dstRaw);
@@ -170,40 +170,40 @@ bool RulesFromAnnualPair(const icu::BasicTimeZone& zone, int year, TTimeZoneInfo
     const int32_t raw = dstRule->getRawOffset();
     const int32_t savings = dstRule->getDSTSavings();
     UDate daylightStart = 0, standardStart = 0;
-    if (!RuleTransitionInYear(zone, *dstRule, year, raw, stdRule->getDSTSavings(), true, daylightStart) ||
-        !RuleTransitionInYear(zone, *stdRule, year, raw, savings, false, standardStart))
+    if (!ruleTransitionInYear(zone, *dstRule, year, raw, stdRule->getDSTSavings(), true, daylightStart) ||
+        !ruleTransitionInYear(zone, *stdRule, year, raw, savings, false, standardStart))
         return false;
 
     info.Bias = static_cast<int32_t>(-raw / kMsPerMinute);
     info.DaylightBias = static_cast<int32_t>(-savings / kMsPerMinute);
-    info.DaylightDate = RuleDate(*dstRule->getRule(), year, WallTime(daylightStart, raw));
-    info.StandardDate = RuleDate(*stdRule->getRule(), year, WallTime(standardStart, raw + savings));
+    info.DaylightDate = ruleDate(*dstRule->getRule(), year, wallTime(daylightStart, raw));
+    info.StandardDate = ruleDate(*stdRule->getRule(), year, wallTime(standardStart, raw + savings));
     return true;
 }
 
 // The year's rule from the zone's actual transitions, as fixed dates. Used
 // where no annual rule pair fits the year: daylight saving begins or ends for
 // good, or the zone has none.
-void RulesFromTransitions(const icu::BasicTimeZone& zone, int year, TTimeZoneInformation& info)
+void rulesFromTransitions(const icu::BasicTimeZone& zone, int year, TimeZoneInformation& info)
 {
-    const UDate from = YearStartUtc(year) - 2 * kMsPerDay;
-    const UDate to = YearStartUtc(year + 1) + 2 * kMsPerDay;
-    std::optional<TSystemTime> daylightDate, standardDate;
+    const UDate from = yearStartUtc(year) - 2 * kMsPerDay;
+    const UDate to = yearStartUtc(year + 1) + 2 * kMsPerDay;
+    std::optional<SystemTime> daylightDate, standardDate;
     int32_t raw = 0, savings = 0;
     icu::TimeZoneTransition tr;
     UDate t = from;
     for (int guard = 0; guard < 64 && zone.getNextTransition(t, false, tr) && tr.getTime() < to; ++guard) {
         t = tr.getTime();
         const icu::TimeZoneRule* before = tr.getFrom();
-        const TDateTimeParts wall = WallTime(t, before->getRawOffset() + before->getDSTSavings());
+        const DateTimeParts wall = wallTime(t, before->getRawOffset() + before->getDSTSavings());
         if (wall.Year != year)
             continue;
-        if (!daylightDate && IsDaylightSwitch(tr, true)) {
-            daylightDate = FixedDate(wall);
+        if (!daylightDate && isDaylightSwitch(tr, true)) {
+            daylightDate = fixedDate(wall);
             raw = before->getRawOffset();
             savings = tr.getTo()->getDSTSavings();
-        } else if (!standardDate && IsDaylightSwitch(tr, false)) {
-            standardDate = FixedDate(wall);
+        } else if (!standardDate && isDaylightSwitch(tr, false)) {
+            standardDate = fixedDate(wall);
             raw = before->getRawOffset();
             savings = before->getDSTSavings();
         }
@@ -212,16 +212,16 @@ void RulesFromTransitions(const icu::BasicTimeZone& zone, int year, TTimeZoneInf
     if (!daylightDate && !standardDate) {
         int32_t rawNow = 0, dstNow = 0;
         UErrorCode status = U_ZERO_ERROR;
-        zone.getOffset(YearStartUtc(year) + 182 * kMsPerDay, false, rawNow, dstNow, status);
+        zone.getOffset(yearStartUtc(year) + 182 * kMsPerDay, false, rawNow, dstNow, status);
         info.Bias = U_SUCCESS(status) ? static_cast<int32_t>(-rawNow / kMsPerMinute) : 0;
         return;
     }
     // The year begins in daylight time: it started on the last day of the year before.
     if (!daylightDate)
-        daylightDate = FixedDate(TDateTimeParts{year - 1, 12, 31, 0, 0, 0, 0});
+        daylightDate = fixedDate(DateTimeParts{year - 1, 12, 31, 0, 0, 0, 0});
     // The year ends in daylight time: standard time resumes after the year.
     if (!standardDate)
-        standardDate = FixedDate(TDateTimeParts{year + 1, 1, 1, 0, 0, 0, 0});
+        standardDate = fixedDate(DateTimeParts{year + 1, 1, 1, 0, 0, 0, 0});
     info.Bias = static_cast<int32_t>(-raw / kMsPerMinute);
     info.DaylightBias = static_cast<int32_t>(-savings / kMsPerMinute);
     info.DaylightDate = *daylightDate;
@@ -229,17 +229,17 @@ void RulesFromTransitions(const icu::BasicTimeZone& zone, int year, TTimeZoneInf
 }
 
 // English long name of the zone; empty when ICU has none.
-std::string ZoneName(const icu::TimeZoneNames* names, const icu::UnicodeString& zoneId, UTimeZoneNameType type,
+std::string zoneName(const icu::TimeZoneNames* names, const icu::UnicodeString& zoneId, UTimeZoneNameType type,
                      UDate date)
 {
     if (!names)
         return {};
     icu::UnicodeString name;
     names->getDisplayName(zoneId, type, date, name);
-    return ToUtf8(name);
+    return toUtf8(name);
 }
 
-std::unique_ptr<icu::TimeZoneNames> EnglishNames()
+std::unique_ptr<icu::TimeZoneNames> englishNames()
 {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::TimeZoneNames> names(icu::TimeZoneNames::createInstance(icu::Locale::getEnglish(), status));
@@ -250,30 +250,30 @@ std::unique_ptr<icu::TimeZoneNames> EnglishNames()
 
 // The name shown after the offset: the generic name ("Eastern Time"), else the
 // standard name, else the zone's city, else the key name.
-std::string BaseDisplayName(const icu::TimeZoneNames* names, const icu::UnicodeString& zoneId, UDate date,
+std::string baseDisplayName(const icu::TimeZoneNames* names, const icu::UnicodeString& zoneId, UDate date,
                             const std::string& keyName)
 {
-    std::string name = ZoneName(names, zoneId, UTZNM_LONG_GENERIC, date);
+    std::string name = zoneName(names, zoneId, UTZNM_LONG_GENERIC, date);
     if (name.empty())
-        name = ZoneName(names, zoneId, UTZNM_LONG_STANDARD, date);
+        name = zoneName(names, zoneId, UTZNM_LONG_STANDARD, date);
     if (name.empty() && names) {
         icu::UnicodeString city;
         names->getExemplarLocationName(zoneId, city);
-        name = ToUtf8(city);
+        name = toUtf8(city);
     }
     return name.empty() ? keyName : name;
 }
 
-struct TCatalogZone {
+struct CatalogZone {
     std::string KeyName;    // Windows identifier
     std::string ZoneId;     // its primary ICU zone
     bool SharedName = false; // other keys have the same display name: add the city
     bool IcuKey = false;     // the key name is an ICU zone identifier, not a catalog key
 };
 
-std::vector<TCatalogZone> BuildCatalog()
+std::vector<CatalogZone> buildCatalog()
 {
-    std::vector<TCatalogZone> catalog;
+    std::vector<CatalogZone> catalog;
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::StringEnumeration> ids(
         icu::TimeZone::createTimeZoneIDEnumeration(UCAL_ZONE_TYPE_CANONICAL, nullptr, nullptr, status));
@@ -285,56 +285,56 @@ std::vector<TCatalogZone> BuildCatalog()
         UErrorCode s = U_ZERO_ERROR;
         icu::TimeZone::getWindowsID(*id, windowsId, s);
         if (U_SUCCESS(s) && !windowsId.isEmpty())
-            keys[ToUtf8(windowsId)] = true;
+            keys[toUtf8(windowsId)] = true;
     }
 
-    const std::unique_ptr<icu::TimeZoneNames> names = EnglishNames();
-    const UDate reference = YearStartUtc(2020);
+    const std::unique_ptr<icu::TimeZoneNames> names = englishNames();
+    const UDate reference = yearStartUtc(2020);
     std::map<std::string, int> nameCount;
     std::vector<std::string> baseNames;
     for (const auto& [key, unused] : keys) {
         icu::UnicodeString zoneId;
         UErrorCode s = U_ZERO_ERROR;
-        icu::TimeZone::getIDForWindowsID(FromUtf8(key), "001", zoneId, s);
+        icu::TimeZone::getIDForWindowsID(fromUtf8(key), "001", zoneId, s);
         if (U_FAILURE(s) || zoneId.isEmpty())
             continue;
-        catalog.push_back({key, ToUtf8(zoneId), false, false});
-        baseNames.push_back(BaseDisplayName(names.get(), zoneId, reference, key));
+        catalog.push_back({key, toUtf8(zoneId), false, false});
+        baseNames.push_back(baseDisplayName(names.get(), zoneId, reference, key));
         ++nameCount[baseNames.back()];
     }
     for (std::size_t i = 0; i < catalog.size(); ++i)
         catalog[i].SharedName = nameCount[baseNames[i]] > 1;
-    std::stable_sort(catalog.begin(), catalog.end(), [](const TCatalogZone& a, const TCatalogZone& b) {
-        return CompareTextNoCase(a.KeyName, b.KeyName) < 0;
+    std::stable_sort(catalog.begin(), catalog.end(), [](const CatalogZone& a, const CatalogZone& b) {
+        return compareTextNoCase(a.KeyName, b.KeyName) < 0;
     });
     return catalog;
 }
 
-const std::vector<TCatalogZone>& Catalog()
+const std::vector<CatalogZone>& zoneCatalog()
 {
-    static const std::vector<TCatalogZone> catalog = BuildCatalog();
+    static const std::vector<CatalogZone> catalog = buildCatalog();
     return catalog;
 }
 
 // The zone a key name stands for: a catalog key (any case) or an ICU zone identifier.
-std::optional<TCatalogZone> ResolveKey(const std::string& keyName)
+std::optional<CatalogZone> resolveKey(const std::string& keyName)
 {
     if (keyName.empty())
         return std::nullopt;
-    for (const TCatalogZone& zone : Catalog()) {
-        if (CompareTextNoCase(zone.KeyName, keyName) == 0)
+    for (const CatalogZone& zone : zoneCatalog()) {
+        if (compareTextNoCase(zone.KeyName, keyName) == 0)
             return zone;
     }
     icu::UnicodeString canonical;
     UBool isSystemId = false;
     UErrorCode status = U_ZERO_ERROR;
-    icu::TimeZone::getCanonicalID(FromUtf8(keyName), canonical, isSystemId, status);
+    icu::TimeZone::getCanonicalID(fromUtf8(keyName), canonical, isSystemId, status);
     if (U_FAILURE(status) || !isSystemId || canonical == icu::UnicodeString(u"Etc/Unknown"))
         return std::nullopt;
-    return TCatalogZone{keyName, keyName, false, true};
+    return CatalogZone{keyName, keyName, false, true};
 }
 
-std::string OffsetText(int32_t bias)
+std::string offsetText(int32_t bias)
 {
     const int32_t offset = -bias;
     const int32_t magnitude = offset < 0 ? -offset : offset;
@@ -343,83 +343,83 @@ std::string OffsetText(int32_t bias)
     return text;
 }
 
-bool ReadZone(const TCatalogZone& key, int year, TTimeZoneInformation& info, std::string& displayName)
+bool readZone(const CatalogZone& key, int year, TimeZoneInformation& info, std::string& displayName)
 {
-    info = TTimeZoneInformation{};
+    info = TimeZoneInformation{};
     displayName.clear();
     if (year == 0)
-        year = CurrentYear();
+        year = currentYear();
     if (year < 1 || year > 9999)
         return false;
-    const icu::UnicodeString zoneId = FromUtf8(key.ZoneId);
+    const icu::UnicodeString zoneId = fromUtf8(key.ZoneId);
     const std::unique_ptr<icu::TimeZone> tz(icu::TimeZone::createTimeZone(zoneId));
     const auto* zone = dynamic_cast<const icu::BasicTimeZone*>(tz.get());
     if (!zone)
         return false;
 
-    if (!RulesFromAnnualPair(*zone, year, info))
-        RulesFromTransitions(*zone, year, info);
+    if (!rulesFromAnnualPair(*zone, year, info))
+        rulesFromTransitions(*zone, year, info);
 
-    const std::unique_ptr<icu::TimeZoneNames> names = EnglishNames();
-    const UDate midYear = YearStartUtc(year) + 182 * kMsPerDay;
-    info.StandardName = ZoneName(names.get(), zoneId, UTZNM_LONG_STANDARD, midYear);
-    info.DaylightName = ZoneName(names.get(), zoneId, UTZNM_LONG_DAYLIGHT, midYear);
+    const std::unique_ptr<icu::TimeZoneNames> names = englishNames();
+    const UDate midYear = yearStartUtc(year) + 182 * kMsPerDay;
+    info.StandardName = zoneName(names.get(), zoneId, UTZNM_LONG_STANDARD, midYear);
+    info.DaylightName = zoneName(names.get(), zoneId, UTZNM_LONG_DAYLIGHT, midYear);
     icu::UnicodeString fallback;
     if (info.StandardName.empty())
-        info.StandardName = ToUtf8(tz->getDisplayName(false, icu::TimeZone::LONG, icu::Locale::getEnglish(), fallback));
+        info.StandardName = toUtf8(tz->getDisplayName(false, icu::TimeZone::LONG, icu::Locale::getEnglish(), fallback));
     if (info.DaylightName.empty())
-        info.DaylightName = ToUtf8(tz->getDisplayName(true, icu::TimeZone::LONG, icu::Locale::getEnglish(), fallback));
+        info.DaylightName = toUtf8(tz->getDisplayName(true, icu::TimeZone::LONG, icu::Locale::getEnglish(), fallback));
 
-    displayName = OffsetText(info.Bias) + " " + BaseDisplayName(names.get(), zoneId, midYear, key.KeyName);
+    displayName = offsetText(info.Bias) + " " + baseDisplayName(names.get(), zoneId, midYear, key.KeyName);
     if (key.SharedName && names) {
         icu::UnicodeString city;
         names->getExemplarLocationName(zoneId, city);
         if (!city.isEmpty())
-            displayName += " (" + ToUtf8(city) + ")";
+            displayName += " (" + toUtf8(city) + ")";
     }
     return true;
 }
 
-std::string HostZoneId()
+std::string hostZoneId()
 {
     const std::unique_ptr<icu::TimeZone> host(icu::TimeZone::detectHostTimeZone());
     icu::UnicodeString id;
     if (host)
         host->getID(id);
-    return ToUtf8(id);
+    return toUtf8(id);
 }
 
 } // namespace
 
-bool fGetTimeZoneInfo(const std::string& keyName, int year, TTimeZoneInformation& info)
+bool getTimeZoneInfo(const std::string& keyName, int year, TimeZoneInformation& info)
 {
-    info = TTimeZoneInformation{};
+    info = TimeZoneInformation{};
     try {
-        const std::optional<TCatalogZone> key = ResolveKey(keyName);
+        const std::optional<CatalogZone> key = resolveKey(keyName);
         std::string displayName;
-        if (key && ReadZone(*key, year, info, displayName))
+        if (key && readZone(*key, year, info, displayName))
             return true;
     } catch (...) {
     }
-    info = TTimeZoneInformation{};
+    info = TimeZoneInformation{};
     return false;
 }
 
-bool fLoadTimeZoneList(std::vector<TTimeZoneEntry>& list, int year)
+bool loadTimeZoneList(std::vector<TimeZoneEntry>& list, int year)
 {
     list.clear();
     try {
-        const std::vector<TCatalogZone>& catalog = Catalog();
+        const std::vector<CatalogZone>& catalog = zoneCatalog();
         if (catalog.empty())
             return false;
-        for (const TCatalogZone& key : catalog) {
-            TTimeZoneEntry entry;
+        for (const CatalogZone& key : catalog) {
+            TimeZoneEntry entry;
             std::string displayName;
-            if (!ReadZone(key, year, entry.Info, displayName))
+            if (!readZone(key, year, entry.Info, displayName))
                 continue;
-            entry.KeyName = CutChars(key.KeyName, kMaxKeyName);
-            entry.DisplayName = CutChars(displayName, kMaxDisplayName);
-            entry.KeyPath = CutChars(key.ZoneId, kMaxKeyPath);
+            entry.KeyName = cutChars(key.KeyName, kMaxKeyName);
+            entry.DisplayName = cutChars(displayName, kMaxDisplayName);
+            entry.KeyPath = cutChars(key.ZoneId, kMaxKeyPath);
             list.push_back(std::move(entry));
         }
         return true;
@@ -429,23 +429,23 @@ bool fLoadTimeZoneList(std::vector<TTimeZoneEntry>& list, int year)
     }
 }
 
-bool fTimeZoneOrderLess(const TTimeZoneEntry& a, const TTimeZoneEntry& b)
+bool timeZoneOrderLess(const TimeZoneEntry& a, const TimeZoneEntry& b)
 {
     if (a.Info.Bias != b.Info.Bias)
         return a.Info.Bias > b.Info.Bias;
-    return CompareTextNoCase(a.DisplayName, b.DisplayName) < 0;
+    return compareTextNoCase(a.DisplayName, b.DisplayName) < 0;
 }
 
-void pSortTimeZoneList(std::vector<TTimeZoneEntry>& list)
+void sortTimeZoneList(std::vector<TimeZoneEntry>& list)
 {
-    std::stable_sort(list.begin(), list.end(), fTimeZoneOrderLess);
+    std::stable_sort(list.begin(), list.end(), timeZoneOrderLess);
 }
 
-int fLocalTimeZoneIndex(const std::vector<TTimeZoneEntry>& list, const std::string& hostZone)
+int localTimeZoneIndex(const std::vector<TimeZoneEntry>& list, const std::string& hostZone)
 {
     try {
-        const std::string host = hostZone.empty() ? HostZoneId() : hostZone;
-        const std::optional<TCatalogZone> hostKey = ResolveKey(host);
+        const std::string host = hostZone.empty() ? hostZoneId() : hostZone;
+        const std::optional<CatalogZone> hostKey = resolveKey(host);
         if (!hostKey)
             return -1;
         // The host zone's key name: itself when it is a catalog key, else its Windows identifier.
@@ -453,20 +453,20 @@ int fLocalTimeZoneIndex(const std::vector<TTimeZoneEntry>& list, const std::stri
         if (hostKey->IcuKey) {
             icu::UnicodeString windowsId;
             UErrorCode status = U_ZERO_ERROR;
-            icu::TimeZone::getWindowsID(FromUtf8(host), windowsId, status);
-            keyName = U_SUCCESS(status) ? ToUtf8(windowsId) : std::string();
+            icu::TimeZone::getWindowsID(fromUtf8(host), windowsId, status);
+            keyName = U_SUCCESS(status) ? toUtf8(windowsId) : std::string();
         }
         for (std::size_t i = 0; i < list.size(); ++i) {
-            if (!keyName.empty() && CompareTextNoCase(list[i].KeyName, keyName) == 0)
+            if (!keyName.empty() && compareTextNoCase(list[i].KeyName, keyName) == 0)
                 return static_cast<int>(i);
         }
-        TTimeZoneInformation hostInfo;
+        TimeZoneInformation hostInfo;
         std::string displayName;
-        if (!ReadZone(*hostKey, 0, hostInfo, displayName) || hostInfo.StandardName.empty())
+        if (!readZone(*hostKey, 0, hostInfo, displayName) || hostInfo.StandardName.empty())
             return -1;
         int found = -1;
         for (std::size_t i = 0; i < list.size(); ++i) {
-            if (CompareTextNoCase(list[i].Info.StandardName, hostInfo.StandardName) == 0)
+            if (compareTextNoCase(list[i].Info.StandardName, hostInfo.StandardName) == 0)
                 found = static_cast<int>(i);
         }
         return found;

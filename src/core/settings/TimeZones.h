@@ -27,34 +27,34 @@
 
 namespace tvx {
 
-struct TTimeZoneEntry {
+struct TimeZoneEntry {
     std::string KeyName;      // the zone's key name, at most 100 characters
     std::string DisplayName;  // "(UTC-05:00) Eastern Time ...", at most 100 characters
     std::string KeyPath;      // the ICU zone the key stands for, "America/New_York"
-    TTimeZoneInformation Info;
+    TimeZoneInformation Info;
 };
 
 // The rule of the zone in force in the given year (1 to 9999), or, for year 0,
 // in the current year of the system clock. Names: English long standard and
 // daylight names. False (and info all zero) for an unknown key name, a year
 // out of range or a failure of ICU.
-bool fGetTimeZoneInfo(const std::string& keyName, int year, TTimeZoneInformation& info);
+bool getTimeZoneInfo(const std::string& keyName, int year, TimeZoneInformation& info);
 
 // Every zone of the catalog, in key name order, with its rule for the year
 // (0: the current year). False, with an empty list, only when the catalog
 // cannot be read.
-bool fLoadTimeZoneList(std::vector<TTimeZoneEntry>& list, int year = 0);
+bool loadTimeZoneList(std::vector<TimeZoneEntry>& list, int year = 0);
 
 // Zone order: Bias descending (the zone farthest west first), then display
 // name ascending, comparing letters without regard to case.
-bool fTimeZoneOrderLess(const TTimeZoneEntry& a, const TTimeZoneEntry& b);
-void pSortTimeZoneList(std::vector<TTimeZoneEntry>& list);
+bool timeZoneOrderLess(const TimeZoneEntry& a, const TimeZoneEntry& b);
+void sortTimeZoneList(std::vector<TimeZoneEntry>& list);
 
 // The index in list of the machine's zone; -1 when none matches. hostZone names
 // the machine's zone (an ICU zone identifier or a key name); empty asks ICU for
 // the host's zone. The entry whose key name is the host zone's key wins; failing
 // that, the last entry whose standard name equals the host zone's standard name
 // (without regard to case).
-int fLocalTimeZoneIndex(const std::vector<TTimeZoneEntry>& list, const std::string& hostZone = {});
+int localTimeZoneIndex(const std::vector<TimeZoneEntry>& list, const std::string& hostZone = {});
 
 } // namespace tvx

@@ -23,7 +23,7 @@ constexpr std::array<const char*, 7> kShortDayNames = {"Sun", "Mon", "Tue", "Wed
 constexpr std::array<const char*, 7> kLongDayNames = {
     "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
-int64_t FloorDiv(int64_t a, int64_t b) {
+int64_t floorDiv(int64_t a, int64_t b) {
     int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0)))
         --q;
@@ -31,9 +31,9 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian date (no validation).
-int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
+int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
     y -= m <= 2 ? 1 : 0;
-    const int64_t era = FloorDiv(y, 400);
+    const int64_t era = floorDiv(y, 400);
     const int64_t yoe = y - era * 400;
     const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
     const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
@@ -41,9 +41,9 @@ int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
 }
 
 // The proleptic Gregorian date of a count of days since 1970-01-01.
-void CivilFromDays(int64_t z, int& year, int& month, int& day) {
+void civilFromDays(int64_t z, int& year, int& month, int& day) {
     z += 719468;
-    const int64_t era = FloorDiv(z, 146097);
+    const int64_t era = floorDiv(z, 146097);
     const int64_t doe = z - era * 146097;
     const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
     const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
@@ -58,7 +58,7 @@ void CivilFromDays(int64_t z, int& year, int& month, int& day) {
 
 // The value as a whole count of milliseconds since 1899-12-30; false when it
 // is not a usable number.
-bool ToMilliseconds(TDateTime value, int64_t& ms) {
+bool toMilliseconds(DateTime value, int64_t& ms) {
     if (!std::isfinite(value) || std::fabs(value) > kMaxAbsDays) {
         ms = 0;
         return false;
@@ -67,7 +67,7 @@ bool ToMilliseconds(TDateTime value, int64_t& ms) {
     return true;
 }
 
-void AppendNumber(std::string& out, int64_t number, int digits) {
+void appendNumber(std::string& out, int64_t number, int digits) {
     std::string text = std::to_string(number < 0 ? -number : number);
     if (static_cast<int>(text.size()) < digits)
         text.insert(0, static_cast<size_t>(digits) - text.size(), '0');
@@ -76,26 +76,26 @@ void AppendNumber(std::string& out, int64_t number, int digits) {
     out += text;
 }
 
-char Upper(char c) {
+char upper(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-bool IsLetter(char c) {
+bool isLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool StartsWithNoCase(std::string_view text, size_t pos, std::string_view prefix) {
+bool startsWithNoCase(std::string_view text, size_t pos, std::string_view prefix) {
     if (text.size() - pos < prefix.size())
         return false;
     for (size_t i = 0; i < prefix.size(); ++i)
-        if (Upper(text[pos + i]) != Upper(prefix[i]))
+        if (upper(text[pos + i]) != upper(prefix[i]))
             return false;
     return true;
 }
 
 // From an hour letter, looks ahead for an AM/PM marker before the next hour
 // letter; quoted text is skipped.
-bool AmPmFollows(std::string_view pattern, size_t pos) {
+bool amPmFollows(std::string_view pattern, size_t pos) {
     char quote = 0;
     for (size_t i = pos; i < pattern.size(); ++i) {
         const char c = pattern[i];
@@ -109,8 +109,8 @@ bool AmPmFollows(std::string_view pattern, size_t pos) {
         } else if (c == 'h' || c == 'H') {
             return false;
         } else if (c == 'a' || c == 'A') {
-            return StartsWithNoCase(pattern, i, "am/pm") || StartsWithNoCase(pattern, i, "a/p") ||
-                   StartsWithNoCase(pattern, i, "ampm");
+            return startsWithNoCase(pattern, i, "am/pm") || startsWithNoCase(pattern, i, "a/p") ||
+                   startsWithNoCase(pattern, i, "ampm");
         }
     }
     return false;
@@ -118,51 +118,51 @@ bool AmPmFollows(std::string_view pattern, size_t pos) {
 
 } // namespace
 
-bool IsLeapYear(int year) {
+bool isLeapYear(int year) {
     return (year % 4 == 0) && ((year % 100 != 0) || (year % 400 == 0));
 }
 
-int DaysInMonth(int year, int month) {
+int daysInMonth(int year, int month) {
     static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12)
         return 0;
-    if (month == 2 && IsLeapYear(year))
+    if (month == 2 && isLeapYear(year))
         return 29;
     return kDays[static_cast<size_t>(month - 1)];
 }
 
-bool IsValidDate(int year, int month, int day) {
-    return year >= 1 && year <= 9999 && day >= 1 && day <= DaysInMonth(year, month);
+bool isValidDate(int year, int month, int day) {
+    return year >= 1 && year <= 9999 && day >= 1 && day <= daysInMonth(year, month);
 }
 
-bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
-    if (!IsValidDate(year, month, day)) {
+bool tryEncodeDate(int year, int month, int day, DateTime& result) {
+    if (!isValidDate(year, month, day)) {
         result = 0;
         return false;
     }
-    result = static_cast<TDateTime>(DaysFromCivil(year, month, day)) + kUnixEpochDateTime;
+    result = static_cast<DateTime>(daysFromCivil(year, month, day)) + kUnixEpochDateTime;
     return true;
 }
 
-TDateTime EncodeDate(int year, int month, int day) {
-    TDateTime result = 0;
-    TryEncodeDate(year, month, day, result);
+DateTime encodeDate(int year, int month, int day) {
+    DateTime result = 0;
+    tryEncodeDate(year, month, day, result);
     return result;
 }
 
-TDateTime EncodeTime(int hour, int minute, int second, int millisecond) {
+DateTime encodeTime(int hour, int minute, int second, int millisecond) {
     const int64_t ms = ((static_cast<int64_t>(hour) * 60 + minute) * 60 + second) * 1000 + millisecond;
-    return static_cast<TDateTime>(ms) / static_cast<TDateTime>(kMsPerDay);
+    return static_cast<DateTime>(ms) / static_cast<DateTime>(kMsPerDay);
 }
 
-TDateTimeParts DecodeDateTime(TDateTime value) {
-    TDateTimeParts parts;
+DateTimeParts decodeDateTime(DateTime value) {
+    DateTimeParts parts;
     int64_t ms = 0;
-    if (!ToMilliseconds(value, ms))
+    if (!toMilliseconds(value, ms))
         return parts;
-    const int64_t day = FloorDiv(ms, kMsPerDay);
+    const int64_t day = floorDiv(ms, kMsPerDay);
     int64_t msOfDay = ms - day * kMsPerDay;
-    CivilFromDays(day - static_cast<int64_t>(kUnixEpochDateTime), parts.Year, parts.Month, parts.Day);
+    civilFromDays(day - static_cast<int64_t>(kUnixEpochDateTime), parts.Year, parts.Month, parts.Day);
     parts.Millisecond = static_cast<int>(msOfDay % 1000);
     msOfDay /= 1000;
     parts.Second = static_cast<int>(msOfDay % 60);
@@ -172,28 +172,28 @@ TDateTimeParts DecodeDateTime(TDateTime value) {
     return parts;
 }
 
-int DayOfWeek(TDateTime value) {
+int dayOfWeek(DateTime value) {
     // 1899-12-30 (day 0) was a Saturday.
-    const int64_t day = static_cast<int64_t>(DateOf(value));
-    return static_cast<int>(day - FloorDiv(day + 6, 7) * 7 + 6) + 1;
+    const int64_t day = static_cast<int64_t>(dateOf(value));
+    return static_cast<int>(day - floorDiv(day + 6, 7) * 7 + 6) + 1;
 }
 
-TDateTime DateOf(TDateTime value) {
+DateTime dateOf(DateTime value) {
     int64_t ms = 0;
-    ToMilliseconds(value, ms);
-    return static_cast<TDateTime>(FloorDiv(ms, kMsPerDay));
+    toMilliseconds(value, ms);
+    return static_cast<DateTime>(floorDiv(ms, kMsPerDay));
 }
 
-TDateTime UnixSecsToDateTime(int64_t seconds) {
-    const int64_t days = FloorDiv(seconds, kSecsPerDay);
+DateTime unixSecsToDateTime(int64_t seconds) {
+    const int64_t days = floorDiv(seconds, kSecsPerDay);
     const int64_t rest = seconds - days * kSecsPerDay;
-    return static_cast<TDateTime>(days) + kUnixEpochDateTime +
-           static_cast<TDateTime>(rest) / static_cast<TDateTime>(kSecsPerDay);
+    return static_cast<DateTime>(days) + kUnixEpochDateTime +
+           static_cast<DateTime>(rest) / static_cast<DateTime>(kSecsPerDay);
 }
 
-std::string FormatDateTime(std::string_view pattern, TDateTime value) {
-    const TDateTimeParts p = DecodeDateTime(value);
-    const int dayOfWeek = DayOfWeek(value); // 1 = Sunday
+std::string formatDateTime(std::string_view pattern, DateTime value) {
+    const DateTimeParts p = decodeDateTime(value);
+    const int weekday = dayOfWeek(value); // 1 = Sunday
     std::string out;
     bool twelveHour = false;
     char lastToken = 0;
@@ -207,14 +207,14 @@ std::string FormatDateTime(std::string_view pattern, TDateTime value) {
             i = end == std::string_view::npos ? pattern.size() : end + 1;
             continue;
         }
-        if (!IsLetter(starter)) {
+        if (!isLetter(starter)) {
             out += starter;
             ++i;
             continue;
         }
-        char token = Upper(starter);
+        char token = upper(starter);
         size_t count = 1;
-        while (i + count < pattern.size() && Upper(pattern[i + count]) == token)
+        while (i + count < pattern.size() && upper(pattern[i + count]) == token)
             ++count;
         if (token == 'M' && lastToken == 'H' && count <= 2)
             token = 'N';
@@ -223,24 +223,24 @@ std::string FormatDateTime(std::string_view pattern, TDateTime value) {
         switch (token) {
         case 'D':
             if (count <= 2)
-                AppendNumber(out, p.Day, width);
-            else if (dayOfWeek >= 1 && dayOfWeek <= 7)
-                out += (count == 3 ? kShortDayNames : kLongDayNames)[static_cast<size_t>(dayOfWeek - 1)];
+                appendNumber(out, p.Day, width);
+            else if (weekday >= 1 && weekday <= 7)
+                out += (count == 3 ? kShortDayNames : kLongDayNames)[static_cast<size_t>(weekday - 1)];
             break;
         case 'M':
             if (count <= 2)
-                AppendNumber(out, p.Month, width);
+                appendNumber(out, p.Month, width);
             else if (p.Month >= 1 && p.Month <= 12)
                 out += (count == 3 ? kShortMonthNames : kLongMonthNames)[static_cast<size_t>(p.Month - 1)];
             break;
         case 'Y':
             if (count <= 2)
-                AppendNumber(out, p.Year % 100, 2);
+                appendNumber(out, p.Year % 100, 2);
             else
-                AppendNumber(out, p.Year, 4);
+                appendNumber(out, p.Year, 4);
             break;
         case 'H': {
-            if (AmPmFollows(pattern, i + count))
+            if (amPmFollows(pattern, i + count))
                 twelveHour = true;
             int hour = p.Hour;
             if (twelveHour) {
@@ -249,33 +249,33 @@ std::string FormatDateTime(std::string_view pattern, TDateTime value) {
                 else if (hour > 12)
                     hour -= 12;
             }
-            AppendNumber(out, hour, width);
+            appendNumber(out, hour, width);
             break;
         }
         case 'N':
-            AppendNumber(out, p.Minute, width);
+            appendNumber(out, p.Minute, width);
             break;
         case 'S':
-            AppendNumber(out, p.Second, width);
+            appendNumber(out, p.Second, width);
             break;
         case 'Z':
-            AppendNumber(out, p.Millisecond, count >= 3 ? 3 : static_cast<int>(count));
+            appendNumber(out, p.Millisecond, count >= 3 ? 3 : static_cast<int>(count));
             break;
         case 'A':
             // Markers keep the letters (and so the case) written in the pattern.
-            if (StartsWithNoCase(pattern, i, "am/pm")) {
+            if (startsWithNoCase(pattern, i, "am/pm")) {
                 out.append(pattern.substr(p.Hour >= 12 ? i + 3 : i, 2));
                 twelveHour = true;
                 i += 5;
                 continue;
             }
-            if (StartsWithNoCase(pattern, i, "a/p")) {
+            if (startsWithNoCase(pattern, i, "a/p")) {
                 out += pattern[p.Hour >= 12 ? i + 2 : i];
                 twelveHour = true;
                 i += 3;
                 continue;
             }
-            if (StartsWithNoCase(pattern, i, "ampm")) {
+            if (startsWithNoCase(pattern, i, "ampm")) {
                 out += p.Hour >= 12 ? "PM" : "AM";
                 twelveHour = true;
                 i += 4;
@@ -292,7 +292,7 @@ std::string FormatDateTime(std::string_view pattern, TDateTime value) {
     return out;
 }
 
-bool ParseIsoDate(std::string_view text, int& year, int& month, int& day) {
+bool parseIsoDate(std::string_view text, int& year, int& month, int& day) {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return false;
     auto number = [&](size_t from, size_t len, int& result) {
@@ -305,7 +305,7 @@ bool ParseIsoDate(std::string_view text, int& year, int& month, int& day) {
         return true;
     };
     int y = 0, m = 0, d = 0;
-    if (!number(0, 4, y) || !number(5, 2, m) || !number(8, 2, d) || !IsValidDate(y, m, d))
+    if (!number(0, 4, y) || !number(5, 2, m) || !number(8, 2, d) || !isValidDate(y, m, d))
         return false;
     year = y;
     month = m;

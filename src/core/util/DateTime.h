@@ -8,38 +8,38 @@
 
 namespace tvx {
 
-using TDateTime = double;
+using DateTime = double;
 
-inline constexpr TDateTime kUnixEpochDateTime = 25569.0; // 1970-01-01 00:00
+inline constexpr DateTime kUnixEpochDateTime = 25569.0; // 1970-01-01 00:00
 
-struct TDateTimeParts {
+struct DateTimeParts {
     int Year = 0, Month = 0, Day = 0;
     int Hour = 0, Minute = 0, Second = 0, Millisecond = 0;
 };
 
-bool IsLeapYear(int year);
-int DaysInMonth(int year, int month);                 // 0 for a month outside 1 to 12
-bool IsValidDate(int year, int month, int day);
+bool isLeapYear(int year);
+int daysInMonth(int year, int month);                 // 0 for a month outside 1 to 12
+bool isValidDate(int year, int month, int day);
 // The date as a day count; false (and 0) when the date is not valid.
-bool TryEncodeDate(int year, int month, int day, TDateTime& result);
-TDateTime EncodeDate(int year, int month, int day);   // 0 when not valid
-TDateTime EncodeTime(int hour, int minute, int second, int millisecond = 0);
+bool tryEncodeDate(int year, int month, int day, DateTime& result);
+DateTime encodeDate(int year, int month, int day);   // 0 when not valid
+DateTime encodeTime(int hour, int minute, int second, int millisecond = 0);
 // Splits a date-time, rounded to the millisecond.
-TDateTimeParts DecodeDateTime(TDateTime value);
+DateTimeParts decodeDateTime(DateTime value);
 // 1 = Sunday to 7 = Saturday.
-int DayOfWeek(TDateTime value);
+int dayOfWeek(DateTime value);
 // The date part (whole days) of a date-time.
-TDateTime DateOf(TDateTime value);
+DateTime dateOf(DateTime value);
 
 // Unix seconds to a date-time (UTC) and back, exact to the second.
-TDateTime UnixSecsToDateTime(int64_t seconds);
+DateTime unixSecsToDateTime(int64_t seconds);
 
 // Formats a date-time with the usual pattern letters: d dd ddd dddd, m mm mmm mmmm,
 // yy yyyy, h hh, n nn, s ss, z zzz, ampm, am/pm, a/p, quoted literals; "m" or "mm"
 // right after an hour letter means minutes.
-std::string FormatDateTime(std::string_view pattern, TDateTime value);
+std::string formatDateTime(std::string_view pattern, DateTime value);
 
 // Parses "YYYY-MM-DD"; false when not a valid date.
-bool ParseIsoDate(std::string_view text, int& year, int& month, int& day);
+bool parseIsoDate(std::string_view text, int& year, int& month, int& day);
 
 } // namespace tvx

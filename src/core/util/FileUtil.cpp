@@ -14,7 +14,7 @@ namespace tvx {
 
 namespace {
 
-bool Fail(std::string* error, const std::string& what)
+bool fail(std::string* error, const std::string& what)
 {
     if (error)
         *error = what + ": " + std::strerror(errno);
@@ -24,7 +24,7 @@ bool Fail(std::string* error, const std::string& what)
 // The file a path names, symbolic links followed, so that a link keeps
 // pointing at the file it names and the temporary file is made beside the
 // real one. A dangling link names the file it would point at.
-std::string ResolveLinks(const std::string& path)
+std::string resolveLinks(const std::string& path)
 {
     namespace fs = std::filesystem;
     fs::path current(path);
@@ -40,7 +40,7 @@ std::string ResolveLinks(const std::string& path)
     return current.string();
 }
 
-bool WriteAll(int fd, std::string_view bytes)
+bool writeAll(int fd, std::string_view bytes)
 {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
@@ -58,29 +58,29 @@ bool WriteAll(int fd, std::string_view bytes)
 
 // Writes over the existing file itself: for a folder that takes no new file
 // while the file is writable. Not atomic, so only the fallback.
-bool WriteInPlace(const std::string& path, std::string_view bytes, std::string* error)
+bool writeInPlace(const std::string& path, std::string_view bytes, std::string* error)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return Fail(error, "cannot write " + path);
-    if (!WriteAll(fd, bytes) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0) {
-        Fail(error, "cannot write " + path);
+        return fail(error, "cannot write " + path);
+    if (!writeAll(fd, bytes) || ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0) {
+        fail(error, "cannot write " + path);
         ::close(fd);
         return false;
     }
     if (::close(fd) != 0)
-        return Fail(error, "cannot write " + path);
+        return fail(error, "cannot write " + path);
     return true;
 }
 
 } // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, TWriteFallback fallback)
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error, WriteFallback fallback)
 {
-    const std::string target = ResolveLinks(path);
+    const std::string target = resolveLinks(path);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
-    const bool mayWriteInPlace = fallback == TWriteFallback::InPlace && exists;
+    const bool mayWriteInPlace = fallback == WriteFallback::InPlace && exists;
 
     std::string pattern = target + ".tmpXXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -88,8 +88,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     int fd = ::mkstemp(name.data());
     if (fd < 0) {
         if (mayWriteInPlace)
-            return WriteInPlace(target, bytes, error);
-        return Fail(error, "cannot create a temporary file beside " + target);
+            return writeInPlace(target, bytes, error);
+        return fail(error, "cannot create a temporary file beside " + target);
     }
     if (exists) {
         // The new file takes the old one's mode and group (and owner, where
@@ -105,26 +105,26 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         ::fchmod(fd, 0666 & ~mask);
     }
 
-    if (!WriteAll(fd, bytes)) {
-        Fail(error, "cannot write " + target);
+    if (!writeAll(fd, bytes)) {
+        fail(error, "cannot write " + target);
         ::close(fd);
         ::unlink(name.data());
         return false;
     }
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        Fail(error, "cannot write " + target);
+        fail(error, "cannot write " + target);
         ::unlink(name.data());
         return false;
     }
     if (::rename(name.data(), target.c_str()) != 0) {
-        Fail(error, "cannot replace " + target);
+        fail(error, "cannot replace " + target);
         ::unlink(name.data());
-        return mayWriteInPlace && WriteInPlace(target, bytes, error);
+        return mayWriteInPlace && writeInPlace(target, bytes, error);
     }
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes)
+bool readWholeFile(const std::string& path, std::string& bytes)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
@@ -139,7 +139,7 @@ namespace tvx {
 
 namespace {
 
-bool SameNoCase(const std::string& a, const std::string& b)
+bool sameNoCase(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
         return false;
@@ -157,7 +157,7 @@ bool SameNoCase(const std::string& a, const std::string& b)
 
 } // namespace
 
-std::string FindFileNoCase(const std::string& folder, const std::string& name)
+std::string findFileNoCase(const std::string& folder, const std::string& name)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -167,13 +167,13 @@ std::string FindFileNoCase(const std::string& folder, const std::string& name)
         return (folder.empty() ? fs::path(name) : exact).string();
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string candidate = it->path().filename().string();
-        if (SameNoCase(candidate, name) && it->is_regular_file(ec))
+        if (sameNoCase(candidate, name) && it->is_regular_file(ec))
             return (folder.empty() ? fs::path(candidate) : dir / candidate).string();
     }
     return {};
 }
 
-std::string WithTrailingSeparator(const std::string& folder)
+std::string withTrailingSeparator(const std::string& folder)
 {
     if (folder.empty() || folder.back() == '/')
         return folder;
@@ -184,20 +184,20 @@ std::string WithTrailingSeparator(const std::string& folder)
 
 namespace tvx {
 
-int TFdCloser::Close()
+int FileDescriptorCloser::close()
 {
     const int fd = m_fd;
     m_fd = -1;
     return fd >= 0 ? ::close(fd) : 0;
 }
 
-void TFdCloser::Reset(int fd)
+void FileDescriptorCloser::reset(int fd)
 {
-    Close();
+    close();
     m_fd = fd;
 }
 
-int OpenForReading(const std::string& path, long long& size)
+int openForReading(const std::string& path, long long& size)
 {
     size = 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

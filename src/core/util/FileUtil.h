@@ -7,7 +7,7 @@ namespace tvx {
 
 // What WriteFileAtomically may do when no new file can be made beside the
 // target (a folder that takes no new file, while the file itself is writable).
-enum class TWriteFallback {
+enum class WriteFallback {
     None,    // fail; the target is untouched
     InPlace, // write over the existing file and flush it
 };
@@ -17,11 +17,11 @@ enum class TWriteFallback {
 // is followed: the file it names is replaced and the link stays. A replaced
 // file keeps its mode and group. On failure the temporary file is removed and
 // error says why; the target is untouched unless fallback is InPlace.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
-                         TWriteFallback fallback = TWriteFallback::None);
+bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
+                         WriteFallback fallback = WriteFallback::None);
 
 // Reads a whole file; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::string& bytes);
+bool readWholeFile(const std::string& path, std::string& bytes);
 
 } // namespace tvx
 
@@ -30,26 +30,26 @@ namespace tvx {
 // The path of the file named name in folder, found whatever the case of its
 // letters (031524S7.ADT and 031524s7.adt alike); empty when there is none.
 // An exact match wins.
-std::string FindFileNoCase(const std::string& folder, const std::string& name);
+std::string findFileNoCase(const std::string& folder, const std::string& name);
 
 // folder with a trailing separator, unless it is empty or already ends in one.
-std::string WithTrailingSeparator(const std::string& folder);
+std::string withTrailingSeparator(const std::string& folder);
 
 } // namespace tvx
 
 namespace tvx {
 
 // Closes a file descriptor on every path.
-class TFdCloser final {
+class FileDescriptorCloser final {
 public:
-    explicit TFdCloser(int fd) : m_fd(fd) {}
-    ~TFdCloser() { Close(); }
-    TFdCloser(const TFdCloser&) = delete;
-    TFdCloser& operator=(const TFdCloser&) = delete;
-    int Get() const { return m_fd; }
+    explicit FileDescriptorCloser(int fd) : m_fd(fd) {}
+    ~FileDescriptorCloser() { close(); }
+    FileDescriptorCloser(const FileDescriptorCloser&) = delete;
+    FileDescriptorCloser& operator=(const FileDescriptorCloser&) = delete;
+    int get() const { return m_fd; }
     // The result of close(2); 0 when already closed.
-    int Close();
-    void Reset(int fd);
+    int close();
+    void reset(int fd);
 
 private:
     int m_fd;
@@ -58,6 +58,6 @@ private:
 // Opens a file for reading (others may go on reading and writing it) and
 // gives its size; -1 when it cannot be opened or is a folder. A file that is
 // not a plain file has size 0.
-int OpenForReading(const std::string& path, long long& size);
+int openForReading(const std::string& path, long long& size);
 
 } // namespace tvx

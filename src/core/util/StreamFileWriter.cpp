@@ -10,36 +10,36 @@ namespace tvx {
 
 namespace {
 
-std::string CreateErrorText(const std::string& target, int err)
+std::string createErrorText(const std::string& target, int err)
 {
     return "Cannot create file \"" + target + "\". " + std::strerror(err);
 }
 
-std::string WriteErrorText(const std::string& target, int err)
+std::string writeErrorText(const std::string& target, int err)
 {
     return "Cannot write file \"" + target + "\". " + std::strerror(err);
 }
 
 } // namespace
 
-TStreamFileWriter::TStreamFileWriter(std::size_t bufferSize) : m_buffer(bufferSize > 0 ? bufferSize : 1) {}
+StreamFileWriter::StreamFileWriter(std::size_t bufferSize) : m_buffer(bufferSize > 0 ? bufferSize : 1) {}
 
-TStreamFileWriter::~TStreamFileWriter()
+StreamFileWriter::~StreamFileWriter()
 {
-    Abort();
+    abort();
 }
 
-void TStreamFileWriter::SetError(const std::string& what, int err)
+void StreamFileWriter::setError(const std::string& what, int err)
 {
     if (!m_failed) {
         m_failed = true;
-        m_error = what.empty() ? WriteErrorText(m_target, err) : what;
+        m_error = what.empty() ? writeErrorText(m_target, err) : what;
     }
 }
 
-bool TStreamFileWriter::Open(const std::string& target, std::string& message)
+bool StreamFileWriter::open(const std::string& target, std::string& message)
 {
-    Abort();
+    abort();
     m_target = target;
     m_failed = false;
     m_error.clear();
@@ -50,7 +50,7 @@ bool TStreamFileWriter::Open(const std::string& target, std::string& message)
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        SetError(CreateErrorText(target, errno), errno);
+        setError(createErrorText(target, errno), errno);
         message = m_error;
         return false;
     }
@@ -63,7 +63,7 @@ bool TStreamFileWriter::Open(const std::string& target, std::string& message)
     return true;
 }
 
-bool TStreamFileWriter::Flush()
+bool StreamFileWriter::flush()
 {
     const char* p = m_buffer.data();
     std::size_t left = m_used;
@@ -72,7 +72,7 @@ bool TStreamFileWriter::Flush()
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            SetError({}, n < 0 ? errno : EIO);
+            setError({}, n < 0 ? errno : EIO);
             return false;
         }
         p += n;
@@ -82,10 +82,10 @@ bool TStreamFileWriter::Flush()
     return true;
 }
 
-bool TStreamFileWriter::Write(std::string_view bytes)
+bool StreamFileWriter::write(std::string_view bytes)
 {
     if (m_fd < 0) {
-        SetError({}, EBADF);
+        setError({}, EBADF);
         return false;
     }
     if (m_failed)
@@ -96,36 +96,36 @@ bool TStreamFileWriter::Write(std::string_view bytes)
         std::memcpy(m_buffer.data() + m_used, bytes.data(), n);
         m_used += n;
         bytes.remove_prefix(n);
-        if (m_used == m_buffer.size() && !Flush())
+        if (m_used == m_buffer.size() && !flush())
             return false;
     }
     return true;
 }
 
-bool TStreamFileWriter::Commit(std::string& message)
+bool StreamFileWriter::commit(std::string& message)
 {
     if (m_fd < 0 && !m_failed)
-        SetError({}, EBADF);
-    if (!m_failed && Flush()) {
+        setError({}, EBADF);
+    if (!m_failed && flush()) {
         if (::fsync(m_fd) != 0)
-            SetError({}, errno);
+            setError({}, errno);
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0)
-            SetError({}, errno);
+            setError({}, errno);
         if (!m_failed && ::rename(m_tempName.c_str(), m_target.c_str()) != 0)
-            SetError(CreateErrorText(m_target, errno), errno);
+            setError(createErrorText(m_target, errno), errno);
         if (!m_failed) {
             m_tempName.clear();
             return true;
         }
     }
     message = m_error;
-    Abort();
+    abort();
     return false;
 }
 
-void TStreamFileWriter::Abort()
+void StreamFileWriter::abort()
 {
     if (m_fd >= 0) {
         ::close(m_fd);

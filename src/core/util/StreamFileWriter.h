@@ -1,8 +1,8 @@
 #pragma once
 // Writes a file of any size through a fixed buffer into a temporary file in
-// the target's folder; Commit() renames it over the target. Until then the
-// target is untouched: a failed write, an Abort() or destruction without
-// Commit() removes the temporary file and leaves any old target as it was.
+// the target's folder; commit() renames it over the target. Until then the
+// target is untouched: a failed write, an abort() or destruction without
+// commit() removes the temporary file and leaves any old target as it was.
 
 #include <cstddef>
 #include <string>
@@ -11,36 +11,36 @@
 
 namespace tvx {
 
-class TStreamFileWriter final {
+class StreamFileWriter final {
 public:
     static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
 
-    explicit TStreamFileWriter(std::size_t bufferSize = kDefaultBufferSize);
-    ~TStreamFileWriter();
-    TStreamFileWriter(const TStreamFileWriter&) = delete;
-    TStreamFileWriter& operator=(const TStreamFileWriter&) = delete;
+    explicit StreamFileWriter(std::size_t bufferSize = kDefaultBufferSize);
+    ~StreamFileWriter();
+    StreamFileWriter(const StreamFileWriter&) = delete;
+    StreamFileWriter& operator=(const StreamFileWriter&) = delete;
 
     // Creates the temporary file beside target. False, with a message naming
     // the target and the reason, when it cannot be created.
-    bool Open(const std::string& target, std::string& message);
+    bool open(const std::string& target, std::string& message);
     // Adds bytes; false once any write has failed (the message is kept for
     // Commit and Error).
-    bool Write(std::string_view bytes);
+    bool write(std::string_view bytes);
     // Flushes, syncs and renames the temporary file over the target. False,
     // with a message, when anything failed since Open; the target is then
     // untouched and the temporary file removed.
-    bool Commit(std::string& message);
+    bool commit(std::string& message);
     // Drops the temporary file; the target stays as it was.
-    void Abort();
+    void abort();
 
-    bool IsOpen() const { return m_fd >= 0; }
-    bool Failed() const { return m_failed; }
-    const std::string& Error() const { return m_error; }
-    const std::string& TempName() const { return m_tempName; }
+    bool isOpen() const { return m_fd >= 0; }
+    bool failed() const { return m_failed; }
+    const std::string& error() const { return m_error; }
+    const std::string& tempName() const { return m_tempName; }
 
 private:
-    bool Flush();
-    void SetError(const std::string& what, int err);
+    bool flush();
+    void setError(const std::string& what, int err);
 
     std::vector<char> m_buffer;
     std::size_t m_used = 0;

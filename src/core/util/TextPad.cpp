@@ -2,7 +2,7 @@
 
 namespace tvx {
 
-std::string PadStr(std::string_view text, int width, bool truncate, char pad)
+std::string padStr(std::string_view text, int width, bool truncate, char pad)
 {
     const std::size_t w = width > 0 ? static_cast<std::size_t>(width) : 0;
     if (text.size() >= w)

@@ -8,20 +8,20 @@
 
 namespace tvx {
 
-enum class TMsgKind { Information, Warning, Error, Confirmation };
-enum class TMsgButtons { Ok, YesNo };
-enum class TMsgAnswer { Ok, Yes, No };
+enum class UserMessageKind { Information, Warning, Error, Confirmation };
+enum class UserMessageButtons { Ok, YesNo };
+enum class MessageAnswer { Ok, Yes, No };
 
-using TUserMessageFn = std::function<TMsgAnswer(const std::string& text, TMsgKind kind, TMsgButtons buttons)>;
+using UserMessageFn = std::function<MessageAnswer(const std::string& text, UserMessageKind kind, UserMessageButtons buttons)>;
 
 // Calls fn when it is set; without a callback an OK box reads as Ok and a
 // question as No.
-inline TMsgAnswer AskUser(const TUserMessageFn& fn, const std::string& text, TMsgKind kind,
-                          TMsgButtons buttons = TMsgButtons::Ok)
+inline MessageAnswer askUser(const UserMessageFn& fn, const std::string& text, UserMessageKind kind,
+                          UserMessageButtons buttons = UserMessageButtons::Ok)
 {
     if (fn)
         return fn(text, kind, buttons);
-    return buttons == TMsgButtons::Ok ? TMsgAnswer::Ok : TMsgAnswer::No;
+    return buttons == UserMessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::No;
 }
 
 } // namespace tvx

@@ -1,4 +1,4 @@
-// pLogEvent and the start and stop of the process-wide writer.
+// logEvent and the start and stop of the process-wide writer.
 
 #include <gtest/gtest.h>
 
@@ -9,50 +9,50 @@
 
 #include "LogTestSupport.h"
 #include "core/eventlog/EventLog.h"
-#include "core/eventlog/LogThread.h"
+#include "core/eventlog/EventLogThread.h"
 
 namespace tvx {
 namespace {
 
-using test::At;
+using test::at;
 using test::FakeClock;
-using test::FileLines;
-using test::FileTexts;
+using test::fileLines;
+using test::fileTexts;
 using test::TempDir;
 
 class EventLogTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        pStopEventLog();
-        pSetLogDetailLevel(llNormal);
-        pSetExtendedEventLogging(false);
+        stopEventLog();
+        setLogDetailLevel(llNormal);
+        setExtendedEventLogging(false);
     }
 
     TempDir m_dir;
-    std::string m_file = m_dir.File("Tallyvox_EventLog.txt");
+    std::string m_file = m_dir.file("Tallyvox_EventLog.txt");
 };
 
 TEST_F(EventLogTest, LinesPassTheDetailLevelOnlyWhileTheWriterRuns)
 {
-    FakeClock clock(At(2024, 3, 5, 14, 7, 9, 31));
-    TLogThreadSettings settings;
+    FakeClock clock(at(2024, 3, 5, 14, 7, 9, 31));
+    LogThreadSettings settings;
     settings.FileName = m_file;
-    settings.Clock = clock.Fn();
+    settings.Clock = clock.fn();
 
-    pLogEvent("Tallyvox", "before start");
-    ASSERT_TRUE(pStartEventLog(settings));
-    EXPECT_FALSE(pStartEventLog(settings));
-    pLogEvent("Tallyvox", "Preferences updated.");
-    pLogEvent("DoPrefs", "hidden at level 0", llDebug);
-    pSetLogDetailLevel(llDebug);
-    pLogEvent("DoPrefs", "shown at level 3", llDebug);
-    pLogEvent("DoPrefs", "hidden at level 3", llDevelopment);
-    pStopEventLog();
-    pLogEvent("Tallyvox", "after stop");
-    pStopEventLog();
+    logEvent("Tallyvox", "before start");
+    ASSERT_TRUE(startEventLog(settings));
+    EXPECT_FALSE(startEventLog(settings));
+    logEvent("Tallyvox", "Preferences updated.");
+    logEvent("DoPrefs", "hidden at level 0", llDebug);
+    setLogDetailLevel(llDebug);
+    logEvent("DoPrefs", "shown at level 3", llDebug);
+    logEvent("DoPrefs", "hidden at level 3", llDevelopment);
+    stopEventLog();
+    logEvent("Tallyvox", "after stop");
+    stopEventLog();
 
-    const std::vector<std::string> lines = FileLines(m_file);
+    const std::vector<std::string> lines = fileLines(m_file);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "2024-03-05 14:07:09.031 [Tallyvox] Preferences updated.");
     EXPECT_EQ(lines[1], "2024-03-05 14:07:09.031 [DoPrefs] shown at level 3");
@@ -67,24 +67,24 @@ TEST_F(EventLogTest, LinesPassTheDetailLevelOnlyWhileTheWriterRuns)
 
 TEST_F(EventLogTest, DetailLevelIsClampedAndNamed)
 {
-    pSetLogDetailLevel(9);
-    EXPECT_EQ(fLogDetailLevel(), llDevelopment);
-    pSetLogDetailLevel(-1);
-    EXPECT_EQ(fLogDetailLevel(), llNormal);
-    EXPECT_EQ(fLogLevelName(llNormal), "Normal");
-    EXPECT_EQ(fLogLevelName(llMedium), "Medium");
-    EXPECT_EQ(fLogLevelName(llHigh), "High");
-    EXPECT_EQ(fLogLevelName(llDebug), "Debug");
-    EXPECT_EQ(fLogLevelName(llDevelopment), "Development");
-    EXPECT_EQ(fLogLevelName(5), "");
+    setLogDetailLevel(9);
+    EXPECT_EQ(logDetailLevel(), llDevelopment);
+    setLogDetailLevel(-1);
+    EXPECT_EQ(logDetailLevel(), llNormal);
+    EXPECT_EQ(logLevelName(llNormal), "Normal");
+    EXPECT_EQ(logLevelName(llMedium), "Medium");
+    EXPECT_EQ(logLevelName(llHigh), "High");
+    EXPECT_EQ(logLevelName(llDebug), "Debug");
+    EXPECT_EQ(logLevelName(llDevelopment), "Development");
+    EXPECT_EQ(logLevelName(5), "");
 }
 
 TEST_F(EventLogTest, ProgramStartWithExtendedLogging)
 {
-    pSetExtendedEventLogging(true);
-    ASSERT_TRUE(pStartEventLog(m_file, 1000));
-    pLogEvent("Tallyvox", "running");
-    pStopEventLog();
+    setExtendedEventLogging(true);
+    ASSERT_TRUE(startEventLog(m_file, 1000));
+    logEvent("Tallyvox", "running");
+    stopEventLog();
 
     // The machine's clock runs here, so an up-time line may come in between
     // should the test cross midnight: the writer's lines are checked by place
@@ -92,7 +92,7 @@ TEST_F(EventLogTest, ProgramStartWithExtendedLogging)
     const std::regex prefix(R"(\[TvxLogThread: \d+\] )");
     std::vector<std::string> own;
     std::vector<std::string> ordinary;
-    for (const std::string& text : FileTexts(m_file)) {
+    for (const std::string& text : fileTexts(m_file)) {
         std::smatch m;
         if (std::regex_search(text, m, prefix) && m.position(0) == 0)
             own.push_back(m.suffix().str());
@@ -113,7 +113,7 @@ TEST_F(EventLogTest, ProgramStartWithExtendedLogging)
 
 TEST_F(EventLogTest, ManyThreadsLoseAndTearNoLine)
 {
-    ASSERT_TRUE(pStartEventLog(m_file, 100000, false));
+    ASSERT_TRUE(startEventLog(m_file, 100000, false));
     constexpr int kThreads = 6;
     constexpr int kLines = 3000;
     std::vector<std::thread> threads;
@@ -121,17 +121,17 @@ TEST_F(EventLogTest, ManyThreadsLoseAndTearNoLine)
         threads.emplace_back([t] {
             const std::string tag = "T" + std::to_string(t);
             for (int i = 0; i < kLines; ++i)
-                pLogEvent(tag, std::to_string(i));
+                logEvent(tag, std::to_string(i));
         });
     }
     for (std::thread& thread : threads)
         thread.join();
-    pStopEventLog();
+    stopEventLog();
 
     // Only the callers' lines: an up-time line of the writer's own may come
     // in should the test cross midnight.
     std::vector<std::string> lines;
-    for (const std::string& line : FileLines(m_file))
+    for (const std::string& line : fileLines(m_file))
         if (line.find("[TvxLogThread: ") == std::string::npos)
             lines.push_back(line);
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kLines + 1));

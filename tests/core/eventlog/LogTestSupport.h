@@ -17,24 +17,24 @@ namespace tvx::test {
 // A clock the test sets; safe to read from the writer thread.
 class FakeClock {
 public:
-    explicit FakeClock(TDateTime now) : m_now(now) {}
-    void Set(TDateTime now) { m_now = now; }
-    TLogClock Fn() { return [this] { return m_now.load(); }; }
+    explicit FakeClock(DateTime now) : m_now(now) {}
+    void set(DateTime now) { m_now = now; }
+    LogClock fn() { return [this] { return m_now.load(); }; }
 
 private:
-    std::atomic<TDateTime> m_now;
+    std::atomic<DateTime> m_now;
 };
 
-inline TDateTime At(int y, int mo, int d, int h, int mi, int s, int ms = 0)
+inline DateTime at(int y, int mo, int d, int h, int mi, int s, int ms = 0)
 {
-    return EncodeDate(y, mo, d) + EncodeTime(h, mi, s, ms);
+    return encodeDate(y, mo, d) + encodeTime(h, mi, s, ms);
 }
 
 // The file's lines; each must end with CR LF, a piece after the last CR LF
 // is returned as a line of its own so a test sees it.
-inline std::vector<std::string> FileLines(const std::string& path)
+inline std::vector<std::string> fileLines(const std::string& path)
 {
-    const std::string bytes = ReadFile(path);
+    const std::string bytes = readFile(path);
     std::vector<std::string> lines;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
@@ -50,20 +50,20 @@ inline std::vector<std::string> FileLines(const std::string& path)
 }
 
 // The lines without their "yyyy-mm-dd hh:mm:ss.zzz " time stamp.
-inline std::vector<std::string> FileTexts(const std::string& path)
+inline std::vector<std::string> fileTexts(const std::string& path)
 {
     std::vector<std::string> texts;
-    for (const std::string& line : FileLines(path))
+    for (const std::string& line : fileLines(path))
         texts.push_back(line.size() >= 24 ? line.substr(24) : line);
     return texts;
 }
 
 // Polls the file until the predicate holds or a generous timeout passes.
-inline bool WaitForFile(const std::string& path, const std::function<bool(const std::string&)>& ready)
+inline bool waitForFile(const std::string& path, const std::function<bool(const std::string&)>& ready)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (ready(ReadFile(path)))
+        if (ready(readFile(path)))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -10,7 +10,7 @@ namespace {
 
 TEST(ReportFileNaming, FormatTable)
 {
-    const auto& formats = ReportFormats();
+    const auto& formats = reportFormats();
     const int codes[] = {3, 5, 4, 6, 7};
     const char* keys[] = {"Default", "Default", "Default", "CBSIRecon", "SelectorRecon"};
     const int filters[] = {1, 1, 3, 1, 2};
@@ -24,38 +24,38 @@ TEST(ReportFileNaming, FormatTable)
     EXPECT_STREQ(formats[4].SaveTitle, "Save Selector Reconcile Audit Report");
     EXPECT_STREQ(formats[1].ListText, "Columns, Tabbed Text");
     // A remembered index the list does not offer selects the first entry.
-    EXPECT_EQ(fValidReportFormatIndex(3, true), 0);
-    EXPECT_EQ(fValidReportFormatIndex(2, true), 2);
-    EXPECT_EQ(fValidReportFormatIndex(4, false), 4);
-    EXPECT_EQ(fValidReportFormatIndex(5, false), 0);
-    EXPECT_EQ(fValidReportFormatIndex(-1, false), 0);
+    EXPECT_EQ(validReportFormatIndex(3, true), 0);
+    EXPECT_EQ(validReportFormatIndex(2, true), 2);
+    EXPECT_EQ(validReportFormatIndex(4, false), 4);
+    EXPECT_EQ(validReportFormatIndex(5, false), 0);
+    EXPECT_EQ(validReportFormatIndex(-1, false), 0);
 }
 
 TEST(ReportFileNaming, DefaultNames)
 {
-    const TDateTime day = EncodeDate(2024, 3, 15);
-    const std::string code = fStationFileCode("7");
-    EXPECT_EQ(fDefaultReportFileName(0, day, code), "031524S7.RPT");
-    EXPECT_EQ(fDefaultReportFileName(2, day, code), "031524S7.CSV");
-    EXPECT_EQ(fDefaultReportFileName(3, day, code), "031524S7.RPT");
-    EXPECT_EQ(fDefaultReportFileName(4, day, code), "240315.INP");
+    const DateTime day = encodeDate(2024, 3, 15);
+    const std::string code = stationFileCode("7");
+    EXPECT_EQ(defaultReportFileName(0, day, code), "031524S7.RPT");
+    EXPECT_EQ(defaultReportFileName(2, day, code), "031524S7.CSV");
+    EXPECT_EQ(defaultReportFileName(3, day, code), "031524S7.RPT");
+    EXPECT_EQ(defaultReportFileName(4, day, code), "240315.INP");
 }
 
-TEST(ReportFileNaming, DailyFiles)
+TEST(ReportFileNaming, dailyFiles)
 {
-    const std::string code = fStationFileCode("12");
-    EXPECT_EQ(fDailyReportFileName("/data/Out", EncodeDate(2024, 3, 1), code, "CSV"), "/data/Out/03012412.CSV");
-    EXPECT_EQ(fDailyReportFileName("/data/Out/", EncodeDate(2024, 3, 3), code, "RPT"), "/data/Out/03032412.RPT");
-    EXPECT_EQ(fDailyReportFileName("/", EncodeDate(2024, 3, 2), code, "CSV"), "/03022412.CSV");
+    const std::string code = stationFileCode("12");
+    EXPECT_EQ(dailyReportFileName("/data/Out", encodeDate(2024, 3, 1), code, "CSV"), "/data/Out/03012412.CSV");
+    EXPECT_EQ(dailyReportFileName("/data/Out/", encodeDate(2024, 3, 3), code, "RPT"), "/data/Out/03032412.RPT");
+    EXPECT_EQ(dailyReportFileName("/", encodeDate(2024, 3, 2), code, "CSV"), "/03022412.CSV");
 }
 
 TEST(ReportFileNaming, FolderPart)
 {
-    EXPECT_EQ(fExportFolderPart("D:\\Sel\\240315.INP"), "D:\\Sel");
-    EXPECT_EQ(fExportFolderPart("D:\\240315.INP"), "D:\\");
-    EXPECT_EQ(fExportFolderPart("/home/op/reports/031524S7.RPT"), "/home/op/reports");
-    EXPECT_EQ(fExportFolderPart("/031524S7.RPT"), "/");
-    EXPECT_EQ(fExportFolderPart("031524S7.RPT"), "");
+    EXPECT_EQ(exportFolderPart("D:\\Sel\\240315.INP"), "D:\\Sel");
+    EXPECT_EQ(exportFolderPart("D:\\240315.INP"), "D:\\");
+    EXPECT_EQ(exportFolderPart("/home/op/reports/031524S7.RPT"), "/home/op/reports");
+    EXPECT_EQ(exportFolderPart("/031524S7.RPT"), "/");
+    EXPECT_EQ(exportFolderPart("031524S7.RPT"), "");
 }
 
 } // namespace

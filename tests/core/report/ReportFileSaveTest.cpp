@@ -17,53 +17,53 @@
 namespace tvx {
 namespace {
 
-using test::ReadFile;
+using test::readFile;
 using test::TempDir;
 
-std::string Sp(std::size_t n)
+std::string sp(std::size_t n)
 {
     return std::string(n, ' ');
 }
 
-class FakeSource final : public TReportRowSource {
+class FakeSource final : public ReportRowSource {
 public:
     struct Item {
-        TColumnTexts Texts;
-        TDateTime RealTime;
+        ColumnTexts Texts;
+        DateTime RealTime;
     };
     std::vector<Item> Items;
     std::size_t ThrowAt = static_cast<std::size_t>(-1);
 
-    std::size_t RowCount() const override { return Items.size(); }
-    void RowTexts(std::size_t position, TColumnTexts& texts) const override
+    std::size_t rowCount() const override { return Items.size(); }
+    void rowTexts(std::size_t position, ColumnTexts& texts) const override
     {
         if (position == ThrowAt)
             throw std::runtime_error("row source broke");
         texts = Items.at(position).Texts;
     }
-    TDateTime RowRealTime(std::size_t position) const override { return Items.at(position).RealTime; }
+    DateTime rowRealTime(std::size_t position) const override { return Items.at(position).RealTime; }
 
-    void Add(int day, int hour, const std::string& cartNo, const std::string& status = "ok")
+    void add(int day, int hour, const std::string& cartNo, const std::string& status = "ok")
     {
-        TColumnTexts t{};
+        ColumnTexts t{};
         t[rfRealTime] = (hour < 10 ? "0" : "") + std::to_string(hour) + ":00:00";
         t[rfCartNo] = cartNo;
         t[rfStatus] = status;
-        Items.push_back({t, EncodeDate(2024, 3, day) + EncodeTime(hour, 0, 0)});
+        Items.push_back({t, encodeDate(2024, 3, day) + encodeTime(hour, 0, 0)});
     }
 };
 
 // Two rows on 1 March, one on 3 March 2024.
-FakeSource ThreeRows()
+FakeSource threeRows()
 {
     FakeSource source;
-    source.Add(1, 6, "100");
-    source.Add(1, 7, "200", "CANCELED");
-    source.Add(3, 8, "300");
+    source.add(1, 6, "100");
+    source.add(1, 7, "200", "CANCELED");
+    source.add(3, 8, "300");
     return source;
 }
 
-std::vector<std::string> Leftovers(const TempDir& dir)
+std::vector<std::string> leftovers(const TempDir& dir)
 {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
@@ -74,11 +74,11 @@ std::vector<std::string> Leftovers(const TempDir& dir)
 TEST(ReportFileSave, TabbedWithHeaderEveryLineEndsWithCrLf)
 {
     TempDir dir;
-    const FakeSource source = ThreeRows();
-    const std::string file = dir.File("report.RPT");
+    const FakeSource source = threeRows();
+    const std::string file = dir.file("report.RPT");
     std::string message;
-    ASSERT_TRUE(pSaveReport(source, file, 5, true, "WXYZ", EncodeDate(2024, 3, 1), "AuditRV1", message)) << message;
-    EXPECT_EQ(ReadFile(file),
+    ASSERT_TRUE(saveReport(source, file, 5, true, "WXYZ", encodeDate(2024, 3, 1), "AuditRV1", message)) << message;
+    EXPECT_EQ(readFile(file),
               "RealTime\tLog Time\tAction\tFunction\tSeq\tCartNo\tDescription\tLength\tAgency\tCustNo\tChnl\t"
               "Status\t\r\n"
               "06:00:00\t\t\t\t\t100\t\t\t\t\t\tok\r\n"
@@ -89,7 +89,7 @@ TEST(ReportFileSave, TabbedWithHeaderEveryLineEndsWithCrLf)
 TEST(ReportFileSave, HeaderRulesPerFormat)
 {
     TempDir dir;
-    const FakeSource source = ThreeRows();
+    const FakeSource source = threeRows();
     struct Case {
         int code;
         bool header;
@@ -97,17 +97,17 @@ TEST(ReportFileSave, HeaderRulesPerFormat)
         std::string firstLine;
     };
     const std::vector<Case> cases = {
-        {3, false, 3, "06:00:00 " + Sp(9 + 9 + 12 + 4) + "100     "},
+        {3, false, 3, "06:00:00 " + sp(9 + 9 + 12 + 4) + "100     "},
         {4, true, 4, "\"RealTime\",\"Log Time\""},
         {6, false, 7, std::string(130, '-')},
-        {7, true, 3, Sp(8) + "100"},
+        {7, true, 3, sp(8) + "100"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        const std::string file = dir.File("r" + std::to_string(c.code));
+        const std::string file = dir.file("r" + std::to_string(c.code));
         std::string message;
-        ASSERT_TRUE(pSaveReport(source, file, c.code, c.header, "WXYZ", EncodeDate(2024, 3, 1), "W", message));
-        const std::vector<std::string> lines = test::FileLines(file);
+        ASSERT_TRUE(saveReport(source, file, c.code, c.header, "WXYZ", encodeDate(2024, 3, 1), "W", message));
+        const std::vector<std::string> lines = test::fileLines(file);
         ASSERT_EQ(lines.size(), c.lines);
         EXPECT_EQ(lines[0].substr(0, c.firstLine.size()), c.firstLine);
         if (c.code == 6) {
@@ -119,129 +119,129 @@ TEST(ReportFileSave, HeaderRulesPerFormat)
 TEST(ReportFileSave, UnwritableTargetGivesMessage)
 {
     TempDir dir;
-    const FakeSource source = ThreeRows();
+    const FakeSource source = threeRows();
     std::string message;
-    const std::string file = dir.File("missing/report.RPT");
-    EXPECT_FALSE(pSaveReport(source, file, 3, true, "WXYZ", 0, "W", message));
+    const std::string file = dir.file("missing/report.RPT");
+    EXPECT_FALSE(saveReport(source, file, 3, true, "WXYZ", 0, "W", message));
     EXPECT_NE(message.find("Cannot create file \"" + file + "\""), std::string::npos) << message;
-    EXPECT_FALSE(pSaveReport(source, dir.File("x"), 2, true, "WXYZ", 0, "W", message));
+    EXPECT_FALSE(saveReport(source, dir.file("x"), 2, true, "WXYZ", 0, "W", message));
     EXPECT_FALSE(message.empty());
-    EXPECT_TRUE(Leftovers(dir).empty());
+    EXPECT_TRUE(leftovers(dir).empty());
 }
 
 TEST(ReportFileSave, FailureMidwayLeavesOldFileIntact)
 {
     TempDir dir;
-    const std::string file = dir.Write("report.CSV", "old contents\r\n");
-    FakeSource source = ThreeRows();
+    const std::string file = dir.write("report.CSV", "old contents\r\n");
+    FakeSource source = threeRows();
     source.ThrowAt = 2;
     std::string message;
-    EXPECT_FALSE(pSaveReport(source, file, 4, true, "WXYZ", 0, "W", message));
+    EXPECT_FALSE(saveReport(source, file, 4, true, "WXYZ", 0, "W", message));
     EXPECT_NE(message.find("row source broke"), std::string::npos);
-    EXPECT_EQ(ReadFile(file), "old contents\r\n");
-    EXPECT_EQ(Leftovers(dir), std::vector<std::string>{"report.CSV"});
+    EXPECT_EQ(readFile(file), "old contents\r\n");
+    EXPECT_EQ(leftovers(dir), std::vector<std::string>{"report.CSV"});
 
-    EXPECT_FALSE(pSaveAdt(source, file, 4, 0, false, false, true, "W", message));
-    EXPECT_EQ(ReadFile(file), "old contents\r\n");
-    EXPECT_EQ(Leftovers(dir), std::vector<std::string>{"report.CSV"});
+    EXPECT_FALSE(saveAudit(source, file, 4, 0, false, false, true, "W", message));
+    EXPECT_EQ(readFile(file), "old contents\r\n");
+    EXPECT_EQ(leftovers(dir), std::vector<std::string>{"report.CSV"});
 }
 
 TEST(ReportFileSaveMultiDay, WholeReportShowsDateInRealTime)
 {
     TempDir dir;
-    const FakeSource source = ThreeRows();
-    const std::string file = dir.File("md.RPT");
+    const FakeSource source = threeRows();
+    const std::string file = dir.file("md.RPT");
     std::string message;
     bool written = false;
-    ASSERT_TRUE(pSaveAdt(source, file, 3, 0, true, false, true, "MD1", message, &written)) << message;
+    ASSERT_TRUE(saveAudit(source, file, 3, 0, true, false, true, "MD1", message, &written)) << message;
     EXPECT_TRUE(written);
-    const std::vector<std::string> lines = test::FileLines(file);
+    const std::vector<std::string> lines = test::fileLines(file);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].substr(0, 27), "RealTime" + Sp(10) + "Log Time ");
+    EXPECT_EQ(lines[0].substr(0, 27), "RealTime" + sp(10) + "Log Time ");
     EXPECT_EQ(lines[1].substr(0, 18), "03-01-24 06:00:00 ");
     EXPECT_EQ(lines[3].substr(0, 18), "03-03-24 08:00:00 ");
     EXPECT_EQ(lines[1].size(), 134u + 9);
 
-    ASSERT_TRUE(pSaveAdt(source, file, 5, 0, false, false, false, "MD1", message));
-    EXPECT_EQ(test::FileLines(file)[0], "03-01-24 06:00:00\t\t\t\t\t100\t\t\t\t\t\tok");
+    ASSERT_TRUE(saveAudit(source, file, 5, 0, false, false, false, "MD1", message));
+    EXPECT_EQ(test::fileLines(file)[0], "03-01-24 06:00:00\t\t\t\t\t100\t\t\t\t\t\tok");
 }
 
 TEST(ReportFileSaveMultiDay, DailyFilesWithAndWithoutDate)
 {
     TempDir dir;
-    const FakeSource source = ThreeRows();
+    const FakeSource source = threeRows();
     std::string message;
-    const std::string file = dir.File("03012412.CSV");
-    ASSERT_TRUE(pSaveAdt(source, file, 4, EncodeDate(2024, 3, 1), true, true, false, "MD1", message));
-    EXPECT_EQ(ReadFile(file), "\"06:00:00\",\"\",\"\",\"\",\"\",\"100\",\"\",\"\",\"\",\"\",\"\",\"ok\"\r\n"
+    const std::string file = dir.file("03012412.CSV");
+    ASSERT_TRUE(saveAudit(source, file, 4, encodeDate(2024, 3, 1), true, true, false, "MD1", message));
+    EXPECT_EQ(readFile(file), "\"06:00:00\",\"\",\"\",\"\",\"\",\"100\",\"\",\"\",\"\",\"\",\"\",\"ok\"\r\n"
                               "\"07:00:00\",\"\",\"\",\"\",\"\",\"200\",\"\",\"\",\"\",\"\",\"\",\"CANCELED\"\r\n");
 
-    const std::string padded = dir.File("03032412.RPT");
-    ASSERT_TRUE(pSaveAdt(source, padded, 3, EncodeDate(2024, 3, 3), false, true, true, "MD1", message));
-    const std::vector<std::string> lines = test::FileLines(padded);
+    const std::string padded = dir.file("03032412.RPT");
+    ASSERT_TRUE(saveAudit(source, padded, 3, encodeDate(2024, 3, 3), false, true, true, "MD1", message));
+    const std::vector<std::string> lines = test::fileLines(padded);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1].substr(0, 26), "03-03-24 08:00:00 " + Sp(8));
+    EXPECT_EQ(lines[1].substr(0, 26), "03-03-24 08:00:00 " + sp(8));
 
-    ASSERT_TRUE(pSaveAdt(source, padded, 3, EncodeDate(2024, 3, 3), true, true, true, "MD1", message));
-    EXPECT_EQ(test::FileLines(padded)[1].substr(0, 18), "08:00:00 " + Sp(9));
-    EXPECT_EQ(test::FileLines(padded)[0].substr(0, 18), "RealTime Log Time ");
+    ASSERT_TRUE(saveAudit(source, padded, 3, encodeDate(2024, 3, 3), true, true, true, "MD1", message));
+    EXPECT_EQ(test::fileLines(padded)[1].substr(0, 18), "08:00:00 " + sp(9));
+    EXPECT_EQ(test::fileLines(padded)[0].substr(0, 18), "RealTime Log Time ");
 }
 
 TEST(ReportFileSaveMultiDay, NothingToWriteGivesNoFile)
 {
     TempDir dir;
-    const FakeSource source = ThreeRows();
+    const FakeSource source = threeRows();
     std::string message;
     bool written = true;
-    const std::string file = dir.File("03022412.RPT");
-    EXPECT_TRUE(pSaveAdt(source, file, 3, EncodeDate(2024, 3, 2), false, true, true, "MD1", message, &written));
+    const std::string file = dir.file("03022412.RPT");
+    EXPECT_TRUE(saveAudit(source, file, 3, encodeDate(2024, 3, 2), false, true, true, "MD1", message, &written));
     EXPECT_FALSE(written);
     EXPECT_EQ(message, "MD1 No daily audit data for 3/2/2024.");
 
     const FakeSource empty;
-    EXPECT_TRUE(pSaveAdt(empty, file, 5, 0, false, false, true, "MD1", message, &written));
+    EXPECT_TRUE(saveAudit(empty, file, 5, 0, false, false, true, "MD1", message, &written));
     EXPECT_EQ(message, "MD1 No audit data to save.");
-    EXPECT_TRUE(Leftovers(dir).empty());
+    EXPECT_TRUE(leftovers(dir).empty());
 }
 
 TEST(ReportFileSaveMultiDay, OnlyPaddedCsvAndTabbed)
 {
     TempDir dir;
-    const FakeSource source = ThreeRows();
+    const FakeSource source = threeRows();
     for (int code : {2, 6, 7}) {
         std::string message;
-        EXPECT_FALSE(pSaveAdt(source, dir.File("x.RPT"), code, 0, false, false, true, "MD1", message));
+        EXPECT_FALSE(saveAudit(source, dir.file("x.RPT"), code, 0, false, false, true, "MD1", message));
         EXPECT_EQ(message, "Report type not supported in multi-day reports.");
     }
-    EXPECT_TRUE(Leftovers(dir).empty());
+    EXPECT_TRUE(leftovers(dir).empty());
 }
 
 TEST(ReportFileSave, LogLines)
 {
     TempDir dir;
-    const std::string log = dir.File("log.txt");
-    ASSERT_TRUE(pStartEventLog(log, 1024, false));
-    const FakeSource source = ThreeRows();
+    const std::string log = dir.file("log.txt");
+    ASSERT_TRUE(startEventLog(log, 1024, false));
+    const FakeSource source = threeRows();
     std::string message;
-    ASSERT_TRUE(pSaveReport(source, dir.File("a.RPT"), 3, true, "WXYZ", 0, "AuditRV1", message));
-    ASSERT_TRUE(pSaveAdt(source, dir.File("b.RPT"), 3, 0, false, false, true, "MD1", message));
-    ASSERT_TRUE(pSaveAdt(source, dir.File("c.RPT"), 3, EncodeDate(2024, 3, 2), false, true, true, "MD1", message));
-    pStopEventLog();
-    const std::string text = ReadFile(log);
-    EXPECT_NE(text.find("[Tallyvox] AuditRV1: Audit report saved: " + dir.File("a.RPT") + "\r\n"), std::string::npos);
-    EXPECT_NE(text.find("[pSaveAdt] MD1 Audit report saved: " + dir.File("b.RPT") + "\r\n"), std::string::npos);
+    ASSERT_TRUE(saveReport(source, dir.file("a.RPT"), 3, true, "WXYZ", 0, "AuditRV1", message));
+    ASSERT_TRUE(saveAudit(source, dir.file("b.RPT"), 3, 0, false, false, true, "MD1", message));
+    ASSERT_TRUE(saveAudit(source, dir.file("c.RPT"), 3, encodeDate(2024, 3, 2), false, true, true, "MD1", message));
+    stopEventLog();
+    const std::string text = readFile(log);
+    EXPECT_NE(text.find("[Tallyvox] AuditRV1: Audit report saved: " + dir.file("a.RPT") + "\r\n"), std::string::npos);
+    EXPECT_NE(text.find("[pSaveAdt] MD1 Audit report saved: " + dir.file("b.RPT") + "\r\n"), std::string::npos);
     EXPECT_NE(text.find("[pSaveAdt] MD1 No daily audit data for 3/2/2024.\r\n"), std::string::npos);
 }
 
 TEST(ReportFileSave, CallLettersOfRemovedStation)
 {
-    TGeneralDataSet stations;
-    TGeneralDataRecord row = NewStationRecord();
-    row.SetValue(scGUID, std::string("{11111111-1111-1111-1111-111111111111}"));
-    row.SetValue(scID, std::string("KABC"));
-    stations.Add(row);
-    EXPECT_EQ(fReportCallLetters(stations, "{11111111-1111-1111-1111-111111111111}", "OLD"), "KABC");
-    EXPECT_EQ(fReportCallLetters(stations, "{22222222-2222-2222-2222-222222222222}", "OLD"), "OLD");
+    GeneralDataSet stations;
+    GeneralDataRecord row = newStationRecord();
+    row.setValue(scGUID, std::string("{11111111-1111-1111-1111-111111111111}"));
+    row.setValue(scID, std::string("KABC"));
+    stations.add(row);
+    EXPECT_EQ(reportCallLetters(stations, "{11111111-1111-1111-1111-111111111111}", "OLD"), "KABC");
+    EXPECT_EQ(reportCallLetters(stations, "{22222222-2222-2222-2222-222222222222}", "OLD"), "OLD");
 }
 
 } // namespace

@@ -7,63 +7,63 @@
 namespace tvx {
 namespace {
 
-TReportPrintInfo SingleDay()
+ReportPrintInfo singleDay()
 {
-    TReportPrintInfo info;
+    ReportPrintInfo info;
     info.StationName = "WXYZ FM";
-    info.ReportDate = EncodeDate(2024, 3, 5);
+    info.ReportDate = encodeDate(2024, 3, 5);
     info.ViewTitle = "Group By Hour";
-    info.SortCaption = fSortCaption("Real Time", true);
-    info.TxnTypes = TTxnTypeSet().Include(0).Include(16).Include(30); // 30 is no known type
-    info.Statuses = TStatusSet().Include(1);
-    info.Channels = TChannelSet().Include(1).Include(2);
+    info.SortCaption = sortCaptionOf("Real Time", true);
+    info.TransactionTypes = TransactionTypeSet().include(0).include(16).include(30); // 30 is no known type
+    info.Statuses = StatusSet().include(1);
+    info.Channels = ChannelSet().include(1).include(2);
     info.CartFilterName = "All Carts";
     info.AuditFilePath = "/audit/030524S7.ADT";
-    info.Now = EncodeDate(2024, 3, 6) + EncodeTime(14, 5, 0);
+    info.Now = encodeDate(2024, 3, 6) + encodeTime(14, 5, 0);
     return info;
 }
 
 TEST(ReportPrintTexts, SingleDayWithoutTitle)
 {
-    const TReportPrintInfo info = SingleDay();
-    EXPECT_EQ(fPrintHeaderTexts(info, 0),
-              (TPrintLineTexts{"", "WXYZ FM Audit Report for March 05,2024", "03/06/2024 2:05 PM", true}));
-    EXPECT_EQ(fPrintHeaderTexts(info, 1),
-              (TPrintLineTexts{"", "[ Group By Hour View - Sorted on Real Time (Descending) ]", "", false}));
-    EXPECT_EQ(fPrintHeaderTexts(info, 2).Centre,
+    const ReportPrintInfo info = singleDay();
+    EXPECT_EQ(printHeaderTexts(info, 0),
+              (PrintLineTexts{"", "WXYZ FM Audit Report for March 05,2024", "03/06/2024 2:05 PM", true}));
+    EXPECT_EQ(printHeaderTexts(info, 1),
+              (PrintLineTexts{"", "[ Group By Hour View - Sorted on Real Time (Descending) ]", "", false}));
+    EXPECT_EQ(printHeaderTexts(info, 2).Centre,
               "Selected Txn Types: 2, Selected Sts Types: 1, Selected Channel Numbers: " +
-                  ChannelsToStr(info.Channels) + ", Cart Filter: All Carts");
-    EXPECT_EQ(fPrintFooterTexts(info, 0, 3), TPrintLineTexts{});
-    EXPECT_EQ(fPrintFooterTexts(info, 1, 3),
-              (TPrintLineTexts{"/audit/030524S7.ADT", std::string("Tallyvox ") + kProductNotice, "Page: 3", false}));
+                  channelsToStr(info.Channels) + ", Cart Filter: All Carts");
+    EXPECT_EQ(printFooterTexts(info, 0, 3), PrintLineTexts{});
+    EXPECT_EQ(printFooterTexts(info, 1, 3),
+              (PrintLineTexts{"/audit/030524S7.ADT", std::string("Tallyvox ") + kProductNotice, "Page: 3", false}));
 }
 
 TEST(ReportPrintTexts, EmptyCustomTitle)
 {
-    TReportPrintInfo info = SingleDay();
+    ReportPrintInfo info = singleDay();
     info.HasCustomTitle = true;
-    EXPECT_EQ(fPrintHeaderTexts(info, 0).Centre, " [March 05,2024]");
-    EXPECT_EQ(fPrintHeaderTexts(info, 0).Right, "03/06/2024 2:05 PM");
-    EXPECT_EQ(fPrintHeaderTexts(info, 1).Centre, "[ Sorted on Real Time (Descending) ]");
-    EXPECT_EQ(fPrintHeaderTexts(info, 2), TPrintLineTexts{});
-    EXPECT_EQ(fPrintFooterTexts(info, 1, 1), (TPrintLineTexts{kProductNotice, "Tallyvox", "Page: 1", false}));
+    EXPECT_EQ(printHeaderTexts(info, 0).Centre, " [March 05,2024]");
+    EXPECT_EQ(printHeaderTexts(info, 0).Right, "03/06/2024 2:05 PM");
+    EXPECT_EQ(printHeaderTexts(info, 1).Centre, "[ Sorted on Real Time (Descending) ]");
+    EXPECT_EQ(printHeaderTexts(info, 2), PrintLineTexts{});
+    EXPECT_EQ(printFooterTexts(info, 1, 1), (PrintLineTexts{kProductNotice, "Tallyvox", "Page: 1", false}));
 }
 
 TEST(ReportPrintTexts, MultiDay)
 {
-    TReportPrintInfo info = SingleDay();
+    ReportPrintInfo info = singleDay();
     info.MultiDay = true;
-    info.FirstDay = EncodeDate(2024, 3, 1);
-    info.LastDay = EncodeDate(2024, 3, 3);
-    EXPECT_EQ(fPrintHeaderTexts(info, 0).Centre, "WXYZ FM Multi-Day Audit Report for March 01,2024 - March 03,2024");
-    EXPECT_EQ(fPrintFooterTexts(info, 1, 2), (TPrintLineTexts{kProductNotice, "Tallyvox", "Page: 2", false}));
+    info.FirstDay = encodeDate(2024, 3, 1);
+    info.LastDay = encodeDate(2024, 3, 3);
+    EXPECT_EQ(printHeaderTexts(info, 0).Centre, "WXYZ FM Multi-Day Audit Report for March 01,2024 - March 03,2024");
+    EXPECT_EQ(printFooterTexts(info, 1, 2), (PrintLineTexts{kProductNotice, "Tallyvox", "Page: 2", false}));
     info.HasCustomTitle = true;
     info.CustomTitle = "Spots";
-    EXPECT_EQ(fPrintHeaderTexts(info, 0).Centre, "Spots [March 01,2024 - March 03,2024]");
-    EXPECT_EQ(fPrintHeaderTexts(info, 2), TPrintLineTexts{});
+    EXPECT_EQ(printHeaderTexts(info, 0).Centre, "Spots [March 01,2024 - March 03,2024]");
+    EXPECT_EQ(printHeaderTexts(info, 2), PrintLineTexts{});
 }
 
-TEST(ReportPrintTexts, BuiltInViews)
+TEST(ReportPrintTexts, builtInViews)
 {
     struct Case {
         const char* view;
@@ -75,20 +75,20 @@ TEST(ReportPrintTexts, BuiltInViews)
         {"My View", false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(fIsBuiltInView(c.view, false), c.singleDay) << c.view;
-        EXPECT_EQ(fIsBuiltInView(c.view, true), c.multiDay) << c.view;
+        EXPECT_EQ(isBuiltInViewName(c.view, false), c.singleDay) << c.view;
+        EXPECT_EQ(isBuiltInViewName(c.view, true), c.multiDay) << c.view;
     }
 }
 
 TEST(ReportPrintTexts, LogLines)
 {
-    EXPECT_EQ(fPrintLogLine("AuditRV1", false, "WXYZ FM", "/audit/030524S7.ADT"),
+    EXPECT_EQ(printLogLine("AuditRV1", false, "WXYZ FM", "/audit/030524S7.ADT"),
               "AuditRV1: Audit report printed. [ WXYZ FM: /audit/030524S7.ADT ]");
-    EXPECT_EQ(fPrintLogLine("AuditRV1", true, "WXYZ FM", "/audit/030524S7.ADT"),
+    EXPECT_EQ(printLogLine("AuditRV1", true, "WXYZ FM", "/audit/030524S7.ADT"),
               "AuditRV1: Selected items report printed. [ WXYZ FM: /audit/030524S7.ADT ]");
-    EXPECT_EQ(fPrintLogLineMD("MD1", true, "WXYZ FM", EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 3)),
+    EXPECT_EQ(printLogLineMultiDay("MD1", true, "WXYZ FM", encodeDate(2024, 3, 1), encodeDate(2024, 3, 3)),
               "MD1 Selected items report printed. [ WXYZ FM: Mar 1, 2024 thru Mar 3, 2024 ]");
-    EXPECT_EQ(fPrintingPageText(12), "Printing Page: 12");
+    EXPECT_EQ(printingPageText(12), "Printing Page: 12");
 }
 
 } // namespace

@@ -15,17 +15,17 @@ struct ViewCase {
     std::string_view Name;
     const char* Title;
     int FilterNumber;
-    std::optional<TReportField> Group;
+    std::optional<ReportField> Group;
     int RealTimeWidth;
     std::string_view RealTimeFormat;
 };
 
-void ExpectViews(TReportKind kind, const std::vector<ViewCase>& expected)
+void expectViews(ReportKind kind, const std::vector<ViewCase>& expected)
 {
-    const std::vector<TReportViewDef> views = BuiltInViews(kind);
+    const std::vector<ReportViewDef> views = builtInViews(kind);
     ASSERT_EQ(views.size(), expected.size());
     for (std::size_t i = 0; i < views.size(); ++i) {
-        const TReportViewDef& v = views[i];
+        const ReportViewDef& v = views[i];
         const ViewCase& e = expected[i];
         EXPECT_EQ(v.Name, e.Name);
         EXPECT_EQ(v.Title, e.Title) << e.Name;
@@ -49,7 +49,7 @@ void ExpectViews(TReportKind kind, const std::vector<ViewCase>& expected)
 
 TEST(ReportViews, SingleDayBuiltInViews)
 {
-    ExpectViews(TReportKind::SingleDay, {
+    expectViews(ReportKind::SingleDay, {
                                             {kViewDefault, "Default", 0, std::nullopt, 80, "hh:mm:ss"},
                                             {kViewHourGroup, "Group By Hour", 0, rfHourField, 60, "hh:mm:ss"},
                                             {kViewLoggedOnly, "Logged Items Only", 1, std::nullopt, 80, "hh:mm:ss"},
@@ -60,7 +60,7 @@ TEST(ReportViews, SingleDayBuiltInViews)
 
 TEST(ReportViews, MultiDayBuiltInViews)
 {
-    ExpectViews(TReportKind::MultiDay, {
+    expectViews(ReportKind::MultiDay, {
                                            {kViewDefault, "Default", 0, std::nullopt, 110, "mm-dd-yy hh:nn:ss"},
                                            {kViewDayGroup, "Group By Day", 0, rfDateField, 110, "hh:nn:ss"},
                                            {kViewLoggedOnly, "Logged Items Only", 1, std::nullopt, 110,
@@ -68,25 +68,25 @@ TEST(ReportViews, MultiDayBuiltInViews)
                                            {kViewLoggedByDay, "Logged Items by Day", 1, rfDateField, 110,
                                             "hh:nn:ss"},
                                        });
-    EXPECT_EQ(BuiltInViews(TReportKind::MultiDay)[1].Fields[0].ScreenWidth, 65);
+    EXPECT_EQ(builtInViews(ReportKind::MultiDay)[1].Fields[0].ScreenWidth, 65);
 }
 
 TEST(ReportViews, FieldDefinitionsDifferByKindWhereTheReportsDiffer)
 {
-    const TReportFieldInfo& status = ReportFieldInfo(rfStatus, TReportKind::SingleDay);
-    EXPECT_EQ(status.Align, TFieldAlign::Center);
+    const ReportFieldInfo& status = reportFieldInfo(rfStatus, ReportKind::SingleDay);
+    EXPECT_EQ(status.Align, FieldAlign::Center);
     EXPECT_EQ(status.Hint, "Status code for item");
-    EXPECT_EQ(ReportFieldInfo(rfChannel, TReportKind::SingleDay).Caption, "Ch");
-    EXPECT_EQ(ReportFieldInfo(rfDesc, TReportKind::SingleDay).Caption, "Description");
-    EXPECT_EQ(ReportFieldInfo(rfHourField, TReportKind::SingleDay).PrintWidth, 0);
-    EXPECT_EQ(ReportFieldInfos(TReportKind::SingleDay).size(), 13u);
+    EXPECT_EQ(reportFieldInfo(rfChannel, ReportKind::SingleDay).Caption, "Ch");
+    EXPECT_EQ(reportFieldInfo(rfDesc, ReportKind::SingleDay).Caption, "Description");
+    EXPECT_EQ(reportFieldInfo(rfHourField, ReportKind::SingleDay).PrintWidth, 0);
+    EXPECT_EQ(reportFieldInfos(ReportKind::SingleDay).size(), 13u);
 
-    ASSERT_EQ(ReportFieldInfos(TReportKind::MultiDay).size(), 14u);
-    EXPECT_EQ(ReportFieldInfo(rfAgency, TReportKind::SingleDay).PrintWidth, 2500);
-    EXPECT_EQ(ReportFieldInfo(rfAgency, TReportKind::MultiDay).PrintWidth, 2000);
-    EXPECT_EQ(ReportFieldInfo(rfChannel, TReportKind::MultiDay).PrintWidth, 350);
-    EXPECT_EQ(ReportFieldInfo(rfRealTime, TReportKind::MultiDay).PrintWidth, 1600);
-    const TReportFieldInfo& date = ReportFieldInfo(rfDateField, TReportKind::MultiDay);
+    ASSERT_EQ(reportFieldInfos(ReportKind::MultiDay).size(), 14u);
+    EXPECT_EQ(reportFieldInfo(rfAgency, ReportKind::SingleDay).PrintWidth, 2500);
+    EXPECT_EQ(reportFieldInfo(rfAgency, ReportKind::MultiDay).PrintWidth, 2000);
+    EXPECT_EQ(reportFieldInfo(rfChannel, ReportKind::MultiDay).PrintWidth, 350);
+    EXPECT_EQ(reportFieldInfo(rfRealTime, ReportKind::MultiDay).PrintWidth, 1600);
+    const ReportFieldInfo& date = reportFieldInfo(rfDateField, ReportKind::MultiDay);
     EXPECT_EQ(date.Caption, "Date");
     EXPECT_EQ(date.Hint, "Audit date field - used for grouping");
     EXPECT_EQ(date.PrintWidth, 0);
@@ -94,20 +94,20 @@ TEST(ReportViews, FieldDefinitionsDifferByKindWhereTheReportsDiffer)
 
 TEST(ReportViews, UserViewsCanBeAddedAndRemovedButBuiltInViewsStay)
 {
-    TReportModel model;
-    TReportViewDef mine;
+    ReportModel model;
+    ReportViewDef mine;
     mine.Name = "rvMine";
     mine.Title = "My View";
     mine.FilterNumber = 1;
-    EXPECT_TRUE(model.AddView(mine));
-    EXPECT_FALSE(model.AddView(mine));
-    EXPECT_EQ(model.ViewNameOfTitle("My View"), "rvMine");
-    EXPECT_TRUE(model.SetActiveView("rvMine"));
-    EXPECT_FALSE(model.SetActiveView("rvNone"));
-    EXPECT_EQ(model.ActiveView().Name, "rvMine");
-    EXPECT_FALSE(model.RemoveView(kViewHourGroup));
-    EXPECT_TRUE(model.RemoveView("rvMine"));
-    EXPECT_EQ(model.ActiveView().Name, kViewDefault);
+    EXPECT_TRUE(model.addView(mine));
+    EXPECT_FALSE(model.addView(mine));
+    EXPECT_EQ(model.viewNameOfTitle("My View"), "rvMine");
+    EXPECT_TRUE(model.setActiveView("rvMine"));
+    EXPECT_FALSE(model.setActiveView("rvNone"));
+    EXPECT_EQ(model.activeView().Name, "rvMine");
+    EXPECT_FALSE(model.removeView(kViewHourGroup));
+    EXPECT_TRUE(model.removeView("rvMine"));
+    EXPECT_EQ(model.activeView().Name, kViewDefault);
 }
 
 } // namespace

@@ -13,10 +13,10 @@
 namespace tvx {
 namespace {
 
-using test::ReadFile;
+using test::readFile;
 using test::TempDir;
 
-std::size_t FileCount(const TempDir& dir)
+std::size_t fileCount(const TempDir& dir)
 {
     std::size_t n = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
@@ -27,41 +27,41 @@ std::size_t FileCount(const TempDir& dir)
 TEST(ReportWriterStream, CommitReplacesTargetThroughSmallBuffer)
 {
     TempDir dir;
-    const std::string target = dir.Write("out.RPT", "old");
-    TStreamFileWriter out(7);
+    const std::string target = dir.write("out.RPT", "old");
+    StreamFileWriter out(7);
     std::string message;
-    ASSERT_TRUE(out.Open(target, message));
+    ASSERT_TRUE(out.open(target, message));
     std::string expected;
     for (int i = 0; i < 100; ++i) {
         const std::string line = "line " + std::to_string(i) + "\r\n";
-        ASSERT_TRUE(out.Write(line));
+        ASSERT_TRUE(out.write(line));
         expected += line;
     }
-    EXPECT_EQ(ReadFile(target), "old");
-    ASSERT_TRUE(out.Commit(message)) << message;
-    EXPECT_EQ(ReadFile(target), expected);
-    EXPECT_EQ(FileCount(dir), 1u);
+    EXPECT_EQ(readFile(target), "old");
+    ASSERT_TRUE(out.commit(message)) << message;
+    EXPECT_EQ(readFile(target), expected);
+    EXPECT_EQ(fileCount(dir), 1u);
 }
 
 TEST(ReportWriterStream, NoCommitLeavesTargetAndNoTempFile)
 {
     TempDir dir;
-    const std::string target = dir.Write("out.RPT", "old");
+    const std::string target = dir.write("out.RPT", "old");
     {
-        TStreamFileWriter out(4);
+        StreamFileWriter out(4);
         std::string message;
-        ASSERT_TRUE(out.Open(target, message));
-        ASSERT_TRUE(out.Write("new contents"));
-        EXPECT_TRUE(std::filesystem::exists(out.TempName()));
+        ASSERT_TRUE(out.open(target, message));
+        ASSERT_TRUE(out.write("new contents"));
+        EXPECT_TRUE(std::filesystem::exists(out.tempName()));
     }
-    EXPECT_EQ(ReadFile(target), "old");
-    EXPECT_EQ(FileCount(dir), 1u);
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(fileCount(dir), 1u);
 }
 
 TEST(ReportWriterStream, FailedWriteKeepsOldTarget)
 {
     TempDir dir;
-    const std::string target = dir.Write("out.RPT", "old");
+    const std::string target = dir.write("out.RPT", "old");
     // A file size limit makes the writes fail with EFBIG.
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -70,13 +70,13 @@ TEST(ReportWriterStream, FailedWriteKeepsOldTarget)
     limited.rlim_cur = 1000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
 
-    TStreamFileWriter out(256);
+    StreamFileWriter out(256);
     std::string message;
-    bool opened = out.Open(target, message);
+    bool opened = out.open(target, message);
     bool wrote = true;
     for (int i = 0; opened && wrote && i < 100; ++i)
-        wrote = out.Write(std::string(100, 'x'));
-    const bool committed = opened && out.Commit(message);
+        wrote = out.write(std::string(100, 'x'));
+    const bool committed = opened && out.commit(message);
 
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
@@ -85,24 +85,24 @@ TEST(ReportWriterStream, FailedWriteKeepsOldTarget)
     EXPECT_FALSE(wrote);
     EXPECT_FALSE(committed);
     EXPECT_NE(message.find("Cannot write file \"" + target + "\""), std::string::npos) << message;
-    EXPECT_EQ(ReadFile(target), "old");
-    EXPECT_EQ(FileCount(dir), 1u);
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(fileCount(dir), 1u);
 }
 
 TEST(ReportWriterStream, RenameFailureRemovesTempFile)
 {
     TempDir dir;
-    const std::string target = dir.File("sub");
+    const std::string target = dir.file("sub");
     std::filesystem::create_directory(target);
     std::filesystem::create_directory(target + "/inner"); // a folder in the way
-    TStreamFileWriter out;
+    StreamFileWriter out;
     std::string message;
-    ASSERT_TRUE(out.Open(target, message));
-    ASSERT_TRUE(out.Write("data"));
-    EXPECT_FALSE(out.Commit(message));
+    ASSERT_TRUE(out.open(target, message));
+    ASSERT_TRUE(out.write("data"));
+    EXPECT_FALSE(out.commit(message));
     EXPECT_FALSE(message.empty());
     EXPECT_TRUE(std::filesystem::is_directory(target + "/inner"));
-    EXPECT_EQ(FileCount(dir), 1u);
+    EXPECT_EQ(fileCount(dir), 1u);
 }
 
 } // namespace

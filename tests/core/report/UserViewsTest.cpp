@@ -14,43 +14,43 @@
 namespace tvx {
 namespace {
 
-using test::At;
+using test::at;
 using test::kMar15_2024;
 using test::Rec;
 using test::Shown;
-using test::Utc;
+using test::utc;
 using Texts = std::vector<std::string>;
 
 constexpr uint16_t kCanceled = 3;
 
 // Six rows: carts, channels, statuses and log times to filter and compute on.
-TReportModel Fixture()
+ReportModel Fixture()
 {
     const int32_t d = kMar15_2024;
-    TReportModel model;
-    model.pFillReportView(
+    ReportModel model;
+    model.fillReportView(
         {
-            Rec(ttPlayCart, At(d, 9, 0, 0)).Ch(1).Cart("1001").Desc("Morning news").LogTime(At(d, 9, 0, 0)),
-            Rec(ttPlayCart, At(d, 9, 5, 30)).Ch(3).Cart("1002").Desc("Spot A").LogTime(At(d, 9, 5, 0)).Status(kCanceled),
-            Rec(ttPlayCart, At(d, 10, 0, 10)).Ch(2).Cart("2001").Desc("Spot B").LogTime(At(d, 10, 0, 0)),
-            Rec(ttPlayCart, At(d, 10, 1, 0)).Ch(3).Cart("1003").Desc("Evening News").Status(stCartMissing),
-            Rec(ttAutoOn, At(d, 11, 0, 0)).Window("auto"),
-            Rec(ttPlayCart, At(d, 11, 30, 0)).Ch(1).Cart("3001").Desc("Spot C").LogTime(At(d, 11, 29, 0)),
+            Rec(ttPlayCart, at(d, 9, 0, 0)).ch(1).cart("1001").desc("Morning news").logTime(at(d, 9, 0, 0)),
+            Rec(ttPlayCart, at(d, 9, 5, 30)).ch(3).cart("1002").desc("Spot A").logTime(at(d, 9, 5, 0)).status(kCanceled),
+            Rec(ttPlayCart, at(d, 10, 0, 10)).ch(2).cart("2001").desc("Spot B").logTime(at(d, 10, 0, 0)),
+            Rec(ttPlayCart, at(d, 10, 1, 0)).ch(3).cart("1003").desc("Evening News").status(stCartMissing),
+            Rec(ttAutoOn, at(d, 11, 0, 0)).window("auto"),
+            Rec(ttPlayCart, at(d, 11, 30, 0)).ch(1).cart("3001").desc("Spot C").logTime(at(d, 11, 29, 0)),
         },
-        Utc());
+        utc());
     return model;
 }
 
-TReportViewDef ViewWith(const TReportModel& model, const std::string& filter)
+ReportViewDef viewWith(const ReportModel& model, const std::string& filter)
 {
-    TReportViewDef view = NewUserView(model, "Test");
+    ReportViewDef view = newUserView(model, "Test");
     view.FilterExpression = filter;
     return view;
 }
 
 TEST(UserViewExpressions, BadExpressionsAreRefusedWithAMessage)
 {
-    const TReportModel model = Fixture();
+    const ReportModel model = Fixture();
     struct Case {
         const char* Expression;
         const char* MessageStart;
@@ -73,28 +73,28 @@ TEST(UserViewExpressions, BadExpressionsAreRefusedWithAMessage)
     };
     for (const Case& c : cases) {
         std::string message;
-        EXPECT_FALSE(model.CheckFilterExpression(c.Expression, message)) << c.Expression;
+        EXPECT_FALSE(model.checkFilterExpression(c.Expression, message)) << c.Expression;
         EXPECT_EQ(message.rfind(c.MessageStart, 0), 0u) << c.Expression << " gave: " << message;
     }
     std::string message;
-    EXPECT_TRUE(model.CheckFilterExpression("Status <> 'ok' -- a comment\nAND CartNo GLOB '1*'", message)) << message;
-    EXPECT_TRUE(model.CheckCalcExpression("(RealTime - LogTime) * 86400", message)) << message;
+    EXPECT_TRUE(model.checkFilterExpression("Status <> 'ok' -- a comment\nAND CartNo GLOB '1*'", message)) << message;
+    EXPECT_TRUE(model.checkCalcExpression("(RealTime - LogTime) * 86400", message)) << message;
 }
 
 TEST(UserViewExpressions, AViewWithABadExpressionIsNeverAdded)
 {
-    TReportModel model = Fixture();
+    ReportModel model = Fixture();
     std::string message;
-    TReportViewDef view = ViewWith(model, "Status = ");
-    EXPECT_FALSE(model.AddView(view, message));
+    ReportViewDef view = viewWith(model, "Status = ");
+    EXPECT_FALSE(model.addView(view, message));
     EXPECT_NE(message.find("Error in the expression"), std::string::npos);
-    EXPECT_EQ(model.FindView(view.Name), nullptr);
+    EXPECT_EQ(model.findView(view.Name), nullptr);
 
     view.FilterExpression = "Status = 'ok'";
-    ASSERT_TRUE(model.AddView(view, message)) << message;
+    ASSERT_TRUE(model.addView(view, message)) << message;
     view.FilterExpression = "Status = 'ok' AND";
-    EXPECT_FALSE(model.ReplaceView(view, message));
-    EXPECT_EQ(model.FindView(view.Name)->FilterExpression, "Status = 'ok'");
+    EXPECT_FALSE(model.replaceView(view, message));
+    EXPECT_EQ(model.findView(view.Name)->FilterExpression, "Status = 'ok'");
 }
 
 TEST(UserViewExpressions, FiltersSelectTheRowsTheyDescribe)
@@ -116,74 +116,74 @@ TEST(UserViewExpressions, FiltersSelectTheRowsTheyDescribe)
         {"0", {}},
     };
     for (const Case& c : cases) {
-        TReportModel model = Fixture();
+        ReportModel model = Fixture();
         std::string message;
-        TReportViewDef view = ViewWith(model, c.Expression);
-        ASSERT_TRUE(model.AddView(view, message)) << c.Expression << ": " << message;
-        ASSERT_TRUE(model.SetActiveView(view.Name));
+        ReportViewDef view = viewWith(model, c.Expression);
+        ASSERT_TRUE(model.addView(view, message)) << c.Expression << ": " << message;
+        ASSERT_TRUE(model.setActiveView(view.Name));
         EXPECT_EQ(Shown(model, rfCartNo), c.Carts) << c.Expression;
-        EXPECT_TRUE(model.ExpressionError().empty());
+        EXPECT_TRUE(model.expressionError().empty());
     }
 }
 
 TEST(UserViewExpressions, AnExpressionFailingWhileRunningShowsNoRowsAndSaysWhy)
 {
-    TReportModel model = Fixture();
+    ReportModel model = Fixture();
     std::string message;
-    TReportViewDef view = ViewWith(model, "length(zeroblob(2000000)) > 0");
-    ASSERT_TRUE(model.AddView(view, message)) << message;
-    ASSERT_TRUE(model.SetActiveView(view.Name));
-    EXPECT_EQ(model.pCountDisplayed(), 0u);
-    EXPECT_EQ(model.ExpressionError(), "Error in the expression: string or blob too big");
-    ASSERT_TRUE(model.SetActiveView(kViewDefault));
-    EXPECT_EQ(model.pCountDisplayed(), 6u);
-    EXPECT_TRUE(model.ExpressionError().empty());
+    ReportViewDef view = viewWith(model, "length(zeroblob(2000000)) > 0");
+    ASSERT_TRUE(model.addView(view, message)) << message;
+    ASSERT_TRUE(model.setActiveView(view.Name));
+    EXPECT_EQ(model.countDisplayed(), 0u);
+    EXPECT_EQ(model.expressionError(), "Error in the expression: string or blob too big");
+    ASSERT_TRUE(model.setActiveView(kViewDefault));
+    EXPECT_EQ(model.countDisplayed(), 6u);
+    EXPECT_TRUE(model.expressionError().empty());
 }
 
 TEST(UserViewExpressions, AFilterExpressionTakesThePlaceOfTheCartFilter)
 {
-    TReportModel model = Fixture();
-    TGeneralDataSet categories;
-    model.SetCategories(&categories);
+    ReportModel model = Fixture();
+    GeneralDataSet categories;
+    model.setCategories(&categories);
     std::string message;
-    TReportViewDef view = ViewWith(model, "CartNo GLOB '2*' OR CartNo GLOB '3*'");
+    ReportViewDef view = viewWith(model, "CartNo GLOB '2*' OR CartNo GLOB '3*'");
     view.FilterNumber = kFilterLoggedRows;
-    ASSERT_TRUE(model.AddView(view, message)) << message;
-    model.pSetCartFilter("Nothing Known");
-    EXPECT_TRUE(model.CartFilterEnabled());
-    ASSERT_TRUE(model.SetActiveView(view.Name));
-    EXPECT_FALSE(model.CartFilterEnabled());
+    ASSERT_TRUE(model.addView(view, message)) << message;
+    model.setCartFilter("Nothing Known");
+    EXPECT_TRUE(model.cartFilterEnabled());
+    ASSERT_TRUE(model.setActiveView(view.Name));
+    EXPECT_FALSE(model.cartFilterEnabled());
     EXPECT_EQ(Shown(model, rfCartNo), (Texts{"2001", "3001"}));
 }
 
 TEST(UserViewExpressions, ACalculatedFieldSortsGroupsAndShows)
 {
-    TReportModel model = Fixture();
+    ReportModel model = Fixture();
     std::string message;
-    ASSERT_TRUE(model.SetCalcFields({{"Late", "Late (s)", "round((RealTime - LogTime) * 86400)"},
+    ASSERT_TRUE(model.setCalcFields({{"Late", "Late (s)", "round((RealTime - LogTime) * 86400)"},
                                      {"Lateness", "", "CASE WHEN LogTime IS NULL THEN 'unlogged' WHEN "
                                                       "(RealTime - LogTime) * 86400 > 20 THEN 'late' ELSE 'on time' END"}},
                                     message))
         << message;
-    const TReportField late = *model.FieldByName("late");
-    const TReportField lateness = *model.FieldByName("Lateness");
-    EXPECT_EQ(model.FieldInfo(late).Caption, "Late (s)");
-    EXPECT_EQ(model.FieldInfo(lateness).Caption, "Lateness");
+    const ReportField late = *model.fieldByName("late");
+    const ReportField lateness = *model.fieldByName("Lateness");
+    EXPECT_EQ(model.fieldInfo(late).Caption, "Late (s)");
+    EXPECT_EQ(model.fieldInfo(lateness).Caption, "Lateness");
 
-    TReportViewDef view = NewUserView(model, "By lateness");
+    ReportViewDef view = newUserView(model, "By lateness");
     view.Fields.push_back({late, 80, 1200, {}, false});
     view.SortField = late;
     view.SortDescending = true;
     view.GroupField = lateness;
     view.ShowGroupCounts = true;
     view.FilterExpression = "Late >= 0 OR Lateness = 'unlogged'";
-    ASSERT_TRUE(model.AddView(view, message)) << message;
-    ASSERT_TRUE(model.SetActiveView(view.Name));
+    ASSERT_TRUE(model.addView(view, message)) << message;
+    ASSERT_TRUE(model.setActiveView(view.Name));
 
     // Groups in text order, the sort on Late (descending) inside each.
     EXPECT_EQ(Shown(model, rfCartNo), (Texts{"3001", "1002", "2001", "1001", "1003", ""}));
     EXPECT_EQ(Shown(model, late), (Texts{"60", "30", "10", "0", "", ""}));
-    const std::vector<TReportGroup>& groups = model.Groups();
+    const std::vector<ReportGroup>& groups = model.groups();
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0].Text, "late");
     EXPECT_EQ(groups[0].Count, 2u);
@@ -191,73 +191,73 @@ TEST(UserViewExpressions, ACalculatedFieldSortsGroupsAndShows)
     EXPECT_EQ(groups[1].Count, 2u);
     EXPECT_EQ(groups[2].Text, "unlogged");
     EXPECT_EQ(groups[2].First, 4u);
-    EXPECT_EQ(model.SortCaption(), "Late (s) (Descending)");
+    EXPECT_EQ(model.sortCaption(), "Late (s) (Descending)");
 
     // The writers and the copy read the same rows in the same order.
-    const TReportViewRowSource source(model);
+    const ReportViewRowSource source(model);
     std::string text;
-    ASSERT_TRUE(fCopyRecsText(source, {0, 1}, text));
+    ASSERT_TRUE(copyRecordsText(source, {0, 1}, text));
     EXPECT_NE(text.find("3001"), std::string::npos);
     EXPECT_LT(text.find("3001"), text.find("1002"));
-    EXPECT_FALSE(fIsBuiltInView(model.ActiveView().Name, false));
+    EXPECT_FALSE(isBuiltInViewName(model.activeView().Name, false));
 }
 
 TEST(UserViewExpressions, CalculatedFieldsAreCheckedAndViewsFollowTheirChanges)
 {
-    TReportModel model = Fixture();
+    ReportModel model = Fixture();
     std::string message;
-    EXPECT_FALSE(model.SetCalcFields({{"Status", "", "1"}}, message));
-    EXPECT_FALSE(model.SetCalcFields({{"2fast", "", "1"}}, message));
-    EXPECT_FALSE(model.SetCalcFields({{"Select", "", "1"}}, message));
-    EXPECT_FALSE(model.SetCalcFields({{"A", "", "1"}, {"a", "", "2"}}, message));
-    EXPECT_FALSE(model.SetCalcFields({{"A", "", "1"}, {"B", "", "A + 1"}}, message)); // report fields only
+    EXPECT_FALSE(model.setCalcFields({{"Status", "", "1"}}, message));
+    EXPECT_FALSE(model.setCalcFields({{"2fast", "", "1"}}, message));
+    EXPECT_FALSE(model.setCalcFields({{"Select", "", "1"}}, message));
+    EXPECT_FALSE(model.setCalcFields({{"A", "", "1"}, {"a", "", "2"}}, message));
+    EXPECT_FALSE(model.setCalcFields({{"A", "", "1"}, {"B", "", "A + 1"}}, message)); // report fields only
     EXPECT_NE(message.find("no such column: A"), std::string::npos);
-    EXPECT_TRUE(model.CalcFields().empty());
+    EXPECT_TRUE(model.calcFields().empty());
 
-    ASSERT_TRUE(model.SetCalcFields({{"One", "", "1"}, {"Two", "", "2"}}, message)) << message;
-    TReportViewDef view = NewUserView(model, "Calc");
-    const TReportField two = *model.FieldByName("Two");
+    ASSERT_TRUE(model.setCalcFields({{"One", "", "1"}, {"Two", "", "2"}}, message)) << message;
+    ReportViewDef view = newUserView(model, "Calc");
+    const ReportField two = *model.fieldByName("Two");
     view.Fields = {{rfCartNo, 60, 1000, {}, false}, {two, 80, 1200, {}, false}};
     view.SortField = two;
     view.FilterExpression = "One = 1";
-    ASSERT_TRUE(model.AddView(view, message)) << message;
+    ASSERT_TRUE(model.addView(view, message)) << message;
 
     // "Two" moves to the front; "One" goes, taking the filter with it.
-    ASSERT_TRUE(model.SetCalcFields({{"Two", "", "2"}}, message)) << message;
-    const TReportViewDef& after = *model.FindView(view.Name);
+    ASSERT_TRUE(model.setCalcFields({{"Two", "", "2"}}, message)) << message;
+    const ReportViewDef& after = *model.findView(view.Name);
     ASSERT_EQ(after.Fields.size(), 2u);
-    EXPECT_EQ(after.Fields[1].Field, CalcFieldId(0));
-    EXPECT_EQ(after.SortField, CalcFieldId(0));
+    EXPECT_EQ(after.Fields[1].Field, calcFieldId(0));
+    EXPECT_EQ(after.SortField, calcFieldId(0));
     EXPECT_TRUE(after.FilterExpression.empty());
-    ASSERT_TRUE(model.SetCalcFields({}, message));
-    EXPECT_EQ(model.FindView(view.Name)->Fields.size(), 1u);
-    EXPECT_EQ(model.FindView(view.Name)->SortField, rfRealTime);
+    ASSERT_TRUE(model.setCalcFields({}, message));
+    EXPECT_EQ(model.findView(view.Name)->Fields.size(), 1u);
+    EXPECT_EQ(model.findView(view.Name)->SortField, rfRealTime);
 }
 
 TEST(UserViewCommands, NewAndDuplicatedViewsAndTheirTexts)
 {
-    TReportModel model;
-    const TReportViewDef first = NewUserView(model, "Mine");
+    ReportModel model;
+    const ReportViewDef first = newUserView(model, "Mine");
     EXPECT_EQ(first.Name.rfind("rvUser", 0), 0u);
     EXPECT_EQ(first.Fields.size(), 12u);
     std::string message;
-    ASSERT_TRUE(model.AddView(first, message)) << message;
-    const TReportViewDef copy = DuplicateView(model, first);
+    ASSERT_TRUE(model.addView(first, message)) << message;
+    const ReportViewDef copy = duplicateView(model, first);
     EXPECT_EQ(copy.Name.rfind("rvUser", 0), 0u);
     EXPECT_NE(copy.Name, first.Name);
-    EXPECT_NE(NewViewName(TReportModel()), copy.Name); // unique across models too
+    EXPECT_NE(newViewName(ReportModel()), copy.Name); // unique across models too
     EXPECT_EQ(copy.Title, "Copy of Mine");
-    EXPECT_FALSE(fActiveViewIsUserView(model));
-    model.SetActiveView(first.Name);
-    EXPECT_TRUE(fActiveViewIsUserView(model));
-    EXPECT_EQ(fLayoutItemCaption(kMnuEditLayout, "Mine"), "Edit Current Layout (Mine)");
-    EXPECT_EQ(fViewCreatedLogLine("frmAuditRV", "rvUser1"),
+    EXPECT_FALSE(activeViewIsUserView(model));
+    model.setActiveView(first.Name);
+    EXPECT_TRUE(activeViewIsUserView(model));
+    EXPECT_EQ(layoutItemCaption(kMnuEditLayout, "Mine"), "Edit Current Layout (Mine)");
+    EXPECT_EQ(viewCreatedLogLine("frmAuditRV", "rvUser1"),
               "frmAuditRV: New View rvUser1 created. Changes will be saved on close.");
-    EXPECT_EQ(fViewCopiedLogLine("frmAuditRV", "rvUser1", "rvUser2"),
+    EXPECT_EQ(viewCopiedLogLine("frmAuditRV", "rvUser1", "rvUser2"),
               "frmAuditRV: New View created by copying rvUser1 to rvUser2. Changes will be saved on close.");
-    EXPECT_EQ(fViewDeletedLogLine("frmAuditRV", "rvUser1"),
+    EXPECT_EQ(viewDeletedLogLine("frmAuditRV", "rvUser1"),
               "frmAuditRV: View rvUser1 deleted. Changes will be saved on close.");
-    EXPECT_EQ(fCalcFieldsLogLine("frmAuditRV_1"),
+    EXPECT_EQ(calcFieldsLogLine("frmAuditRV_1"),
               "frmAuditRV_1: Calculated fields created/edited. Changes will be saved on close.");
 }
 

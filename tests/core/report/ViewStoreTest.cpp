@@ -11,7 +11,7 @@
 #include "ReportModelTestSupport.h"
 #include "TestFiles.h"
 #include "core/eventlog/EventLog.h"
-#include "core/eventlog/LogThread.h"
+#include "core/eventlog/EventLogThread.h"
 #include "core/report/UserViews.h"
 #include "core/report/ViewStore.h"
 #include "eventlog/LogTestSupport.h"
@@ -19,42 +19,42 @@
 namespace tvx {
 namespace {
 
-using test::At;
+using test::at;
 using test::kMar15_2024;
 using test::Rec;
 using test::Shown;
-using test::Utc;
+using test::utc;
 using Texts = std::vector<std::string>;
 
-TAuditRecordArray Records()
+AuditRecordArray records()
 {
     const int32_t d = kMar15_2024;
-    return {Rec(ttPlayCart, At(d, 9, 0)).Ch(1).Cart("1001").LogTime(At(d, 9, 0)),
-            Rec(ttPlayCart, At(d, 9, 5)).Ch(2).Cart("2001").LogTime(At(d, 9, 4)),
-            Rec(ttPlayCart, At(d, 9, 9)).Ch(1).Cart("1002").LogTime(At(d, 9, 7))};
+    return {Rec(ttPlayCart, at(d, 9, 0)).ch(1).cart("1001").logTime(at(d, 9, 0)),
+            Rec(ttPlayCart, at(d, 9, 5)).ch(2).cart("2001").logTime(at(d, 9, 4)),
+            Rec(ttPlayCart, at(d, 9, 9)).ch(1).cart("1002").logTime(at(d, 9, 7))};
 }
 
 // A model with a calculated field and two user views, one of them grouped
 // and filtered through it, with a filter holding a comment and a line break.
-void AddUserViews(TReportModel& model)
+void addUserViews(ReportModel& model)
 {
     std::string message;
-    ASSERT_TRUE(model.SetCalcFields({{"Late", "Late (s)", "round((RealTime - LogTime) * 86400)"}}, message));
-    TReportViewDef late = NewUserView(model, "Late <first> & \"quoted\"");
+    ASSERT_TRUE(model.setCalcFields({{"Late", "Late (s)", "round((RealTime - LogTime) * 86400)"}}, message));
+    ReportViewDef late = newUserView(model, "Late <first> & \"quoted\"");
     late.Fields = {{rfRealTime, 80, 800, kTimeFormat, false}, {rfCartNo, 70, 1000, {}, false},
-                   {CalcFieldId(0), 90, 1300, {}, false}};
-    late.SortField = CalcFieldId(0);
+                   {calcFieldId(0), 90, 1300, {}, false}};
+    late.SortField = calcFieldId(0);
     late.SortDescending = true;
     late.GroupField = rfChannel;
     late.ShowGroupCounts = true;
     late.FilterExpression = "Late > 0 -- only late ones\nAND CartNo <> ''";
-    ASSERT_TRUE(model.AddView(late, message)) << message;
-    TReportViewDef logged = NewUserView(model, "Logged");
+    ASSERT_TRUE(model.addView(late, message)) << message;
+    ReportViewDef logged = newUserView(model, "Logged");
     logged.FilterNumber = kFilterLoggedRows;
-    ASSERT_TRUE(model.AddView(logged, message)) << message;
+    ASSERT_TRUE(model.addView(logged, message)) << message;
 }
 
-void ExpectSameViews(const std::vector<TReportViewDef>& a, const std::vector<TReportViewDef>& b)
+void expectSameViews(const std::vector<ReportViewDef>& a, const std::vector<ReportViewDef>& b)
 {
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -81,67 +81,67 @@ class ViewStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        TLogThreadSettings settings;
+        LogThreadSettings settings;
         settings.FileName = m_log;
-        settings.Clock = m_clock.Fn();
+        settings.Clock = m_clock.fn();
         settings.OwnMessages = false;
-        ASSERT_TRUE(pStartEventLog(settings));
+        ASSERT_TRUE(startEventLog(settings));
     }
-    void TearDown() override { pStopEventLog(); }
-    std::vector<std::string> StopAndReadLog()
+    void TearDown() override { stopEventLog(); }
+    std::vector<std::string> stopAndReadLog()
     {
-        pStopEventLog();
-        return test::FileTexts(m_log);
+        stopEventLog();
+        return test::fileTexts(m_log);
     }
 
     test::TempDir m_dir;
-    std::string m_log = m_dir.File("Tallyvox_EventLog.txt");
-    test::FakeClock m_clock{test::At(2024, 3, 15, 9, 0, 0)};
+    std::string m_log = m_dir.file("Tallyvox_EventLog.txt");
+    test::FakeClock m_clock{test::at(2024, 3, 15, 9, 0, 0)};
 };
 
 TEST_F(ViewStoreTest, ViewsAndCalculatedFieldsComeBackFromTheFile)
 {
-    TReportModel model;
-    AddUserViews(model);
-    const std::string path = ViewStorePath(m_dir.Path(), TReportKind::SingleDay);
+    ReportModel model;
+    addUserViews(model);
+    const std::string path = viewStorePath(m_dir.Path(), ReportKind::SingleDay);
     EXPECT_EQ(std::filesystem::path(path).filename(), "vxAuditViews.xml");
-    EXPECT_EQ(std::filesystem::path(ViewStorePath(m_dir.Path(), TReportKind::MultiDay)).filename(),
+    EXPECT_EQ(std::filesystem::path(viewStorePath(m_dir.Path(), ReportKind::MultiDay)).filename(),
               "vxAuditMDViews.xml");
     std::string message;
-    ASSERT_TRUE(pSaveUserViews(model, path, message)) << message;
+    ASSERT_TRUE(saveUserViews(model, path, message)) << message;
 
-    TReportModel again;
-    EXPECT_EQ(pLoadUserViews(again, path), 2);
-    EXPECT_EQ(again.CalcFields(), model.CalcFields());
-    ExpectSameViews(again.UserViews(), model.UserViews());
-    EXPECT_EQ(again.Views().size(), 6u);
+    ReportModel again;
+    EXPECT_EQ(loadUserViews(again, path), 2);
+    EXPECT_EQ(again.calcFields(), model.calcFields());
+    expectSameViews(again.userViews(), model.userViews());
+    EXPECT_EQ(again.views().size(), 6u);
 
     // The view works after the trip: filtered, grouped and sorted on Late.
-    again.pFillReportView(Records(), Utc());
-    ASSERT_TRUE(again.SetActiveView(again.ViewNameOfTitle("Late <first> & \"quoted\"")));
+    again.fillReportView(records(), utc());
+    ASSERT_TRUE(again.setActiveView(again.viewNameOfTitle("Late <first> & \"quoted\"")));
     EXPECT_EQ(Shown(again, rfCartNo), (Texts{"1002", "2001"}));
-    EXPECT_EQ(again.Groups().size(), 2u);
-    const std::vector<std::string> log = StopAndReadLog();
+    EXPECT_EQ(again.groups().size(), 2u);
+    const std::vector<std::string> log = stopAndReadLog();
     EXPECT_TRUE(std::none_of(log.begin(), log.end(),
                              [](const std::string& l) { return l.find("View store") != std::string::npos; }));
 }
 
 TEST_F(ViewStoreTest, TheStoreCarriesOneXmlDeclarationAndOlderStoresStillRead)
 {
-    TReportModel model;
-    AddUserViews(model);
-    const std::string path = ViewStorePath(m_dir.Path(), TReportKind::SingleDay);
+    ReportModel model;
+    addUserViews(model);
+    const std::string path = viewStorePath(m_dir.Path(), ReportKind::SingleDay);
     std::string message;
-    ASSERT_TRUE(pSaveUserViews(model, path, message)) << message;
-    const std::string text = test::ReadFile(path);
+    ASSERT_TRUE(saveUserViews(model, path, message)) << message;
+    const std::string text = test::readFile(path);
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TallyvoxDataViews", 0), 0u);
     EXPECT_EQ(text.find("<?xml", 1), std::string::npos);
 
     // Earlier builds wrote the declaration twice; those stores keep loading.
-    const std::string old = m_dir.Write("old.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + text);
-    TReportModel again;
-    EXPECT_EQ(pLoadUserViews(again, old), 2);
-    ExpectSameViews(again.UserViews(), model.UserViews());
+    const std::string old = m_dir.write("old.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + text);
+    ReportModel again;
+    EXPECT_EQ(loadUserViews(again, old), 2);
+    expectSameViews(again.userViews(), model.userViews());
 }
 
 TEST_F(ViewStoreTest, ADamagedStoreIsLoggedKeptAsideAndIgnored)
@@ -153,14 +153,14 @@ TEST_F(ViewStoreTest, ADamagedStoreIsLoggedKeptAsideAndIgnored)
         "<TallyvoxDataViews version=\"9\"/>",                               // a later version
     };
     for (const std::string& text : texts) {
-        const std::string path = m_dir.Write("vxAuditViews.xml", text);
-        TReportModel model;
-        EXPECT_EQ(pLoadUserViews(model, path), 0);
-        EXPECT_EQ(model.Views().size(), 4u);
+        const std::string path = m_dir.write("vxAuditViews.xml", text);
+        ReportModel model;
+        EXPECT_EQ(loadUserViews(model, path), 0);
+        EXPECT_EQ(model.views().size(), 4u);
         EXPECT_FALSE(std::filesystem::exists(path));
-        EXPECT_EQ(test::ReadFile(path + ".damaged"), text);
+        EXPECT_EQ(test::readFile(path + ".damaged"), text);
     }
-    const std::vector<std::string> log = StopAndReadLog();
+    const std::vector<std::string> log = stopAndReadLog();
     const auto damaged = std::count_if(log.begin(), log.end(), [](const std::string& l) {
         return l.find("vxAuditViews.xml: damaged, ignored (") != std::string::npos;
     });
@@ -169,7 +169,7 @@ TEST_F(ViewStoreTest, ADamagedStoreIsLoggedKeptAsideAndIgnored)
 
 TEST_F(ViewStoreTest, BadPartsAreLeftOutAndTheRestLoads)
 {
-    const std::string path = m_dir.Write("vxAuditMDViews.xml", R"xml(<?xml version="1.0"?>
+    const std::string path = m_dir.write("vxAuditMDViews.xml", R"xml(<?xml version="1.0"?>
 <TallyvoxDataViews version="1">
   <CalculatedField name="Bad" expression="CartNo ="/>
   <CalculatedField name="Secs" expression="(RealTime - LogTime) * 86400"/>
@@ -180,18 +180,18 @@ TEST_F(ViewStoreTest, BadPartsAreLeftOutAndTheRestLoads)
   <View name="rvDayGroup" title="Built in"><Field name="CartNo"/></View>
   <View name="rvUser5" title="Good" groupField="DateField" sortField="Secs"><Field name="DateField"/><Field name="Secs"/></View>
 </TallyvoxDataViews>)xml");
-    TReportModel model(TReportKind::MultiDay);
-    model.SetWindowName("frmMultiDayRV");
-    EXPECT_EQ(pLoadUserViews(model, path), 1);
-    ASSERT_EQ(model.CalcFields().size(), 1u);
-    EXPECT_EQ(model.CalcFields()[0].Name, "Secs");
-    const TReportViewDef* good = model.FindView("rvUser5");
+    ReportModel model(ReportKind::MultiDay);
+    model.setWindowName("frmMultiDayRV");
+    EXPECT_EQ(loadUserViews(model, path), 1);
+    ASSERT_EQ(model.calcFields().size(), 1u);
+    EXPECT_EQ(model.calcFields()[0].Name, "Secs");
+    const ReportViewDef* good = model.findView("rvUser5");
     ASSERT_NE(good, nullptr);
-    EXPECT_EQ(good->SortField, CalcFieldId(0));
+    EXPECT_EQ(good->SortField, calcFieldId(0));
     EXPECT_EQ(good->GroupField, rfDateField);
     EXPECT_TRUE(good->Fields[0].GroupBy);
-    EXPECT_EQ(model.FindView("rvDayGroup")->Title, "Group By Day");
-    const std::vector<std::string> log = StopAndReadLog();
+    EXPECT_EQ(model.findView("rvDayGroup")->Title, "Group By Day");
+    const std::vector<std::string> log = stopAndReadLog();
     const auto leftOut = std::count_if(log.begin(), log.end(), [](const std::string& l) {
         return l.rfind("[Tallyvox] frmMultiDayRV: View store ", 0) == 0 && l.find("left out") != std::string::npos;
     });
@@ -200,60 +200,60 @@ TEST_F(ViewStoreTest, BadPartsAreLeftOutAndTheRestLoads)
 
 TEST_F(ViewStoreTest, ATemplateNamingAUserViewSelectsIt)
 {
-    const std::string path = m_dir.File("vxAuditViews.xml");
+    const std::string path = m_dir.file("vxAuditViews.xml");
     {
-        TReportModel model;
-        AddUserViews(model);
+        ReportModel model;
+        addUserViews(model);
         std::string message;
-        ASSERT_TRUE(pSaveUserViews(model, path, message)) << message;
+        ASSERT_TRUE(saveUserViews(model, path, message)) << message;
     }
-    TReportModel model;
-    pLoadUserViews(model, path);
-    model.pFillReportView(Records(), Utc());
-    const std::string name = model.ViewNameOfTitle("Logged");
+    ReportModel model;
+    loadUserViews(model, path);
+    model.fillReportView(records(), utc());
+    const std::string name = model.viewNameOfTitle("Logged");
     ASSERT_FALSE(name.empty());
-    const TTemplateRecord logged =
-        MakeTemplateRecord("Logged", AllTxnTypes(), AllStatusTypes(), AllChannels(), name);
-    ASSERT_TRUE(model.pApplyTemplate(&logged));
-    EXPECT_EQ(model.ActiveView().Title, "Logged");
-    EXPECT_FALSE(model.ChangedSinceTemplate());
-    const TTemplateRecord gone = MakeTemplateRecord("Gone", AllTxnTypes(), AllStatusTypes(), AllChannels(), "rvUser9");
-    model.pApplyTemplate(&gone);
-    EXPECT_EQ(model.ActiveView().Name, kViewDefault);
+    const TemplateRecord logged =
+        makeTemplateRecord("Logged", allTransactionTypes(), allStatusTypes(), allChannels(), name);
+    ASSERT_TRUE(model.applyTemplate(&logged));
+    EXPECT_EQ(model.activeView().Title, "Logged");
+    EXPECT_FALSE(model.changedSinceTemplate());
+    const TemplateRecord gone = makeTemplateRecord("Gone", allTransactionTypes(), allStatusTypes(), allChannels(), "rvUser9");
+    model.applyTemplate(&gone);
+    EXPECT_EQ(model.activeView().Name, kViewDefault);
 }
 
 TEST_F(ViewStoreTest, TwoWindowsSavingInTurnKeepEachOthersViews)
 {
-    const std::string path = m_dir.File("vxAuditViews.xml");
+    const std::string path = m_dir.file("vxAuditViews.xml");
     {
-        TReportModel first;
-        AddUserViews(first);
+        ReportModel first;
+        addUserViews(first);
         std::string message;
-        ASSERT_TRUE(pSaveUserViews(first, path, message));
+        ASSERT_TRUE(saveUserViews(first, path, message));
     }
-    TReportModel a, b;
-    pLoadUserViews(a, path);
-    pLoadUserViews(b, path);
+    ReportModel a, b;
+    loadUserViews(a, path);
+    loadUserViews(b, path);
     std::string message;
     // A adds a view and a calculated field and closes first.
-    ASSERT_TRUE(a.SetCalcFields({a.CalcFields()[0], {"Hour2", "", "HourField * 2"}}, message)) << message;
-    TReportViewDef mine = NewUserView(a, "A's view");
-    mine.SortField = CalcFieldId(1);
-    ASSERT_TRUE(a.AddView(mine, message)) << message;
-    ASSERT_TRUE(pSaveUserViews(a, path, message));
+    ASSERT_TRUE(a.setCalcFields({a.calcFields()[0], {"Hour2", "", "HourField * 2"}}, message)) << message;
+    ReportViewDef mine = newUserView(a, "A's view");
+    mine.SortField = calcFieldId(1);
+    ASSERT_TRUE(a.addView(mine, message)) << message;
+    ASSERT_TRUE(saveUserViews(a, path, message));
     // B deletes "Logged", adds its own view and closes later.
-    ASSERT_TRUE(b.RemoveView(b.ViewNameOfTitle("Logged")));
-    ASSERT_TRUE(b.AddView(NewUserView(b, "B's view"), message)) << message;
-    ASSERT_TRUE(pSaveUserViews(b, path, message));
+    ASSERT_TRUE(b.removeView(b.viewNameOfTitle("Logged")));
+    ASSERT_TRUE(b.addView(newUserView(b, "B's view"), message)) << message;
+    ASSERT_TRUE(saveUserViews(b, path, message));
 
-    TReportModel reopened;
-    EXPECT_EQ(pLoadUserViews(reopened, path), 3);
-    EXPECT_FALSE(reopened.ViewNameOfTitle("A's view").empty());
-    EXPECT_FALSE(reopened.ViewNameOfTitle("B's view").empty());
-    EXPECT_TRUE(reopened.ViewNameOfTitle("Logged").empty());
-    ASSERT_EQ(reopened.CalcFields().size(), 2u);
-    const TReportViewDef* fromA = reopened.FindView(reopened.ViewNameOfTitle("A's view"));
-    EXPECT_EQ(reopened.FieldInfo(fromA->SortField).Name, "Hour2");
+    ReportModel reopened;
+    EXPECT_EQ(loadUserViews(reopened, path), 3);
+    EXPECT_FALSE(reopened.viewNameOfTitle("A's view").empty());
+    EXPECT_FALSE(reopened.viewNameOfTitle("B's view").empty());
+    EXPECT_TRUE(reopened.viewNameOfTitle("Logged").empty());
+    ASSERT_EQ(reopened.calcFields().size(), 2u);
+    const ReportViewDef* fromA = reopened.findView(reopened.viewNameOfTitle("A's view"));
+    EXPECT_EQ(reopened.fieldInfo(fromA->SortField).Name, "Hour2");
 }
 
 } // namespace

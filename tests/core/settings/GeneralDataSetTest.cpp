@@ -9,22 +9,22 @@ using namespace tvx;
 
 namespace {
 
-TGeneralDataSet NamesIn(int column, const std::vector<std::string>& names)
+GeneralDataSet namesIn(int column, const std::vector<std::string>& names)
 {
-    TGeneralDataSet set;
+    GeneralDataSet set;
     for (const std::string& name : names) {
-        TGeneralDataRecord row;
-        row.SetValue(column, name);
-        set.Add(row);
+        GeneralDataRecord row;
+        row.setValue(column, name);
+        set.add(row);
     }
     return set;
 }
 
-std::vector<std::string> Column(const TGeneralDataSet& set, int column)
+std::vector<std::string> column(const GeneralDataSet& set, int column)
 {
     std::vector<std::string> texts;
-    for (const TGeneralDataRecord& row : set.Rows())
-        texts.push_back(row.Text(column));
+    for (const GeneralDataRecord& row : set.rows())
+        texts.push_back(row.text(column));
     return texts;
 }
 
@@ -32,7 +32,7 @@ std::vector<std::string> Column(const TGeneralDataSet& set, int column)
 
 TEST(GeneralDataRecordTest, ValuesReadInEveryForm)
 {
-    const TGeneralDataRecord row{"KABC", 42, true, std::string("yes"), false, std::string("x7")};
+    const GeneralDataRecord row{"KABC", 42, true, std::string("yes"), false, std::string("x7")};
     struct Case { int column; std::string text; int integer; bool boolean; };
     const Case cases[] = {
         {0, "KABC", 0, false},
@@ -47,77 +47,77 @@ TEST(GeneralDataRecordTest, ValuesReadInEveryForm)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
-        EXPECT_EQ(row.Text(c.column), c.text);
-        EXPECT_EQ(row.Integer(c.column), c.integer);
-        EXPECT_EQ(row.Boolean(c.column), c.boolean);
+        EXPECT_EQ(row.text(c.column), c.text);
+        EXPECT_EQ(row.integer(c.column), c.integer);
+        EXPECT_EQ(row.boolean(c.column), c.boolean);
     }
     // A text literal is text, not a boolean.
-    EXPECT_TRUE(std::holds_alternative<std::string>(row.Value(0)));
+    EXPECT_TRUE(std::holds_alternative<std::string>(row.value(0)));
 }
 
 TEST(GeneralDataRecordTest, SixteenColumnsAndNoMore)
 {
-    TGeneralDataRecord row;
-    row.SetValue(15, 7);
-    row.SetValue(16, 8);
-    EXPECT_EQ(row.Integer(15), 7);
-    EXPECT_EQ(row.Text(16), "");
+    GeneralDataRecord row;
+    row.setValue(15, 7);
+    row.setValue(16, 8);
+    EXPECT_EQ(row.integer(15), 7);
+    EXPECT_EQ(row.text(16), "");
 }
 
 TEST(GeneralDataSetTest, AddInsertDeleteAndBounds)
 {
-    TGeneralDataSet set = NamesIn(0, {"b", "d"});
-    EXPECT_TRUE(set.Insert(0, TGeneralDataRecord{"a"}));
-    EXPECT_TRUE(set.Insert(2, TGeneralDataRecord{"c"}));
-    EXPECT_TRUE(set.Insert(4, TGeneralDataRecord{"e"}));  // at the end
-    EXPECT_FALSE(set.Insert(6, TGeneralDataRecord{"z"}));
-    EXPECT_FALSE(set.Insert(-1, TGeneralDataRecord{"z"}));
-    EXPECT_EQ(Column(set, 0), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    GeneralDataSet set = namesIn(0, {"b", "d"});
+    EXPECT_TRUE(set.insert(0, GeneralDataRecord{"a"}));
+    EXPECT_TRUE(set.insert(2, GeneralDataRecord{"c"}));
+    EXPECT_TRUE(set.insert(4, GeneralDataRecord{"e"}));  // at the end
+    EXPECT_FALSE(set.insert(6, GeneralDataRecord{"z"}));
+    EXPECT_FALSE(set.insert(-1, GeneralDataRecord{"z"}));
+    EXPECT_EQ(column(set, 0), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
 
-    EXPECT_TRUE(set.Delete(1));
-    EXPECT_FALSE(set.Delete(4));
-    EXPECT_FALSE(set.Delete(-1));
-    EXPECT_EQ(Column(set, 0), (std::vector<std::string>{"a", "c", "d", "e"}));
+    EXPECT_TRUE(set.remove(1));
+    EXPECT_FALSE(set.remove(4));
+    EXPECT_FALSE(set.remove(-1));
+    EXPECT_EQ(column(set, 0), (std::vector<std::string>{"a", "c", "d", "e"}));
 
-    TGeneralDataRecord row{"untouched"};
-    EXPECT_TRUE(set.ReadRow(3, row));
-    EXPECT_EQ(row.Text(0), "e");
-    EXPECT_FALSE(set.ReadRow(4, row));
-    EXPECT_EQ(row.Text(0), "e");
-    EXPECT_EQ(set.Row(99).Text(0), "");
-    EXPECT_TRUE(set.SetRow(0, TGeneralDataRecord{"A"}));
-    EXPECT_FALSE(set.SetRow(4, TGeneralDataRecord{"A"}));
-    EXPECT_EQ(set.Row(0).Text(0), "A");
+    GeneralDataRecord row{"untouched"};
+    EXPECT_TRUE(set.readRow(3, row));
+    EXPECT_EQ(row.text(0), "e");
+    EXPECT_FALSE(set.readRow(4, row));
+    EXPECT_EQ(row.text(0), "e");
+    EXPECT_EQ(set.Row(99).text(0), "");
+    EXPECT_TRUE(set.setRow(0, GeneralDataRecord{"A"}));
+    EXPECT_FALSE(set.setRow(4, GeneralDataRecord{"A"}));
+    EXPECT_EQ(set.Row(0).text(0), "A");
 
-    set.Clear();
-    EXPECT_EQ(set.Count(), 0);
+    set.clear();
+    EXPECT_EQ(set.count(), 0);
 }
 
 TEST(GeneralDataSetTest, SortedMark)
 {
-    TGeneralDataSet set = NamesIn(0, {"b", "a"});
-    EXPECT_FALSE(set.Sorted());
-    set.Sort(0, TGeneralSortRule::CharCodeNoCase);
-    EXPECT_TRUE(set.Sorted());
-    set.Delete(0);
-    EXPECT_TRUE(set.Sorted());
-    set.Add(TGeneralDataRecord{"c"});
-    EXPECT_FALSE(set.Sorted());
-    set.Sort(0, TGeneralSortRule::CharCodeNoCase);
-    set.Insert(0, TGeneralDataRecord{"d"});
-    EXPECT_FALSE(set.Sorted());
-    set.Sort(0, TGeneralSortRule::CharCodeNoCase);
-    set.SetRow(0, TGeneralDataRecord{"z"});
-    EXPECT_FALSE(set.Sorted());
+    GeneralDataSet set = namesIn(0, {"b", "a"});
+    EXPECT_FALSE(set.sorted());
+    set.sort(0, GeneralSortRule::CharCodeNoCase);
+    EXPECT_TRUE(set.sorted());
+    set.remove(0);
+    EXPECT_TRUE(set.sorted());
+    set.add(GeneralDataRecord{"c"});
+    EXPECT_FALSE(set.sorted());
+    set.sort(0, GeneralSortRule::CharCodeNoCase);
+    set.insert(0, GeneralDataRecord{"d"});
+    EXPECT_FALSE(set.sorted());
+    set.sort(0, GeneralSortRule::CharCodeNoCase);
+    set.setRow(0, GeneralDataRecord{"z"});
+    EXPECT_FALSE(set.sorted());
 }
 
 TEST(GeneralDataSetTest, StationRuleCollatesIgnoringCase)
 {
     // Column 1, as the station list: punctuation before letters, accented
     // letters beside their base letter, case ignored.
-    TGeneralDataSet set = NamesIn(1, {"zulu", "_test", "Échelle", "beta", "Zeta", "alpha2", "Alpha", "ecole"});
-    set.Sort(1, TGeneralSortRule::LocaleNoCase);
-    EXPECT_EQ(Column(set, 1),
+    GeneralDataSet set = namesIn(1, {"zulu", "_test", "Échelle", "beta", "Zeta", "alpha2", "Alpha", "ecole"});
+    set.sort(1, GeneralSortRule::LocaleNoCase);
+    EXPECT_EQ(column(set, 1),
               (std::vector<std::string>{"_test", "Alpha", "alpha2", "beta", "Échelle", "ecole", "Zeta", "zulu"}));
 }
 
@@ -125,24 +125,24 @@ TEST(GeneralDataSetTest, CategoryRuleComparesFoldedCharacterCodes)
 {
     // Column 0, as the category list: "_" (0x5F) comes after the folded
     // letters, a non-ASCII letter after everything ASCII.
-    TGeneralDataSet set = NamesIn(0, {"zulu", "_test", "Échelle", "beta", "Zeta", "alpha2", "Alpha", "ecole"});
-    set.Sort(0, TGeneralSortRule::CharCodeNoCase);
-    EXPECT_EQ(Column(set, 0),
+    GeneralDataSet set = namesIn(0, {"zulu", "_test", "Échelle", "beta", "Zeta", "alpha2", "Alpha", "ecole"});
+    set.sort(0, GeneralSortRule::CharCodeNoCase);
+    EXPECT_EQ(column(set, 0),
               (std::vector<std::string>{"Alpha", "alpha2", "beta", "ecole", "Zeta", "zulu", "_test", "Échelle"}));
 }
 
-TEST(GeneralDataSetTest, CompareTextNoCase)
+TEST(GeneralDataSetTest, compareTextNoCase)
 {
-    EXPECT_EQ(CompareTextNoCase("abc", "ABC"), 0);
-    EXPECT_LT(CompareTextNoCase("ab", "ABC"), 0);
-    EXPECT_GT(CompareTextNoCase("b", "A"), 0);
-    EXPECT_GT(CompareTextNoCase("_", "z"), 0);       // folded: '_' after 'Z'
-    EXPECT_NE(CompareTextNoCase("é", "É"), 0);      // only a to z fold
+    EXPECT_EQ(compareTextNoCase("abc", "ABC"), 0);
+    EXPECT_LT(compareTextNoCase("ab", "ABC"), 0);
+    EXPECT_GT(compareTextNoCase("b", "A"), 0);
+    EXPECT_GT(compareTextNoCase("_", "z"), 0);       // folded: '_' after 'Z'
+    EXPECT_NE(compareTextNoCase("é", "É"), 0);      // only a to z fold
 }
 
 TEST(GeneralDataSetTest, FindFirstRowBeginningWithText)
 {
-    const TGeneralDataSet set = NamesIn(1, {"KABC", "WXYZ-FM", "wxaa", "Éclair"});
+    const GeneralDataSet set = namesIn(1, {"KABC", "WXYZ-FM", "wxaa", "Éclair"});
     struct Case { std::string text; int index; };
     const Case cases[] = {
         {"wx", 1},        // the first from the top, not the best
@@ -156,8 +156,8 @@ TEST(GeneralDataSetTest, FindFirstRowBeginningWithText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(set.Find(1, c.text), c.index);
+        EXPECT_EQ(set.find(1, c.text), c.index);
     }
-    EXPECT_EQ(set.Find(2, "K"), -1);
-    EXPECT_EQ(TGeneralDataSet().Find(0, ""), -1);
+    EXPECT_EQ(set.find(2, "K"), -1);
+    EXPECT_EQ(GeneralDataSet().find(0, ""), -1);
 }

@@ -17,7 +17,7 @@
 #include "core/settings/IniText.h"
 
 using namespace tvx;
-using tvx::test::ReadFile;
+using tvx::test::readFile;
 using tvx::test::TempDir;
 
 namespace {
@@ -27,19 +27,19 @@ using Values = std::vector<std::pair<std::string, std::string>>;
 // Both access paths, so that each rule is checked on each.
 struct Path {
     const char* name;
-    std::function<std::unique_ptr<TvxCustomIniFile>(const std::string&)> open;
+    std::function<std::unique_ptr<IniFileBase>(const std::string&)> open;
 };
 
 const Path kPaths[] = {
-    {"direct", [](const std::string& f) { return std::make_unique<TvxIniFile>(f); }},
-    {"buffered", [](const std::string& f) { return std::make_unique<TvxMemIniFile>(f); }},
+    {"direct", [](const std::string& f) { return std::make_unique<IniFile>(f); }},
+    {"buffered", [](const std::string& f) { return std::make_unique<BufferedIniFile>(f); }},
 };
 
 // Writes through the object and, for the buffered path, updates the file.
-void Save(TvxCustomIniFile& ini)
+void save(IniFileBase& ini)
 {
-    if (auto* mem = dynamic_cast<TvxMemIniFile*>(&ini)) {
-        EXPECT_TRUE(mem->UpdateFile());
+    if (auto* mem = dynamic_cast<BufferedIniFile*>(&ini)) {
+        EXPECT_TRUE(mem->updateFile());
     }
 }
 
@@ -66,27 +66,27 @@ TEST(IniFileTest, ReadsSectionsKeysAndValuesWithoutRegardToCase)
     // The same file with LF line ends reads the same.
     std::string lf = kSample;
     std::erase(lf, '\r');
-    const std::string lfFile = dir.Write("lf.ini", lf);
-    const std::string crlfFile = dir.Write("crlf.ini", kSample);
+    const std::string lfFile = dir.write("lf.ini", lf);
+    const std::string crlfFile = dir.write("crlf.ini", kSample);
     for (const Path& p : kPaths)
         for (const std::string& f : {lfFile, crlfFile}) {
             SCOPED_TRACE(std::string(p.name) + " " + f);
             const auto ini = p.open(f);
-            EXPECT_EQ(ini->ReadString("general", "DEFAULTSTATION", "?"), "WXYZ-FM");
-            EXPECT_EQ(ini->ReadInteger("GENERAL", "eventlogmaxsize", 0), 2000);
-            EXPECT_TRUE(ini->ReadBool("General", "SecEnb", false));
-            EXPECT_EQ(ini->ReadColor("colors", "probcartbg", clBlack), clYellow);
-            EXPECT_EQ(ini->ReadSections(), (std::vector<std::string>{"General", "Colors"}));
-            EXPECT_EQ(ini->ReadSectionValues("General"),
+            EXPECT_EQ(ini->readString("general", "DEFAULTSTATION", "?"), "WXYZ-FM");
+            EXPECT_EQ(ini->readInteger("GENERAL", "eventlogmaxsize", 0), 2000);
+            EXPECT_TRUE(ini->readBool("General", "SecEnb", false));
+            EXPECT_EQ(ini->readColor("colors", "probcartbg", clBlack), clYellow);
+            EXPECT_EQ(ini->readSections(), (std::vector<std::string>{"General", "Colors"}));
+            EXPECT_EQ(ini->readSectionValues("General"),
                       (Values{{"DefaultStation", "WXYZ-FM"}, {"EventLogMaxSize", "2000"}, {"SecEnb", "yes"}}));
-            EXPECT_TRUE(ini->SectionExists(" colors "));
-            EXPECT_FALSE(ini->SectionExists("Stations"));
-            EXPECT_TRUE(ini->ValueExists("General", "secenb"));
+            EXPECT_TRUE(ini->sectionExists(" colors "));
+            EXPECT_FALSE(ini->sectionExists("Stations"));
+            EXPECT_TRUE(ini->valueExists("General", "secenb"));
             // Comments, junk and lines before the first section are no keys.
-            EXPECT_FALSE(ini->ValueExists("General", "# a comment"));
-            EXPECT_FALSE(ini->ValueExists("General", ""));
-            EXPECT_EQ(ini->ReadString("General", "junk line without equals", "absent"), "absent");
-            EXPECT_EQ(ini->ReadString("", "stray", "absent"), "absent");
+            EXPECT_FALSE(ini->valueExists("General", "# a comment"));
+            EXPECT_FALSE(ini->valueExists("General", ""));
+            EXPECT_EQ(ini->readString("General", "junk line without equals", "absent"), "absent");
+            EXPECT_EQ(ini->readString("", "stray", "absent"), "absent");
         }
 }
 
@@ -97,14 +97,14 @@ TEST(IniFileTest, RewritingKeepsOrderCommentsAndJunkAndWritesCrLf)
     for (const Path& p : kPaths) {
         SCOPED_TRACE(p.name);
         TempDir dir;
-        const std::string file = dir.Write("Tallyvox.ini", lf);
+        const std::string file = dir.write("Tallyvox.ini", lf);
         const auto ini = p.open(file);
-        ini->WriteInteger("general", "eventlogmaxsize", 3000); // existing key keeps its spelling
-        ini->WriteBool("General", "OldStyleLogLength", false); // new key after the section's last key
-        ini->WriteString("MDAudit", "LastTemplate", "Music"); // new section at the end
-        ini->WriteColor("Colors", "ProbCartFG", clNavy);
-        Save(*ini);
-        EXPECT_EQ(ReadFile(file),
+        ini->writeInteger("general", "eventlogmaxsize", 3000); // existing key keeps its spelling
+        ini->writeBool("General", "OldStyleLogLength", false); // new key after the section's last key
+        ini->writeString("MDAudit", "LastTemplate", "Music"); // new section at the end
+        ini->writeColor("Colors", "ProbCartFG", clNavy);
+        save(*ini);
+        EXPECT_EQ(readFile(file),
                   "; Tallyvox settings\r\n"
                   "stray=before any section\r\n"
                   "\r\n"
@@ -131,13 +131,13 @@ TEST(IniFileTest, UnchangedTextSurvivesARewriteByteForByte)
     // No final line end, a UTF-8 byte order mark, stray CRs and a NUL byte.
     const std::string text = std::string("\xEF\xBB\xBF[A]\r\nk=v\r\r\nodd\rline\r\n\r\nnul=a\0b", 33) + "\r\nlast=1";
     TempDir dir;
-    const std::string file = dir.Write("a.ini", text);
-    TvxMemIniFile ini(file);
-    EXPECT_EQ(ini.ReadString("A", "k", "?"), "v"); // the stray CR is trimmed like a blank
-    EXPECT_EQ(ini.ReadString("A", "nul", "?"), std::string("a\0b", 3));
-    EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"A"}); // the mark is not part of the name
-    ASSERT_TRUE(ini.UpdateFile());
-    EXPECT_EQ(ReadFile(file), text + "\r\n");
+    const std::string file = dir.write("a.ini", text);
+    BufferedIniFile ini(file);
+    EXPECT_EQ(ini.readString("A", "k", "?"), "v"); // the stray CR is trimmed like a blank
+    EXPECT_EQ(ini.readString("A", "nul", "?"), std::string("a\0b", 3));
+    EXPECT_EQ(ini.readSections(), std::vector<std::string>{"A"}); // the mark is not part of the name
+    ASSERT_TRUE(ini.updateFile());
+    EXPECT_EQ(readFile(file), text + "\r\n");
 }
 
 TEST(IniFileTest, BooleansAreReadTolerantlyAndWrittenTrueFalse)
@@ -153,26 +153,26 @@ TEST(IniFileTest, BooleansAreReadTolerantlyAndWrittenTrueFalse)
     for (const Path& p : kPaths)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(p.name) + " [" + c.text + "]");
-            const std::string file = dir.Write("b.ini", std::string("[S]\nk=") + c.text + "\n");
+            const std::string file = dir.write("b.ini", std::string("[S]\nk=") + c.text + "\n");
             const auto ini = p.open(file);
-            EXPECT_EQ(ini->ReadBool("S", "k", false), c.value);
-            EXPECT_EQ(ini->ReadBool("S", "k", true), c.value);
+            EXPECT_EQ(ini->readBool("S", "k", false), c.value);
+            EXPECT_EQ(ini->readBool("S", "k", true), c.value);
         }
 
     for (const Path& p : kPaths) {
         SCOPED_TRACE(p.name);
-        const std::string file = dir.File(std::string(p.name) + ".ini");
+        const std::string file = dir.file(std::string(p.name) + ".ini");
         const auto ini = p.open(file);
-        EXPECT_TRUE(ini->ReadBool("S", "absent", true));
-        EXPECT_FALSE(ini->ReadBool("S", "absent", false));
-        ini->WriteBool("S", "on", true);
-        ini->WriteBool("S", "off", false);
-        Save(*ini);
-        EXPECT_EQ(ReadFile(file), "[S]\r\non=True\r\noff=False\r\n");
+        EXPECT_TRUE(ini->readBool("S", "absent", true));
+        EXPECT_FALSE(ini->readBool("S", "absent", false));
+        ini->writeBool("S", "on", true);
+        ini->writeBool("S", "off", false);
+        save(*ini);
+        EXPECT_EQ(readFile(file), "[S]\r\non=True\r\noff=False\r\n");
         for (const Path& q : kPaths) {
             const auto back = q.open(file);
-            EXPECT_TRUE(back->ReadBool("S", "on", false));
-            EXPECT_FALSE(back->ReadBool("S", "off", true));
+            EXPECT_TRUE(back->readBool("S", "on", false));
+            EXPECT_FALSE(back->readBool("S", "off", true));
         }
     }
 }
@@ -193,18 +193,18 @@ TEST(IniFileTest, IntegersFallBackToTheDefaultWhenUnreadable)
     for (const Path& p : kPaths)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(p.name) + " [" + c.text + "]");
-            const auto ini = p.open(dir.Write("i.ini", std::string("[S]\r\nk=") + c.text + "\r\n"));
-            EXPECT_EQ(ini->ReadInteger("S", "k", def), c.value);
-            EXPECT_EQ(ini->ReadInteger("S", "absent", 1000), 1000);
+            const auto ini = p.open(dir.write("i.ini", std::string("[S]\r\nk=") + c.text + "\r\n"));
+            EXPECT_EQ(ini->readInteger("S", "k", def), c.value);
+            EXPECT_EQ(ini->readInteger("S", "absent", 1000), 1000);
         }
-    TvxIniFile ini(dir.File("w.ini"));
-    ini.WriteInteger("S", "n", -2147483647 - 1);
-    EXPECT_EQ(ReadFile(dir.File("w.ini")), "[S]\r\nn=-2147483648\r\n");
+    IniFile ini(dir.file("w.ini"));
+    ini.writeInteger("S", "n", -2147483647 - 1);
+    EXPECT_EQ(readFile(dir.file("w.ini")), "[S]\r\nn=-2147483648\r\n");
 }
 
 TEST(IniFileTest, ColoursAreWrittenByNameOrHexAndReadBack)
 {
-    struct Case { TColor color; const char* written; };
+    struct Case { Color color; const char* written; };
     const Case cases[] = {
         {clBlack, "clBlack"},       {clNavy, "clNavy"},         {clRed, "clRed"},
         {clAqua, "clAqua"},         {clYellow, "clYellow"},     {clLime, "clLime"},
@@ -212,26 +212,26 @@ TEST(IniFileTest, ColoursAreWrittenByNameOrHexAndReadBack)
         {clScrollBar, "clScrollBar"}, {clBtnFace, "clBtnFace"}, {clWindowText, "clWindowText"},
         {clHighlightText, "clHighlightText"}, {clMenuBar, "clMenuBar"},
         {clNone, "clNone"},         {clDefault, "clDefault"},
-        {0x00123456, "$00123456"},  {static_cast<TColor>(0xFF000019), "$FF000019"}, // system index 25 has no name
+        {0x00123456, "$00123456"},  {static_cast<Color>(0xFF000019), "$FF000019"}, // system index 25 has no name
         {-1, "$FFFFFFFF"},
     };
-    EXPECT_EQ(clBtnFace, static_cast<TColor>(0xFF00000F));
-    EXPECT_EQ(clBackground, static_cast<TColor>(0xFF000001));
+    EXPECT_EQ(clBtnFace, static_cast<Color>(0xFF00000F));
+    EXPECT_EQ(clBackground, static_cast<Color>(0xFF000001));
     EXPECT_EQ(clRed, 0x0000FF);
     EXPECT_EQ(clBlue, 0xFF0000);
     TempDir dir;
     for (const Path& p : kPaths)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(p.name) + " " + c.written);
-            const std::string file = dir.File(std::string(p.name) + c.written + ".ini");
+            const std::string file = dir.file(std::string(p.name) + c.written + ".ini");
             const auto ini = p.open(file);
-            ini->WriteColor("Colors", "c", c.color);
-            Save(*ini);
-            EXPECT_EQ(ReadFile(file), std::string("[Colors]\r\nc=") + c.written + "\r\n");
-            EXPECT_EQ(p.open(file)->ReadColor("Colors", "c", clGreen), c.color);
+            ini->writeColor("Colors", "c", c.color);
+            save(*ini);
+            EXPECT_EQ(readFile(file), std::string("[Colors]\r\nc=") + c.written + "\r\n");
+            EXPECT_EQ(p.open(file)->readColor("Colors", "c", clGreen), c.color);
         }
 
-    struct Read { const char* text; TColor color; };
+    struct Read { const char* text; Color color; };
     const Read reads[] = {
         {"CLNAVY", clNavy}, {"clbtnface", clBtnFace}, {"$000000FF", clRed}, {"$ff", clRed},
         {"255", clRed}, {"-16777201", clBtnFace}, {"clNavyBlue", clGreen}, {"", clGreen},
@@ -239,8 +239,8 @@ TEST(IniFileTest, ColoursAreWrittenByNameOrHexAndReadBack)
     };
     for (const Read& r : reads) {
         SCOPED_TRACE(r.text);
-        TvxIniFile ini(dir.Write("r.ini", std::string("[Colors]\nc=") + r.text + "\n"));
-        EXPECT_EQ(ini.ReadColor("Colors", "c", clGreen), r.color);
+        IniFile ini(dir.write("r.ini", std::string("[Colors]\nc=") + r.text + "\n"));
+        EXPECT_EQ(ini.readColor("Colors", "c", clGreen), r.color);
     }
 }
 
@@ -253,27 +253,27 @@ TEST(IniFileTest, DuplicateKeysAndSectionsTheFirstCounts)
     for (const Path& p : kPaths) {
         SCOPED_TRACE(p.name);
         TempDir dir;
-        const std::string file = dir.Write("d.ini", text);
+        const std::string file = dir.write("d.ini", text);
         const auto ini = p.open(file);
-        EXPECT_EQ(ini->ReadString("S", "k", "?"), "first");
-        EXPECT_EQ(ini->ReadSection("S"), (std::vector<std::string>{"k", "other"}));
-        EXPECT_EQ(ini->ReadSections(), (std::vector<std::string>{"S", "T"}));
-        EXPECT_FALSE(ini->ValueExists("S", "late")); // only the first section of a name is read
+        EXPECT_EQ(ini->readString("S", "k", "?"), "first");
+        EXPECT_EQ(ini->readSection("S"), (std::vector<std::string>{"k", "other"}));
+        EXPECT_EQ(ini->readSections(), (std::vector<std::string>{"S", "T"}));
+        EXPECT_FALSE(ini->valueExists("S", "late")); // only the first section of a name is read
 
-        ini->WriteString("S", "K", "new");
-        Save(*ini);
-        EXPECT_EQ(ReadFile(file),
+        ini->writeString("S", "K", "new");
+        save(*ini);
+        EXPECT_EQ(readFile(file),
                   "[S]\r\nk=new\r\nK=second\r\nother=1\r\n[T]\r\nx=1\r\n[s]\r\nk=third\r\nlate=1\r\n");
-        EXPECT_EQ(p.open(file)->ReadString("S", "k", "?"), "new");
+        EXPECT_EQ(p.open(file)->readString("S", "k", "?"), "new");
 
         // A deleted key does not come back with an older duplicate's value.
-        ini->DeleteKey("s", "k");
-        EXPECT_FALSE(ini->ValueExists("S", "k"));
+        ini->deleteKey("s", "k");
+        EXPECT_FALSE(ini->valueExists("S", "k"));
         // Erasing a section erases every copy of it.
-        ini->EraseSection("S");
-        EXPECT_FALSE(ini->SectionExists("S"));
-        Save(*ini);
-        EXPECT_EQ(ReadFile(file), "[T]\r\nx=1\r\n");
+        ini->eraseSection("S");
+        EXPECT_FALSE(ini->sectionExists("S"));
+        save(*ini);
+        EXPECT_EQ(readFile(file), "[T]\r\nx=1\r\n");
     }
 }
 
@@ -282,20 +282,20 @@ TEST(IniFileTest, NamesAndValuesThatWouldBreakTheFileAreNotWrittenAsSuch)
     for (const Path& p : kPaths) {
         SCOPED_TRACE(p.name);
         TempDir dir;
-        const std::string file = dir.Write("n.ini", "[S]\r\nk=1\r\n");
+        const std::string file = dir.write("n.ini", "[S]\r\nk=1\r\n");
         const auto ini = p.open(file);
         // A line break in a value cannot start a new key or section.
-        ini->WriteString("S", "k", "two\r\n[Evil]\r\nx=1");
-        ini->WriteString("S", " spaced ", " padded ");
+        ini->writeString("S", "k", "two\r\n[Evil]\r\nx=1");
+        ini->writeString("S", " spaced ", " padded ");
         for (const char* key : {"a=b", "", "  ", "[x]", "[x", ";c", "#c", "a\nb"})
-            ini->WriteString("S", key, "bad");
-        ini->WriteString("Bad\nSection", "k", "bad");
-        Save(*ini);
-        EXPECT_EQ(ReadFile(file), "[S]\r\nk=two\r\nspaced= padded \r\n");
+            ini->writeString("S", key, "bad");
+        ini->writeString("Bad\nSection", "k", "bad");
+        save(*ini);
+        EXPECT_EQ(readFile(file), "[S]\r\nk=two\r\nspaced= padded \r\n");
         const auto back = p.open(file);
-        EXPECT_EQ(back->ReadString("S", "k", "?"), "two");
-        EXPECT_EQ(back->ReadString("S", "spaced", "?"), "padded");
-        EXPECT_FALSE(back->SectionExists("Evil"));
+        EXPECT_EQ(back->readString("S", "k", "?"), "two");
+        EXPECT_EQ(back->readString("S", "spaced", "?"), "padded");
+        EXPECT_FALSE(back->sectionExists("Evil"));
     }
 }
 
@@ -306,14 +306,14 @@ TEST(IniFileTest, EveryKeyReadFromTheFileCanBeWritten)
     for (const Path& p : kPaths) {
         SCOPED_TRACE(p.name);
         TempDir dir;
-        const std::string file = dir.Write("cr.ini", "[Cart Masks]\r[x\nNa\xe9\rsal]\rks1=1???\n");
+        const std::string file = dir.write("cr.ini", "[Cart Masks]\r[x\nNa\xe9\rsal]\rks1=1???\n");
         const auto ini = p.open(file);
-        const std::vector<std::string> keys = ini->ReadSection("Cart Masks");
+        const std::vector<std::string> keys = ini->readSection("Cart Masks");
         ASSERT_EQ(keys, std::vector<std::string>{"Na\xe9\rsal]\rks1"});
-        ini->WriteString("Cart Masks", keys[0], "2???");
-        Save(*ini);
-        EXPECT_EQ(p.open(file)->ReadString("Cart Masks", keys[0], "?"), "2???");
-        EXPECT_EQ(ReadFile(file), "[Cart Masks]\r[x\r\nNa\xe9\rsal]\rks1=2???\r\n");
+        ini->writeString("Cart Masks", keys[0], "2???");
+        save(*ini);
+        EXPECT_EQ(p.open(file)->readString("Cart Masks", keys[0], "?"), "2???");
+        EXPECT_EQ(readFile(file), "[Cart Masks]\r[x\r\nNa\xe9\rsal]\rks1=2???\r\n");
     }
 }
 
@@ -325,38 +325,38 @@ TEST(IniFileTest, KeysStartingWithABracketAreReadButNotWritten)
         SCOPED_TRACE(p.name);
         TempDir dir;
         const std::string text = "[S]\r\n[k=1\r\nnext=2\r\n";
-        const std::string file = dir.Write("b.ini", text);
+        const std::string file = dir.write("b.ini", text);
         const auto ini = p.open(file);
-        EXPECT_EQ(ini->ReadString("S", "[k", "?"), "1");
-        ini->WriteString("S", "[k", "a]");
-        Save(*ini);
-        EXPECT_EQ(ReadFile(file), text);
-        EXPECT_EQ(p.open(file)->ReadSections(), std::vector<std::string>{"S"});
-        ini->DeleteKey("S", "[K");
-        Save(*ini);
-        EXPECT_EQ(ReadFile(file), "[S]\r\nnext=2\r\n");
+        EXPECT_EQ(ini->readString("S", "[k", "?"), "1");
+        ini->writeString("S", "[k", "a]");
+        save(*ini);
+        EXPECT_EQ(readFile(file), text);
+        EXPECT_EQ(p.open(file)->readSections(), std::vector<std::string>{"S"});
+        ini->deleteKey("S", "[K");
+        save(*ini);
+        EXPECT_EQ(readFile(file), "[S]\r\nnext=2\r\n");
     }
 }
 
 TEST(IniFileTest, DirectPathGoesToTheFileOnEveryReadAndWrite)
 {
     TempDir dir;
-    const std::string file = dir.File("Tallyvox.ini");
-    TvxIniFile ini(file);
-    EXPECT_EQ(ini.ReadString("General", "DefaultStation", "Unknown Station"), "Unknown Station");
+    const std::string file = dir.file("Tallyvox.ini");
+    IniFile ini(file);
+    EXPECT_EQ(ini.readString("General", "DefaultStation", "Unknown Station"), "Unknown Station");
     EXPECT_FALSE(std::filesystem::exists(file)); // reads do not create the file
-    ini.DeleteKey("General", "DefaultStation");
-    ini.EraseSection("General");
+    ini.deleteKey("General", "DefaultStation");
+    ini.eraseSection("General");
     EXPECT_FALSE(std::filesystem::exists(file)); // nor do removals of what is not there
 
-    ini.WriteString("General", "DefaultStation", "KABC");
-    EXPECT_EQ(ReadFile(file), "[General]\r\nDefaultStation=KABC\r\n");
-    dir.Write("Tallyvox.ini", "[General]\nDefaultStation=Changed outside\n");
-    EXPECT_EQ(ini.ReadString("General", "DefaultStation", "?"), "Changed outside");
-    ini.DeleteKey("General", "DefaultStation");
-    EXPECT_EQ(ReadFile(file), "[General]\r\n");
-    ini.EraseSection("general");
-    EXPECT_EQ(ReadFile(file), "");
+    ini.writeString("General", "DefaultStation", "KABC");
+    EXPECT_EQ(readFile(file), "[General]\r\nDefaultStation=KABC\r\n");
+    dir.write("Tallyvox.ini", "[General]\nDefaultStation=Changed outside\n");
+    EXPECT_EQ(ini.readString("General", "DefaultStation", "?"), "Changed outside");
+    ini.deleteKey("General", "DefaultStation");
+    EXPECT_EQ(readFile(file), "[General]\r\n");
+    ini.eraseSection("general");
+    EXPECT_EQ(readFile(file), "");
     // No temporary files are left beside the settings file.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
@@ -365,29 +365,29 @@ TEST(IniFileTest, BufferedPathWritesOnlyOnUpdate)
 {
     TempDir dir;
     const std::string original = "[General]\nSecEnb=False\n";
-    const std::string file = dir.Write("Tallyvox.ini", original);
+    const std::string file = dir.write("Tallyvox.ini", original);
     {
-        TvxMemIniFile ini(file);
-        ini.WriteBool("General", "SecEnb", true);
-        ini.WriteString("Stations", "Count", "1");
-        ini.EraseSection("General");
-        EXPECT_TRUE(ini.ReadString("Stations", "Count", "") == "1");
-        EXPECT_FALSE(ini.SectionExists("General"));
-        EXPECT_EQ(ReadFile(file), original);
+        BufferedIniFile ini(file);
+        ini.writeBool("General", "SecEnb", true);
+        ini.writeString("Stations", "Count", "1");
+        ini.eraseSection("General");
+        EXPECT_TRUE(ini.readString("Stations", "Count", "") == "1");
+        EXPECT_FALSE(ini.sectionExists("General"));
+        EXPECT_EQ(readFile(file), original);
     } // discarded without UpdateFile
-    EXPECT_EQ(ReadFile(file), original);
+    EXPECT_EQ(readFile(file), original);
 
     // A later buffered object sees what an earlier one wrote.
     {
-        TvxMemIniFile first(file);
-        first.WriteInteger("Cart Masks", "Count", 2);
-        ASSERT_TRUE(first.UpdateFile());
+        BufferedIniFile first(file);
+        first.writeInteger("Cart Masks", "Count", 2);
+        ASSERT_TRUE(first.updateFile());
     }
-    TvxMemIniFile second(file);
-    EXPECT_EQ(second.ReadInteger("Cart Masks", "Count", 0), 2);
+    BufferedIniFile second(file);
+    EXPECT_EQ(second.readInteger("Cart Masks", "Count", 0), 2);
     // The buffered copy does not see changes made after it was read.
-    TvxIniFile(file).WriteInteger("Cart Masks", "Count", 5);
-    EXPECT_EQ(second.ReadInteger("Cart Masks", "Count", 0), 2);
+    IniFile(file).writeInteger("Cart Masks", "Count", 5);
+    EXPECT_EQ(second.readInteger("Cart Masks", "Count", 0), 2);
 }
 
 TEST(IniFileTest, MissingFileReadsAsDefaultsAndTheFirstWriteCreatesIt)
@@ -395,24 +395,24 @@ TEST(IniFileTest, MissingFileReadsAsDefaultsAndTheFirstWriteCreatesIt)
     TempDir dir;
     for (const Path& p : kPaths) {
         SCOPED_TRACE(p.name);
-        const std::string file = dir.File(std::string(p.name) + ".ini");
+        const std::string file = dir.file(std::string(p.name) + ".ini");
         const auto ini = p.open(file);
-        EXPECT_EQ(ini->ReadString("General", "SecPwd", "none"), "none");
-        EXPECT_EQ(ini->ReadInteger("General", "EventLogMaxSize", 1000), 1000);
-        EXPECT_EQ(ini->ReadColor("Colors", "DirectiveBG", clBtnFace), clBtnFace);
-        EXPECT_TRUE(ini->ReadSections().empty());
-        EXPECT_TRUE(ini->ReadSection("General").empty());
-        ini->WriteInteger("General", "EventLogDetail", 2);
-        Save(*ini);
-        EXPECT_EQ(ReadFile(file), "[General]\r\nEventLogDetail=2\r\n");
+        EXPECT_EQ(ini->readString("General", "SecPwd", "none"), "none");
+        EXPECT_EQ(ini->readInteger("General", "EventLogMaxSize", 1000), 1000);
+        EXPECT_EQ(ini->readColor("Colors", "DirectiveBG", clBtnFace), clBtnFace);
+        EXPECT_TRUE(ini->readSections().empty());
+        EXPECT_TRUE(ini->readSection("General").empty());
+        ini->writeInteger("General", "EventLogDetail", 2);
+        save(*ini);
+        EXPECT_EQ(readFile(file), "[General]\r\nEventLogDetail=2\r\n");
     }
     // A folder that does not exist: the write fails quietly.
-    TvxIniFile direct(dir.File("no/such/Tallyvox.ini"));
-    direct.WriteBool("General", "SecEnb", true);
-    EXPECT_TRUE(direct.ReadBool("General", "SecEnb", true));
-    TvxMemIniFile buffered(dir.File("no/such/Tallyvox.ini"));
-    buffered.WriteBool("General", "SecEnb", true);
-    EXPECT_FALSE(buffered.UpdateFile());
+    IniFile direct(dir.file("no/such/Tallyvox.ini"));
+    direct.writeBool("General", "SecEnb", true);
+    EXPECT_TRUE(direct.readBool("General", "SecEnb", true));
+    BufferedIniFile buffered(dir.file("no/such/Tallyvox.ini"));
+    buffered.writeBool("General", "SecEnb", true);
+    EXPECT_FALSE(buffered.updateFile());
 }
 
 // A file that is there but cannot be read must not be replaced by a file that
@@ -420,21 +420,21 @@ TEST(IniFileTest, MissingFileReadsAsDefaultsAndTheFirstWriteCreatesIt)
 TEST(IniFileTest, UnreadableFileReadsAsDefaultsAndIsNeverOverwritten)
 {
     TempDir dir;
-    const std::string folderInTheWay = dir.File("folder.ini");
+    const std::string folderInTheWay = dir.file("folder.ini");
     std::filesystem::create_directory(folderInTheWay);
-    const std::string big = dir.Write(
-        "big.ini", "[General]\nSecEnb=True\n" + std::string(TvxCustomIniFile::MaxFileSize, ';'));
+    const std::string big = dir.write(
+        "big.ini", "[General]\nSecEnb=True\n" + std::string(IniFileBase::MaxFileSize, ';'));
     for (const std::string& file : {folderInTheWay, big}) {
         SCOPED_TRACE(file);
         const auto sizeBefore = std::filesystem::is_directory(file) ? 0 : std::filesystem::file_size(file);
-        TvxIniFile direct(file);
-        EXPECT_FALSE(direct.ReadBool("General", "SecEnb", false));
-        direct.WriteBool("General", "SecEnb", false);
-        direct.EraseSection("General");
-        TvxMemIniFile buffered(file);
-        EXPECT_FALSE(buffered.SectionExists("General"));
-        buffered.WriteBool("General", "SecEnb", false);
-        EXPECT_FALSE(buffered.UpdateFile());
+        IniFile direct(file);
+        EXPECT_FALSE(direct.readBool("General", "SecEnb", false));
+        direct.writeBool("General", "SecEnb", false);
+        direct.eraseSection("General");
+        BufferedIniFile buffered(file);
+        EXPECT_FALSE(buffered.sectionExists("General"));
+        buffered.writeBool("General", "SecEnb", false);
+        EXPECT_FALSE(buffered.updateFile());
         if (!std::filesystem::is_directory(file)) {
             EXPECT_EQ(std::filesystem::file_size(file), sizeBefore);
         }
@@ -447,15 +447,15 @@ TEST(IniFileTest, ChangesThatWouldMakeTheFileTooLargeAreNotWritten)
 {
     TempDir dir;
     const std::string original = "[General]\r\nSecEnb=True\r\n";
-    const std::string file = dir.Write("Tallyvox.ini", original);
-    const std::string huge(TvxCustomIniFile::MaxFileSize, 'x');
-    TvxMemIniFile buffered(file);
-    buffered.WriteString("General", "Huge", huge);
-    EXPECT_FALSE(buffered.UpdateFile());
-    TvxIniFile direct(file);
-    direct.WriteString("General", "Huge", huge);
-    EXPECT_EQ(ReadFile(file), original);
-    EXPECT_TRUE(direct.ReadBool("General", "SecEnb", false));
+    const std::string file = dir.write("Tallyvox.ini", original);
+    const std::string huge(IniFileBase::MaxFileSize, 'x');
+    BufferedIniFile buffered(file);
+    buffered.writeString("General", "Huge", huge);
+    EXPECT_FALSE(buffered.updateFile());
+    IniFile direct(file);
+    direct.writeString("General", "Huge", huge);
+    EXPECT_EQ(readFile(file), original);
+    EXPECT_TRUE(direct.readBool("General", "SecEnb", false));
 }
 
 TEST(IniFileTest, DirectReadsCutLongValuesBufferedReadsDoNot)
@@ -464,13 +464,13 @@ TEST(IniFileTest, DirectReadsCutLongValuesBufferedReadsDoNot)
     const std::string longValue(3000, 'x');
     // A two-byte character across the limit is left out whole.
     const std::string utf8Value = std::string(2046, 'a') + "\xC3\xA9" + "tail";
-    const std::string file = dir.Write("long.ini", "[S]\nlong=" + longValue + "\nutf8=" + utf8Value + "\n");
-    TvxIniFile direct(file);
-    EXPECT_EQ(direct.ReadString("S", "long", ""), longValue.substr(0, 2047));
-    EXPECT_EQ(direct.ReadString("S", "utf8", ""), std::string(2046, 'a'));
-    EXPECT_EQ(direct.ReadSectionValues("S").at(0).second.size(), 2047u);
-    TvxMemIniFile buffered(file);
-    EXPECT_EQ(buffered.ReadString("S", "long", ""), longValue);
+    const std::string file = dir.write("long.ini", "[S]\nlong=" + longValue + "\nutf8=" + utf8Value + "\n");
+    IniFile direct(file);
+    EXPECT_EQ(direct.readString("S", "long", ""), longValue.substr(0, 2047));
+    EXPECT_EQ(direct.readString("S", "utf8", ""), std::string(2046, 'a'));
+    EXPECT_EQ(direct.readSectionValues("S").at(0).second.size(), 2047u);
+    BufferedIniFile buffered(file);
+    EXPECT_EQ(buffered.readString("S", "long", ""), longValue);
 }
 
 TEST(IniFileTest, LargeFilesParseWholly)
@@ -485,15 +485,15 @@ TEST(IniFileTest, LargeFilesParseWholly)
     text += "[Last]\nk=" + std::string(1 << 20, 'v') + "\n";
     ASSERT_GT(text.size(), 4000000u);
     TempDir dir;
-    const std::string file = dir.Write("big.ini", text);
-    TvxMemIniFile ini(file);
-    EXPECT_EQ(ini.ReadSections().size(), 20001u);
-    EXPECT_EQ(ini.ReadString("sec19999", "key7", "?"), "value 159999");
-    EXPECT_EQ(ini.ReadString("Last", "k", "").size(), 1u << 20);
-    ini.WriteString("Sec5", "Key3", "changed");
-    ASSERT_TRUE(ini.UpdateFile());
-    EXPECT_EQ(TvxIniFile(file).ReadString("SEC5", "KEY3", "?"), "changed");
-    EXPECT_EQ(TvxIniFile(file).ReadString("Sec19999", "Key0", "?"), "value 159992");
+    const std::string file = dir.write("big.ini", text);
+    BufferedIniFile ini(file);
+    EXPECT_EQ(ini.readSections().size(), 20001u);
+    EXPECT_EQ(ini.readString("sec19999", "key7", "?"), "value 159999");
+    EXPECT_EQ(ini.readString("Last", "k", "").size(), 1u << 20);
+    ini.writeString("Sec5", "Key3", "changed");
+    ASSERT_TRUE(ini.updateFile());
+    EXPECT_EQ(IniFile(file).readString("SEC5", "KEY3", "?"), "changed");
+    EXPECT_EQ(IniFile(file).readString("Sec19999", "Key0", "?"), "value 159992");
 }
 
 // The text layer on its own: what parses is what is written back.
@@ -506,16 +506,16 @@ TEST(IniFileTest, SerialisedTextParsesToTheSameContent)
     for (const std::string& text : texts) {
         SCOPED_TRACE(testing::PrintToString(text));
         const IniDocument first(text);
-        const std::string written = first.Serialize();
+        const std::string written = first.serialize();
         const IniDocument second(written);
-        EXPECT_EQ(second.Serialize(), written);
-        EXPECT_EQ(second.SectionNames(), first.SectionNames());
-        for (const std::string& s : first.SectionNames())
-            EXPECT_EQ(second.SectionValues(s), first.SectionValues(s));
+        EXPECT_EQ(second.serialize(), written);
+        EXPECT_EQ(second.sectionNames(), first.sectionNames());
+        for (const std::string& s : first.sectionNames())
+            EXPECT_EQ(second.sectionValues(s), first.sectionValues(s));
     }
     const IniDocument doc("[S]\nk\n=\nk==\n k = = v \n[a\n[b]]\n");
-    EXPECT_EQ(doc.SectionValues("S"), (Values{{"k", "="}}));
-    EXPECT_EQ(doc.SectionNames(), (std::vector<std::string>{"S", "b]"}));
+    EXPECT_EQ(doc.sectionValues("S"), (Values{{"k", "="}}));
+    EXPECT_EQ(doc.sectionNames(), (std::vector<std::string>{"S", "b]"}));
 }
 
 TEST(IniFileTest, SettingsPathFollowsHomeThenEnvironmentThenExecutable)
@@ -525,21 +525,21 @@ TEST(IniFileTest, SettingsPathFollowsHomeThenEnvironmentThenExecutable)
     const std::string exeFolder =
         std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
 
-    SetProgramFolder("");
+    setProgramFolder("");
     ::unsetenv("TALLYVOX_HOME");
-    EXPECT_EQ(ProgramFolder(), exeFolder);
-    EXPECT_EQ(SettingsPath(), exeFolder + "/Tallyvox.ini");
+    EXPECT_EQ(programFolder(), exeFolder);
+    EXPECT_EQ(settingsPath(), exeFolder + "/Tallyvox.ini");
     ::setenv("TALLYVOX_HOME", "", 1);
-    EXPECT_EQ(ProgramFolder(), exeFolder);
+    EXPECT_EQ(programFolder(), exeFolder);
     ::setenv("TALLYVOX_HOME", "/srv/tallyvox/", 1);
-    EXPECT_EQ(SettingsPath(), "/srv/tallyvox/Tallyvox.ini");
-    SetProgramFolder("/home/op/station");
-    EXPECT_EQ(ProgramFolder(), "/home/op/station");
-    EXPECT_EQ(SettingsPath(), "/home/op/station/Tallyvox.ini");
-    SetProgramFolder("/");
-    EXPECT_EQ(SettingsPath(), "/Tallyvox.ini");
+    EXPECT_EQ(settingsPath(), "/srv/tallyvox/Tallyvox.ini");
+    setProgramFolder("/home/op/station");
+    EXPECT_EQ(programFolder(), "/home/op/station");
+    EXPECT_EQ(settingsPath(), "/home/op/station/Tallyvox.ini");
+    setProgramFolder("/");
+    EXPECT_EQ(settingsPath(), "/Tallyvox.ini");
 
-    SetProgramFolder("");
+    setProgramFolder("");
     if (saved)
         ::setenv("TALLYVOX_HOME", savedValue.c_str(), 1);
     else
@@ -554,7 +554,7 @@ constexpr uid_t kNobody = 65534;
 
 // Runs check as an unprivileged user, so that folder permissions bind (the
 // tests may run as root). True when check returned true.
-bool AsUnprivilegedUser(const std::string& folder, const std::function<bool()>& check)
+bool asUnprivilegedUser(const std::string& folder, const std::function<bool()>& check)
 {
     if (::geteuid() != 0)
         return check();
@@ -578,15 +578,15 @@ TEST(IniFileTest, AFolderThatTakesNoNewFileStillGetsTheSettingsWritten)
 {
     for (const Path& path : kPaths) {
         TempDir dir;
-        const std::string file = dir.Write("Tallyvox.ini", "[General]\nDefaultStation=WAAA\n");
+        const std::string file = dir.write("Tallyvox.ini", "[General]\nDefaultStation=WAAA\n");
         ::chmod(file.c_str(), 0644);
         ::chmod(dir.Path().c_str(), 0555);
-        EXPECT_TRUE(AsUnprivilegedUser(dir.Path(), [&] {
+        EXPECT_TRUE(asUnprivilegedUser(dir.Path(), [&] {
             auto ini = path.open(file);
-            ini->WriteString("General", "DefaultStation", "WBBB");
-            ini->WriteString("General", "SecEnb", "True");
-            Save(*ini);
-            return ReadFile(file) == "[General]\r\nDefaultStation=WBBB\r\nSecEnb=True\r\n";
+            ini->writeString("General", "DefaultStation", "WBBB");
+            ini->writeString("General", "SecEnb", "True");
+            save(*ini);
+            return readFile(file) == "[General]\r\nDefaultStation=WBBB\r\nSecEnb=True\r\n";
         })) << path.name;
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no temporary file left";
         ::chmod(dir.Path().c_str(), 0755);
@@ -597,20 +597,20 @@ TEST(IniFileTest, ALinkedSettingsFileStaysALinkAndKeepsItsModeAndGroup)
 {
     for (const Path& path : kPaths) {
         TempDir dir;
-        std::filesystem::create_directory(dir.File("shared"));
-        const std::string real = dir.Write("shared/Tallyvox.ini", "[General]\nDefaultStation=WAAA\n");
+        std::filesystem::create_directory(dir.file("shared"));
+        const std::string real = dir.write("shared/Tallyvox.ini", "[General]\nDefaultStation=WAAA\n");
         ::chmod(real.c_str(), 0640);
         const gid_t group = ::getegid() == 0 ? 12345 : ::getegid();
         ASSERT_EQ(::chown(real.c_str(), static_cast<uid_t>(-1), group), 0);
-        const std::string link = dir.File("Tallyvox.ini");
+        const std::string link = dir.file("Tallyvox.ini");
         std::filesystem::create_symlink("shared/Tallyvox.ini", link);
 
         auto ini = path.open(link);
-        ini->WriteString("General", "DefaultStation", "WBBB");
-        Save(*ini);
+        ini->writeString("General", "DefaultStation", "WBBB");
+        save(*ini);
 
         EXPECT_TRUE(std::filesystem::is_symlink(link)) << path.name;
-        EXPECT_EQ(ReadFile(real), "[General]\r\nDefaultStation=WBBB\r\n") << path.name;
+        EXPECT_EQ(readFile(real), "[General]\r\nDefaultStation=WBBB\r\n") << path.name;
         struct stat st {};
         ASSERT_EQ(::stat(real.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0640u) << path.name;
@@ -622,24 +622,24 @@ TEST(IniFileTest, AFailedWriteIsReportedOnceUntilAWriteSucceeds)
 {
     TempDir dir;
     std::vector<std::string> reports;
-    SetSettingsWriteFailureHandler([&](const std::string& message) { reports.push_back(message); });
+    setSettingsWriteFailureHandler([&](const std::string& message) { reports.push_back(message); });
     // A folder in the file's place: nothing can be written there.
-    const std::string file = dir.File("Tallyvox.ini");
+    const std::string file = dir.file("Tallyvox.ini");
     std::filesystem::create_directory(file);
-    TvxIniFile ini(file);
-    ini.WriteString("General", "A", "1");
-    ini.WriteString("General", "B", "2");
+    IniFile ini(file);
+    ini.writeString("General", "A", "1");
+    ini.writeString("General", "B", "2");
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].rfind("Unable to save the settings to " + file + ": ", 0), 0u) << reports[0];
-    EXPECT_FALSE(TvxMemIniFile(file).UpdateFile());
+    EXPECT_FALSE(BufferedIniFile(file).updateFile());
     EXPECT_EQ(reports.size(), 1u);
 
     std::filesystem::remove(file);
-    ini.WriteString("General", "A", "1");
-    EXPECT_EQ(ReadFile(file), "[General]\r\nA=1\r\n");
-    std::filesystem::create_directory(dir.File("x"));
-    TvxIniFile other(dir.File("x"));
-    other.WriteString("General", "A", "1");
+    ini.writeString("General", "A", "1");
+    EXPECT_EQ(readFile(file), "[General]\r\nA=1\r\n");
+    std::filesystem::create_directory(dir.file("x"));
+    IniFile other(dir.file("x"));
+    other.writeString("General", "A", "1");
     EXPECT_EQ(reports.size(), 2u);
-    SetSettingsWriteFailureHandler(nullptr);
+    setSettingsWriteFailureHandler(nullptr);
 }

@@ -9,12 +9,12 @@
 namespace tvx {
 namespace {
 
-TEST(Password, StoredFormIsASaltedHashOfThePasswordAsTyped)
+TEST(password, StoredFormIsASaltedHashOfThePasswordAsTyped)
 {
-    const std::string stored = fHashPassword("Engineer1");
+    const std::string stored = hashPassword("Engineer1");
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(stored.find("ngineer"), std::string::npos); // the password does not appear
-    EXPECT_NE(stored, fHashPassword("Engineer1"));         // salted: each hash differs
+    EXPECT_NE(stored, hashPassword("Engineer1"));         // salted: each hash differs
 
     struct Case { const char* typed; bool accepted; };
     const Case cases[] = {
@@ -25,10 +25,10 @@ TEST(Password, StoredFormIsASaltedHashOfThePasswordAsTyped)
         {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(fVerifyPassword(c.typed, stored), c.accepted) << c.typed;
+        EXPECT_EQ(verifyPassword(c.typed, stored), c.accepted) << c.typed;
 }
 
-TEST(Password, HashesOfEarlierBuildsOpenWithThePasswordAsItWasSet)
+TEST(password, HashesOfEarlierBuildsOpenWithThePasswordAsItWasSet)
 {
     // Earlier builds stored "Engineer" as the hash of "engineer".
     char hash[crypto_pwhash_STRBYTES];
@@ -36,35 +36,35 @@ TEST(Password, HashesOfEarlierBuildsOpenWithThePasswordAsItWasSet)
     ASSERT_EQ(crypto_pwhash_str(hash, "engineer", 8, crypto_pwhash_OPSLIMIT_INTERACTIVE,
                                 crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
     const std::string stored = hash;
-    EXPECT_TRUE(fVerifyPassword("Engineer", stored));
-    EXPECT_TRUE(fVerifyPassword("engineer", stored));
-    EXPECT_FALSE(fVerifyPassword("Engineers", stored));
+    EXPECT_TRUE(verifyPassword("Engineer", stored));
+    EXPECT_TRUE(verifyPassword("engineer", stored));
+    EXPECT_FALSE(verifyPassword("Engineers", stored));
     // A new hash of a lower-case password takes no capitals.
-    EXPECT_FALSE(fVerifyPassword("Engineer", fHashPassword("engineer")));
+    EXPECT_FALSE(verifyPassword("Engineer", hashPassword("engineer")));
 }
 
-TEST(Password, LongPasswordsAreCutTo255Characters)
+TEST(password, LongPasswordsAreCutTo255Characters)
 {
-    const std::string stored = fHashPassword(std::string(300, 'a'));
-    EXPECT_TRUE(fVerifyPassword(std::string(255, 'a'), stored));
-    EXPECT_FALSE(fVerifyPassword(std::string(300, 'a'), stored));
+    const std::string stored = hashPassword(std::string(300, 'a'));
+    EXPECT_TRUE(verifyPassword(std::string(255, 'a'), stored));
+    EXPECT_FALSE(verifyPassword(std::string(300, 'a'), stored));
 }
 
-TEST(Password, ValuesThatAreNotOurHashesMatchNothing)
+TEST(password, ValuesThatAreNotOurHashesMatchNothing)
 {
     for (const std::string& stored : std::vector<std::string>{"", "secret1", "\x1f\x02garbage", std::string(500, '$')})
-        EXPECT_FALSE(fVerifyPassword("secret1", stored)) << stored;
+        EXPECT_FALSE(verifyPassword("secret1", stored)) << stored;
 }
 
-TEST(Password, DefaultPasswordAppliesOnlyWithoutAStoredValue)
+TEST(password, DefaultPasswordAppliesOnlyWithoutAStoredValue)
 {
-    const std::string def = fDefaultPassword();
+    const std::string def = defaultPassword();
     ASSERT_FALSE(def.empty());
-    EXPECT_TRUE(fCheckPreferencesPassword(def, nullptr));
-    EXPECT_FALSE(fCheckPreferencesPassword(def + "x", nullptr));
-    const std::string stored = fHashPassword("other");
-    EXPECT_FALSE(fCheckPreferencesPassword(def, &stored));
-    EXPECT_TRUE(fCheckPreferencesPassword("other", &stored));
+    EXPECT_TRUE(checkPreferencesPassword(def, nullptr));
+    EXPECT_FALSE(checkPreferencesPassword(def + "x", nullptr));
+    const std::string stored = hashPassword("other");
+    EXPECT_FALSE(checkPreferencesPassword(def, &stored));
+    EXPECT_TRUE(checkPreferencesPassword("other", &stored));
 }
 
 } // namespace

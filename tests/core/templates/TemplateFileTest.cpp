@@ -10,51 +10,51 @@
 #include <vector>
 
 #include "TestFiles.h"
-#include "core/engine/CCCAudit.h"
+#include "core/engine/AuditEngine.h"
 #include "core/engine/TemplateFile.h"
 #include "templates/TemplateFixtures.h"
 
 namespace tvx {
 namespace {
 
-using test::NameOf;
+using test::nameOf;
 using test::RawTemplate;
 using test::TempDir;
-using test::Tmplt;
+using test::makeTemplate;
 
 struct Loaded {
     bool ok = false;
     std::string message;
-    std::optional<TTemplateArray> array;
+    std::optional<TemplateArray> array;
 };
 
-Loaded Load(const std::string& path, std::optional<TTemplateArray> before = std::nullopt)
+Loaded load(const std::string& path, std::optional<TemplateArray> before = std::nullopt)
 {
     Loaded l;
     l.array = std::move(before);
-    l.ok = LoadTmpltFile(nullptr, l.array, path, l.message);
+    l.ok = loadTemplateFile(nullptr, l.array, path, l.message);
     return l;
 }
 
-std::vector<std::string> Names(const TTemplateArray& a)
+std::vector<std::string> names(const TemplateArray& a)
 {
     std::vector<std::string> n;
     for (const auto& r : a)
-        n.push_back(NameOf(r));
+        n.push_back(nameOf(r));
     return n;
 }
 
 // ---- load -------------------------------------------------------------
 
-TEST(LoadTmpltFile, RefusesFilesItCannotUseAndKeepsTheArray)
+TEST(loadTemplateFile, RefusesFilesItCannotUseAndKeepsTheArray)
 {
     TempDir dir;
-    const std::string missing = dir.File("vxAudit.afb");
-    const std::string empty = dir.Write("empty.afb", "");
-    const std::string shortHeader = dir.Write("short.afb", test::TemplateHeader(2).substr(0, 259));
-    const std::string v3 = dir.Write("v3.afb", test::TemplateHeader(3) + test::TemplateV2Bytes({"x"}));
-    const std::string v0 = dir.Write("v0.afb", test::TemplateHeader(0));
-    const std::string negative = dir.Write("neg.afb", test::TemplateHeader(-1));
+    const std::string missing = dir.file("vxAudit.afb");
+    const std::string empty = dir.write("empty.afb", "");
+    const std::string shortHeader = dir.write("short.afb", test::templateHeader(2).substr(0, 259));
+    const std::string v3 = dir.write("v3.afb", test::templateHeader(3) + test::templateV2Bytes({"x"}));
+    const std::string v0 = dir.write("v0.afb", test::templateHeader(0));
+    const std::string negative = dir.write("neg.afb", test::templateHeader(-1));
     struct Case {
         std::string path;
         std::string message;
@@ -69,89 +69,89 @@ TEST(LoadTmpltFile, RefusesFilesItCannotUseAndKeepsTheArray)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const Loaded l = Load(c.path, TTemplateArray{Tmplt("Kept")});
+        const Loaded l = load(c.path, TemplateArray{makeTemplate("Kept")});
         EXPECT_FALSE(l.ok);
         EXPECT_EQ(l.message, c.message);
         ASSERT_TRUE(l.array.has_value());
-        EXPECT_EQ(Names(*l.array), std::vector<std::string>{"Kept"});
+        EXPECT_EQ(names(*l.array), std::vector<std::string>{"Kept"});
     }
-    EXPECT_FALSE(Load(missing).array.has_value());
+    EXPECT_FALSE(load(missing).array.has_value());
 }
 
-TEST(LoadTmpltFile, HeaderOnlyGivesAnEmptyArray)
+TEST(loadTemplateFile, HeaderOnlyGivesAnEmptyArray)
 {
     TempDir dir;
-    const std::string path = dir.Write("vxAudit.afb", test::TemplateHeader(2));
-    const Loaded l = Load(path, TTemplateArray{Tmplt("Old")});
+    const std::string path = dir.write("vxAudit.afb", test::templateHeader(2));
+    const Loaded l = load(path, TemplateArray{makeTemplate("Old")});
     EXPECT_TRUE(l.ok);
     EXPECT_EQ(l.message, "Load of template file " + path + " successful. Records: 0");
     ASSERT_TRUE(l.array.has_value());
     EXPECT_TRUE(l.array->empty());
 }
 
-TEST(LoadTmpltFile, ReadsWholeRecordsSortsThemAndIgnoresTrailingBytes)
+TEST(loadTemplateFile, ReadsWholeRecordsSortsThemAndIgnoresTrailingBytes)
 {
     TempDir dir;
-    const std::string bytes = test::TemplateFileV2({{"rock", 1, 1ull << 38, 2, "rvB", "Music"},
+    const std::string bytes = test::templateFileV2({{"rock", 1, 1ull << 38, 2, "rvB", "Music"},
                                                     {"News", 2, 2, 4, "rvA", ""},
                                                     {"Ads", 0x7FFFFF, 3, 0x1FE, "", "Spots"}}) +
                               std::string(10, '\x7F');
     ASSERT_EQ(bytes.size(), 260u + 94 * 3 + 10);
-    const std::string path = dir.Write("vxAudit.afb", bytes);
-    const Loaded l = Load(path);
+    const std::string path = dir.write("vxAudit.afb", bytes);
+    const Loaded l = load(path);
     ASSERT_TRUE(l.ok) << l.message;
     EXPECT_EQ(l.message, "Load of template file " + path + " successful. Records: 3");
-    ASSERT_EQ(Names(*l.array), (std::vector<std::string>{"Ads", "News", "rock"}));
-    const TTemplateRecord& rock = (*l.array)[2];
-    EXPECT_TRUE(rock.StatusTypes.Contains(38));
-    EXPECT_EQ(rock.DataView.Text(), "rvB");
-    EXPECT_EQ(rock.CartMask.Text(), "Music");
-    EXPECT_EQ((*l.array)[0].Channels.Raw(), 0x1FEu);
+    ASSERT_EQ(names(*l.array), (std::vector<std::string>{"Ads", "News", "rock"}));
+    const TemplateRecord& rock = (*l.array)[2];
+    EXPECT_TRUE(rock.StatusTypes.contains(38));
+    EXPECT_EQ(rock.DataView.text(), "rvB");
+    EXPECT_EQ(rock.CartMask.text(), "Music");
+    EXPECT_EQ((*l.array)[0].Channels.raw(), 0x1FEu);
 }
 
-TEST(LoadTmpltFile, ConvertsVersionOneFiles)
+TEST(loadTemplateFile, ConvertsVersionOneFiles)
 {
     TempDir dir;
-    const std::string bytes = test::TemplateHeader(1) +
-                              test::TemplateV1Bytes({"Second", 5, 0x80000001u, 6, "rvB", "Cart"}) +
-                              test::TemplateV1Bytes({"First", 7, 0xC0000000u, 8, "rvA", ""}) + std::string(50, 'x');
-    const std::string path = dir.Write("vxAudit.afb", bytes);
-    const Loaded l = Load(path);
+    const std::string bytes = test::templateHeader(1) +
+                              test::templateV1Bytes({"Second", 5, 0x80000001u, 6, "rvB", "Cart"}) +
+                              test::templateV1Bytes({"First", 7, 0xC0000000u, 8, "rvA", ""}) + std::string(50, 'x');
+    const std::string path = dir.write("vxAudit.afb", bytes);
+    const Loaded l = load(path);
     ASSERT_TRUE(l.ok) << l.message;
     EXPECT_EQ(l.message, "Converted template file v1 to v2. [ " + path + " ] Records: 2");
-    ASSERT_EQ(Names(*l.array), (std::vector<std::string>{"First", "Second"}));
-    EXPECT_EQ((*l.array)[0].StatusTypes.Raw(), 0x40000000u);
-    EXPECT_EQ((*l.array)[1].StatusTypes.Raw(), 1u);
-    EXPECT_EQ((*l.array)[1].CartMask.Text(), "Cart");
+    ASSERT_EQ(names(*l.array), (std::vector<std::string>{"First", "Second"}));
+    EXPECT_EQ((*l.array)[0].StatusTypes.raw(), 0x40000000u);
+    EXPECT_EQ((*l.array)[1].StatusTypes.raw(), 1u);
+    EXPECT_EQ((*l.array)[1].CartMask.text(), "Cart");
     // The load does not rewrite the file.
-    EXPECT_EQ(test::ReadFile(path), bytes);
+    EXPECT_EQ(test::readFile(path), bytes);
 }
 
-TEST(LoadTmpltFile, FiresBeginAndProgressButNoEndOnSuccess)
+TEST(loadTemplateFile, FiresBeginAndProgressButNoEndOnSuccess)
 {
     TempDir dir;
-    const std::string path = dir.Write("vxAudit.afb", test::TemplateFileV2({{"a"}, {"b"}, {"c"}}));
-    TvxCCCAudit audit;
+    const std::string path = dir.write("vxAudit.afb", test::templateFileV2({{"a"}, {"b"}, {"c"}}));
+    AuditEngine audit;
     std::vector<std::string> events;
-    audit.OnTmpltLoadBegin = [&](TvxCCCAudit* s, int p, const std::string& f) {
+    audit.OnTemplateLoadBegin = [&](AuditEngine* s, int p, const std::string& f) {
         EXPECT_EQ(s, &audit);
         events.push_back("begin " + std::to_string(p) + " " + (f == path ? "file" : f));
     };
-    audit.OnTmpltLoadProgress = [&](TvxCCCAudit*, int p) { events.push_back(std::to_string(p)); };
-    audit.OnTmpltLoadEnd = [&](TvxCCCAudit*, int, bool) { events.push_back("end"); };
-    std::optional<TTemplateArray> array;
+    audit.OnTemplateLoadProgress = [&](AuditEngine*, int p) { events.push_back(std::to_string(p)); };
+    audit.OnTemplateLoadEnd = [&](AuditEngine*, int, bool) { events.push_back("end"); };
+    std::optional<TemplateArray> array;
     std::string message;
-    ASSERT_TRUE(LoadTmpltFile(&audit, array, path, message));
+    ASSERT_TRUE(loadTemplateFile(&audit, array, path, message));
     EXPECT_EQ(events, (std::vector<std::string>{"begin 0 file", "33", "66", "100"}));
 }
 
-TEST(LoadTmpltFile, FailureMidwayKeepsTheRecordsReadAndFiresEnd)
+TEST(loadTemplateFile, FailureMidwayKeepsTheRecordsReadAndFiresEnd)
 {
     TempDir dir;
-    const std::string v2 = dir.Write("v2.afb", test::TemplateFileV2({{"c"}, {"b"}, {"a"}, {"d"}}));
-    const std::string v1 = dir.Write("v1.afb", test::TemplateHeader(1) + test::TemplateV1Bytes({"c"}) +
-                                                   test::TemplateV1Bytes({"b"}) + test::TemplateV1Bytes({"a"}) +
-                                                   test::TemplateV1Bytes({"d"}));
+    const std::string v2 = dir.write("v2.afb", test::templateFileV2({{"c"}, {"b"}, {"a"}, {"d"}}));
+    const std::string v1 = dir.write("v1.afb", test::templateHeader(1) + test::templateV1Bytes({"c"}) +
+                                                   test::templateV1Bytes({"b"}) + test::templateV1Bytes({"a"}) +
+                                                   test::templateV1Bytes({"d"}));
     struct Case {
         std::string path;
         std::string message;
@@ -161,23 +161,23 @@ TEST(LoadTmpltFile, FailureMidwayKeepsTheRecordsReadAndFiresEnd)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        TvxCCCAudit audit;
+        AuditEngine audit;
         std::vector<std::string> ends;
         // The second record's progress stands in for a read that fails there.
-        audit.OnTmpltLoadProgress = [](TvxCCCAudit*, int percent) {
+        audit.OnTemplateLoadProgress = [](AuditEngine*, int percent) {
             if (percent == 50)
                 throw std::runtime_error("read error");
         };
-        audit.OnTmpltLoadEnd = [&](TvxCCCAudit*, int p, bool ok) {
+        audit.OnTemplateLoadEnd = [&](AuditEngine*, int p, bool ok) {
             ends.push_back(std::to_string(p) + (ok ? " ok" : " failed"));
         };
-        std::optional<TTemplateArray> array = TTemplateArray{Tmplt("Old")};
+        std::optional<TemplateArray> array = TemplateArray{makeTemplate("Old")};
         std::string message;
-        EXPECT_FALSE(LoadTmpltFile(&audit, array, c.path, message));
+        EXPECT_FALSE(loadTemplateFile(&audit, array, c.path, message));
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(ends, std::vector<std::string>{"50 failed"});
         ASSERT_TRUE(array.has_value());
-        EXPECT_EQ(Names(*array), (std::vector<std::string>{"c", "b"}));
+        EXPECT_EQ(names(*array), (std::vector<std::string>{"c", "b"}));
     }
 }
 
@@ -188,81 +188,81 @@ struct Saved {
     std::string message;
 };
 
-Saved Save(const std::optional<TTemplateArray>& array, const std::string& path)
+Saved save(const std::optional<TemplateArray>& array, const std::string& path)
 {
     Saved s;
-    s.ok = SaveTmpltFile(nullptr, array, path, s.message);
+    s.ok = saveTemplateFile(nullptr, array, path, s.message);
     return s;
 }
 
-TEST(SaveTmpltFile, WritesTheHeaderAndRecordsInArrayOrder)
+TEST(saveTemplateFile, WritesTheHeaderAndRecordsInArrayOrder)
 {
     TempDir dir;
-    const std::string path = dir.File("vxAudit.afb");
-    const std::optional<TTemplateArray> array = TTemplateArray{
-        MakeTemplateRecord("Zed", TTxnTypeSet::FromRaw(3), TStatusSet::FromRaw(1ull << 39), TChannelSet::FromRaw(6), "rvZ", "Music"),
-        MakeTemplateRecord("Ann", TTxnTypeSet::FromRaw(1), TStatusSet::FromRaw(2), TChannelSet::FromRaw(2), "", "")};
-    const Saved s = Save(array, path);
+    const std::string path = dir.file("vxAudit.afb");
+    const std::optional<TemplateArray> array = TemplateArray{
+        makeTemplateRecord("Zed", TransactionTypeSet::fromRaw(3), StatusSet::fromRaw(1ull << 39), ChannelSet::fromRaw(6), "rvZ", "Music"),
+        makeTemplateRecord("Ann", TransactionTypeSet::fromRaw(1), StatusSet::fromRaw(2), ChannelSet::fromRaw(2), "", "")};
+    const Saved s = save(array, path);
     ASSERT_TRUE(s.ok) << s.message;
     EXPECT_EQ(s.message, "2 records written.");
-    const std::string bytes = test::ReadFile(path);
+    const std::string bytes = test::readFile(path);
     EXPECT_EQ(bytes.size(), 448u);
-    EXPECT_EQ(bytes, test::TemplateFileV2({{"Zed", 3, 1ull << 39, 6, "rvZ", "Music"}, {"Ann", 1, 2, 2, "", ""}}));
+    EXPECT_EQ(bytes, test::templateFileV2({{"Zed", 3, 1ull << 39, 6, "rvZ", "Music"}, {"Ann", 1, 2, 2, "", ""}}));
 
-    const Loaded l = Load(path);
+    const Loaded l = load(path);
     ASSERT_TRUE(l.ok);
-    EXPECT_EQ(*l.array, (TTemplateArray{(*array)[1], (*array)[0]}));
+    EXPECT_EQ(*l.array, (TemplateArray{(*array)[1], (*array)[0]}));
 }
 
-TEST(SaveTmpltFile, CountsWithThousandsSeparatorsAndCutsALongerOldFile)
+TEST(saveTemplateFile, CountsWithThousandsSeparatorsAndCutsALongerOldFile)
 {
     TempDir dir;
-    const std::string path = dir.Write("vxAudit.afb", std::string(260 + 94 * 2000 + 7, 'o'));
-    TTemplateArray many;
+    const std::string path = dir.write("vxAudit.afb", std::string(260 + 94 * 2000 + 7, 'o'));
+    TemplateArray many;
     for (int i = 0; i < 1234; ++i)
-        many.push_back(Tmplt("T" + std::to_string(i)));
-    Saved s = Save(many, path);
+        many.push_back(makeTemplate("T" + std::to_string(i)));
+    Saved s = save(many, path);
     ASSERT_TRUE(s.ok) << s.message;
     EXPECT_EQ(s.message, "1,234 records written.");
     EXPECT_EQ(std::filesystem::file_size(path), 260u + 94 * 1234);
 
-    s = Save(TTemplateArray{}, path);
+    s = save(TemplateArray{}, path);
     ASSERT_TRUE(s.ok) << s.message;
     EXPECT_EQ(s.message, "0 records written.");
-    EXPECT_EQ(test::ReadFile(path), test::TemplateHeader(2));
+    EXPECT_EQ(test::readFile(path), test::templateHeader(2));
 }
 
-TEST(SaveTmpltFile, FiresBeginProgressAndEnd)
+TEST(saveTemplateFile, FiresBeginProgressAndEnd)
 {
     TempDir dir;
-    TvxCCCAudit audit;
+    AuditEngine audit;
     std::vector<std::string> events;
-    audit.OnSaveTmpltBegin = [&](TvxCCCAudit*, int p, const std::string&) { events.push_back("begin " + std::to_string(p)); };
-    audit.OnSaveTmpltProgess = [&](TvxCCCAudit*, int p) { events.push_back(std::to_string(p)); };
-    audit.OnSaveTmpltEnd = [&](TvxCCCAudit*, int p, bool ok) {
+    audit.OnSaveTemplateBegin = [&](AuditEngine*, int p, const std::string&) { events.push_back("begin " + std::to_string(p)); };
+    audit.OnSaveTemplateProgress = [&](AuditEngine*, int p) { events.push_back(std::to_string(p)); };
+    audit.OnSaveTemplateEnd = [&](AuditEngine*, int p, bool ok) {
         events.push_back("end " + std::to_string(p) + (ok ? " ok" : " failed"));
     };
     std::string message;
-    ASSERT_TRUE(SaveTmpltFile(&audit, TTemplateArray{Tmplt("a"), Tmplt("b")}, dir.File("t.afb"), message));
+    ASSERT_TRUE(saveTemplateFile(&audit, TemplateArray{makeTemplate("a"), makeTemplate("b")}, dir.file("t.afb"), message));
     EXPECT_EQ(events, (std::vector<std::string>{"begin 0", "50", "100", "end 100 ok"}));
 }
 
-TEST(SaveTmpltFile, RefusesWithoutAnArrayOrAFolder)
+TEST(saveTemplateFile, RefusesWithoutAnArrayOrAFolder)
 {
     TempDir dir;
-    const std::string path = dir.File("vxAudit.afb");
-    Saved s = Save(std::nullopt, path);
+    const std::string path = dir.file("vxAudit.afb");
+    Saved s = save(std::nullopt, path);
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.message, "Array does not exist, save to file " + path + " failed.");
     EXPECT_FALSE(std::filesystem::exists(path));
 
-    const std::string nowhere = dir.File("gone/vxAudit.afb");
-    s = Save(TTemplateArray{Tmplt("a")}, nowhere);
+    const std::string nowhere = dir.file("gone/vxAudit.afb");
+    s = save(TemplateArray{makeTemplate("a")}, nowhere);
     EXPECT_FALSE(s.ok);
-    EXPECT_EQ(s.message, "Unable to retrieve available disk space from " + dir.File("gone/"));
+    EXPECT_EQ(s.message, "Unable to retrieve available disk space from " + dir.file("gone/"));
 }
 
-std::vector<std::string> FolderEntries(const std::string& folder)
+std::vector<std::string> folderEntries(const std::string& folder)
 {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(folder))
@@ -271,23 +271,23 @@ std::vector<std::string> FolderEntries(const std::string& folder)
     return names;
 }
 
-TEST(SaveTmpltFile, TargetThatCannotBeReplacedOrCreated)
+TEST(saveTemplateFile, TargetThatCannotBeReplacedOrCreated)
 {
     TempDir dir;
     // A folder standing where the file should be cannot be opened for writing.
-    const std::string folderTarget = dir.File("vxAudit.afb");
+    const std::string folderTarget = dir.file("vxAudit.afb");
     std::filesystem::create_directory(folderTarget);
-    Saved s = Save(TTemplateArray{Tmplt("a")}, folderTarget);
+    Saved s = save(TemplateArray{makeTemplate("a")}, folderTarget);
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.message, "Unable to open " + folderTarget + ".Application was denied access to the file.");
     EXPECT_TRUE(std::filesystem::is_directory(folderTarget));
 
     // A name so long that no file beside it can be made.
-    const std::string longName = dir.File(std::string(250, 'n'));
-    s = Save(TTemplateArray{Tmplt("a")}, longName);
+    const std::string longName = dir.file(std::string(250, 'n'));
+    s = save(TemplateArray{makeTemplate("a")}, longName);
     EXPECT_FALSE(s.ok);
     EXPECT_EQ(s.message, "Application was unable to create " + longName + ".");
-    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"vxAudit.afb"});
+    EXPECT_EQ(folderEntries(dir.Path()), std::vector<std::string>{"vxAudit.afb"});
 }
 
 // Limits the size of files this process writes for the lifetime of the object;
@@ -307,7 +307,7 @@ public:
         ::setrlimit(RLIMIT_FSIZE, &m_old);
         std::signal(SIGXFSZ, m_oldHandler);
     }
-    bool Set() const { return m_set; }
+    bool set() const { return m_set; }
 
 private:
     rlimit m_old{};
@@ -315,14 +315,14 @@ private:
     bool m_set = false;
 };
 
-TEST(SaveTmpltFile, FailedWriteLeavesTheOldFileIntact)
+TEST(saveTemplateFile, FailedWriteLeavesTheOldFileIntact)
 {
     TempDir dir;
-    const std::string old = test::TemplateFileV2({{"Keep me", 1, 2, 4, "rvDefault", ""}});
-    const std::string path = dir.Write("vxAudit.afb", old);
-    TTemplateArray many;
+    const std::string old = test::templateFileV2({{"Keep me", 1, 2, 4, "rvDefault", ""}});
+    const std::string path = dir.write("vxAudit.afb", old);
+    TemplateArray many;
     for (int i = 0; i < 3000; ++i)
-        many.push_back(Tmplt("T" + std::to_string(i)));
+        many.push_back(makeTemplate("T" + std::to_string(i)));
 
     struct Case {
         rlim_t limit;
@@ -336,95 +336,95 @@ TEST(SaveTmpltFile, FailedWriteLeavesTheOldFileIntact)
         Saved s;
         {
             FileSizeLimit limit(c.limit);
-            ASSERT_TRUE(limit.Set());
-            s = Save(many, path);
+            ASSERT_TRUE(limit.set());
+            s = save(many, path);
         }
         EXPECT_FALSE(s.ok);
         EXPECT_EQ(s.message, c.message);
-        EXPECT_EQ(test::ReadFile(path), old);
-        EXPECT_EQ(FolderEntries(dir.Path()), std::vector<std::string>{"vxAudit.afb"});
+        EXPECT_EQ(test::readFile(path), old);
+        EXPECT_EQ(folderEntries(dir.Path()), std::vector<std::string>{"vxAudit.afb"});
     }
 }
 
-TEST(SaveTmpltFile, KeepsThePermissionsOfTheFileItReplaces)
+TEST(saveTemplateFile, KeepsThePermissionsOfTheFileItReplaces)
 {
     TempDir dir;
-    const std::string path = dir.Write("vxAudit.afb", test::TemplateHeader(2));
+    const std::string path = dir.write("vxAudit.afb", test::templateHeader(2));
     namespace fs = std::filesystem;
     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    const Saved s = Save(TTemplateArray{Tmplt("a")}, path);
+    const Saved s = save(TemplateArray{makeTemplate("a")}, path);
     ASSERT_TRUE(s.ok) << s.message;
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-TEST(FormatThousands, GroupsOfThree)
+TEST(formatThousands, GroupsOfThree)
 {
     const std::pair<std::size_t, const char*> cases[] = {
         {0, "0"}, {999, "999"}, {1000, "1,000"}, {1234, "1,234"}, {123456, "123,456"}, {1234567, "1,234,567"}};
     for (const auto& [value, text] : cases)
-        EXPECT_EQ(FormatThousands(value), text);
+        EXPECT_EQ(formatThousands(value), text);
 }
 
 // ---- insert, edit, delete ------------------------------------------------
 
-TEST(InsertTmplt, CreatesTheArrayAndKeepsItSorted)
+TEST(insertTemplate, CreatesTheArrayAndKeepsItSorted)
 {
-    std::optional<TTemplateArray> array;
+    std::optional<TemplateArray> array;
     std::string message;
-    ASSERT_TRUE(InsertTmplt(array, Tmplt("beta"), message));
+    ASSERT_TRUE(insertTemplate(array, makeTemplate("beta"), message));
     EXPECT_EQ(message, "Template record insertion successful.");
     ASSERT_TRUE(array.has_value());
-    ASSERT_TRUE(InsertTmplt(array, Tmplt("Alpha"), message));
-    ASSERT_TRUE(InsertTmplt(array, Tmplt("beta"), message)); // names are not checked here
-    EXPECT_EQ(Names(*array), (std::vector<std::string>{"Alpha", "beta", "beta"}));
+    ASSERT_TRUE(insertTemplate(array, makeTemplate("Alpha"), message));
+    ASSERT_TRUE(insertTemplate(array, makeTemplate("beta"), message)); // names are not checked here
+    EXPECT_EQ(names(*array), (std::vector<std::string>{"Alpha", "beta", "beta"}));
 }
 
-TEST(EditTmplt, ReplacesAndResorts)
+TEST(editTemplate, ReplacesAndResorts)
 {
-    std::optional<TTemplateArray> array;
+    std::optional<TemplateArray> array;
     std::string message;
-    EXPECT_FALSE(EditTmplt(array, Tmplt("x"), message, 0));
+    EXPECT_FALSE(editTemplate(array, makeTemplate("x"), message, 0));
     EXPECT_EQ(message, "Array does not exist. Edit failed.");
 
-    array = TTemplateArray{Tmplt("Alpha"), Tmplt("Beta"), Tmplt("Gamma")};
-    ASSERT_TRUE(EditTmplt(array, Tmplt("Zulu", "rvZ"), message, 0));
+    array = TemplateArray{makeTemplate("Alpha"), makeTemplate("Beta"), makeTemplate("Gamma")};
+    ASSERT_TRUE(editTemplate(array, makeTemplate("Zulu", "rvZ"), message, 0));
     EXPECT_EQ(message, "Template record edit successful.");
-    EXPECT_EQ(Names(*array), (std::vector<std::string>{"Beta", "Gamma", "Zulu"}));
-    EXPECT_EQ((*array)[2].DataView.Text(), "rvZ");
+    EXPECT_EQ(names(*array), (std::vector<std::string>{"Beta", "Gamma", "Zulu"}));
+    EXPECT_EQ((*array)[2].DataView.text(), "rvZ");
 
     for (int bad : {-1, 3}) {
-        EXPECT_FALSE(EditTmplt(array, Tmplt("x"), message, bad));
+        EXPECT_FALSE(editTemplate(array, makeTemplate("x"), message, bad));
         EXPECT_EQ(message.rfind("Edit Error: ", 0), 0u) << message;
     }
-    EXPECT_EQ(Names(*array), (std::vector<std::string>{"Beta", "Gamma", "Zulu"}));
+    EXPECT_EQ(names(*array), (std::vector<std::string>{"Beta", "Gamma", "Zulu"}));
 }
 
-TEST(DeleteTmplt, KeepsTheLastRecordAndTheOrder)
+TEST(deleteTemplate, KeepsTheLastRecordAndTheOrder)
 {
-    std::optional<TTemplateArray> array;
+    std::optional<TemplateArray> array;
     std::string message;
-    EXPECT_FALSE(DeleteTmplt(array, 0, message));
+    EXPECT_FALSE(deleteTemplate(array, 0, message));
     EXPECT_EQ(message, "Array does not exist, deletion failed.");
 
     const std::string lastOne =
         "You cannot delete the last remaining record.\r\nThe template database must contain at least one record.";
-    array = TTemplateArray{};
-    EXPECT_FALSE(DeleteTmplt(array, 0, message));
+    array = TemplateArray{};
+    EXPECT_FALSE(deleteTemplate(array, 0, message));
     EXPECT_EQ(message, lastOne);
-    array = TTemplateArray{Tmplt("Only")};
-    EXPECT_FALSE(DeleteTmplt(array, 0, message));
+    array = TemplateArray{makeTemplate("Only")};
+    EXPECT_FALSE(deleteTemplate(array, 0, message));
     EXPECT_EQ(message, lastOne);
     EXPECT_EQ(array->size(), 1u);
 
-    array = TTemplateArray{Tmplt("A"), Tmplt("B"), Tmplt("C")};
-    EXPECT_FALSE(DeleteTmplt(array, 3, message));
+    array = TemplateArray{makeTemplate("A"), makeTemplate("B"), makeTemplate("C")};
+    EXPECT_FALSE(deleteTemplate(array, 3, message));
     EXPECT_EQ(message.rfind("Delete Error: ", 0), 0u) << message;
-    ASSERT_TRUE(DeleteTmplt(array, 0, message));
+    ASSERT_TRUE(deleteTemplate(array, 0, message));
     EXPECT_EQ(message, "Deletion at index 0 successful.");
-    EXPECT_EQ(Names(*array), (std::vector<std::string>{"B", "C"}));
-    ASSERT_TRUE(DeleteTmplt(array, 1, message));
+    EXPECT_EQ(names(*array), (std::vector<std::string>{"B", "C"}));
+    ASSERT_TRUE(deleteTemplate(array, 1, message));
     EXPECT_EQ(message, "Deletion at index 1 successful.");
-    EXPECT_EQ(Names(*array), std::vector<std::string>{"B"});
+    EXPECT_EQ(names(*array), std::vector<std::string>{"B"});
 }
 
 } // namespace

@@ -13,34 +13,34 @@ namespace tvx {
 namespace {
 
 using test::TempDir;
-using test::Tmplt;
+using test::makeTemplate;
 
 // Records what the core would have shown the user.
 struct Shown {
     std::vector<std::string> texts;
-    std::vector<TMsgKind> kinds;
-    TUserMessageFn Fn()
+    std::vector<UserMessageKind> kinds;
+    UserMessageFn fn()
     {
-        return [this](const std::string& text, TMsgKind kind, TMsgButtons buttons) {
-            EXPECT_EQ(buttons, TMsgButtons::Ok);
+        return [this](const std::string& text, UserMessageKind kind, UserMessageButtons buttons) {
+            EXPECT_EQ(buttons, UserMessageButtons::Ok);
             texts.push_back(text);
             kinds.push_back(kind);
-            return TMsgAnswer::Ok;
+            return MessageAnswer::Ok;
         };
     }
 };
 
 TEST(Templates, TemplateFilePathIsInTheProgramFolder)
 {
-    EXPECT_EQ(TemplateFilePath("/opt/tallyvox"), "/opt/tallyvox/vxAudit.afb");
-    EXPECT_EQ(TemplateFilePath("/opt/tallyvox/"), "/opt/tallyvox/vxAudit.afb");
+    EXPECT_EQ(templateFilePath("/opt/tallyvox"), "/opt/tallyvox/vxAudit.afb");
+    EXPECT_EQ(templateFilePath("/opt/tallyvox/"), "/opt/tallyvox/vxAudit.afb");
 }
 
 TEST(Templates, ValidTemplateNameRefusesAndSaysWhy)
 {
-    TTemplateDatabase db("/nonexistent/vxAudit.afb");
+    TemplateDatabase db("/nonexistent/vxAudit.afb");
     const std::string thirty(30, 'q');
-    db.Array() = TTemplateArray{Tmplt("Morning"), Tmplt(thirty)};
+    db.array() = TemplateArray{makeTemplate("Morning"), makeTemplate(thirty)};
     const std::string upperThirty(30, 'Q');
     struct Case {
         std::string name;
@@ -56,7 +56,7 @@ TEST(Templates, ValidTemplateNameRefusesAndSaysWhy)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Shown shown;
-        const bool ok = ValidTemplateName(db, c.name, shown.Fn());
+        const bool ok = validTemplateName(db, c.name, shown.fn());
         if (c.shown) {
             EXPECT_FALSE(ok);
             EXPECT_EQ(shown.texts, std::vector<std::string>{c.shown});
@@ -67,59 +67,59 @@ TEST(Templates, ValidTemplateNameRefusesAndSaysWhy)
             EXPECT_TRUE(ok);
             EXPECT_TRUE(shown.texts.empty());
         }
-        for (TMsgKind k : shown.kinds)
-            EXPECT_EQ(k, TMsgKind::Information);
+        for (UserMessageKind k : shown.kinds)
+            EXPECT_EQ(k, UserMessageKind::Information);
     }
 }
 
 TEST(Templates, ValidTemplateNameWithoutADatabase)
 {
-    TTemplateDatabase db("/nonexistent/vxAudit.afb");
+    TemplateDatabase db("/nonexistent/vxAudit.afb");
     Shown shown;
-    EXPECT_TRUE(ValidTemplateName(db, "First", shown.Fn()));
-    db.Array() = TTemplateArray{};
-    EXPECT_TRUE(ValidTemplateName(db, "First", shown.Fn()));
+    EXPECT_TRUE(validTemplateName(db, "First", shown.fn()));
+    db.array() = TemplateArray{};
+    EXPECT_TRUE(validTemplateName(db, "First", shown.fn()));
     EXPECT_TRUE(shown.texts.empty());
 }
 
 TEST(Templates, LoadLeavesTheArrayWhenThereIsNoFile)
 {
     TempDir dir;
-    TTemplateDatabase db(TemplateFilePath(dir.Path()));
-    pLoadTemplateArray(db);
-    EXPECT_FALSE(db.Array().has_value());
-    db.Array() = TTemplateArray{Tmplt("InMemory")};
-    pLoadTemplateArray(db);
-    ASSERT_TRUE(db.Array().has_value());
-    EXPECT_EQ(db.Array()->size(), 1u);
+    TemplateDatabase db(templateFilePath(dir.Path()));
+    loadTemplateArray(db);
+    EXPECT_FALSE(db.array().has_value());
+    db.array() = TemplateArray{makeTemplate("InMemory")};
+    loadTemplateArray(db);
+    ASSERT_TRUE(db.array().has_value());
+    EXPECT_EQ(db.array()->size(), 1u);
 
-    dir.Write("vxAudit.afb", test::TemplateFileV2({{"b"}, {"a"}}));
-    pLoadTemplateArray(db);
-    ASSERT_EQ(db.Array()->size(), 2u);
-    EXPECT_EQ((*db.Array())[0].TemplateName.Text(), "a");
+    dir.write("vxAudit.afb", test::templateFileV2({{"b"}, {"a"}}));
+    loadTemplateArray(db);
+    ASSERT_EQ(db.array()->size(), 2u);
+    EXPECT_EQ((*db.array())[0].TemplateName.text(), "a");
 }
 
 TEST(Templates, SaveWritesTheFileOrWarnsTheUser)
 {
     TempDir dir;
-    TTemplateDatabase db(TemplateFilePath(dir.Path()));
+    TemplateDatabase db(templateFilePath(dir.Path()));
     Shown shown;
-    EXPECT_FALSE(pSaveTemplateArray(db, shown.Fn()));
+    EXPECT_FALSE(saveTemplateArray(db, shown.fn()));
     ASSERT_EQ(shown.texts.size(), 1u);
     EXPECT_EQ(shown.texts[0], "Could not save the template information to file.\r\nArray does not exist, save to file " +
-                                  db.FilePath() + " failed.");
-    EXPECT_EQ(shown.kinds[0], TMsgKind::Warning);
+                                  db.filePath() + " failed.");
+    EXPECT_EQ(shown.kinds[0], UserMessageKind::Warning);
 
     std::string message;
-    ASSERT_TRUE(InsertTmplt(db.Array(), Tmplt("Saved"), message));
-    EXPECT_TRUE(pSaveTemplateArray(db, shown.Fn()));
+    ASSERT_TRUE(insertTemplate(db.array(), makeTemplate("Saved"), message));
+    EXPECT_TRUE(saveTemplateArray(db, shown.fn()));
     EXPECT_EQ(shown.texts.size(), 1u);
-    EXPECT_EQ(std::filesystem::file_size(db.FilePath()), 354u);
+    EXPECT_EQ(std::filesystem::file_size(db.filePath()), 354u);
 
-    TTemplateDatabase reloaded(db.FilePath());
-    pLoadTemplateArray(reloaded);
-    ASSERT_TRUE(reloaded.Array().has_value());
-    EXPECT_EQ(*reloaded.Array(), *db.Array());
+    TemplateDatabase reloaded(db.filePath());
+    loadTemplateArray(reloaded);
+    ASSERT_TRUE(reloaded.array().has_value());
+    EXPECT_EQ(*reloaded.array(), *db.array());
 }
 
 } // namespace

@@ -1,0 +1,398 @@
+// The single-day report window: creation, opening a day, refresh, following
+// changed preferences, the three lists, the status and the switcher details.
+// The commands and menus are in AuditReportWindowCommands.cpp.
+
+#include "app/report/AuditReportWindow.h"
+#include "app/report/DataViewsMenu.h"
+#include "app/widgets/WaitCursor.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+
+#include "app/shell/StationDateDialog.h"
+#include "app/widgets/MessageBox.h"
+#include "app/widgets/ReportView.h"
+#include "core/eventlog/EventLog.h"
+#include "core/report/MultiDayReport.h"
+#include "core/report/ReportPrintTexts.h"
+#include "core/settings/CartMasks.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Stations.h"
+#include "core/settings/TimeZones.h"
+#include "core/util/FileUtil.h"
+
+namespace tvx::app {
+
+namespace {
+
+constexpr const char* kLogSource = kReportLogSource;
+constexpr const char* kTagRefresh = "Rfrsh_Adt";
+constexpr const char* kTagTemplateChange = "CBTmpltChg";
+
+
+constexpr const char* kMsgAuditFileFor = "Audit file for ";
+constexpr const char* kMsgDoesNotExist = " does not exist.";
+constexpr const char* kMsgUnableToLoad = "Unable to load data from ";
+constexpr const char* kStatusFile = "File: ";
+constexpr const char* kStatusFileRefreshed = "File Refreshed: ";
+
+constexpr const char* kLogLoadMsg = ": fLoadAdtData Msg: ";
+constexpr const char* kLogError = ": Error: ";
+constexpr const char* kLogRefreshNoZone = ": Unable to retrieve time zone information.";
+constexpr const char* kLogTzFor = " TZ info for ";
+constexpr const char* kLogTzChanged = " changed.";
+constexpr const char* kLogNoTemplates = ": Template data array does not exist. ";
+constexpr const char* kLogListCanceled = "List update canceled.";
+constexpr const char* kLogTemplatesRefreshed = ": Template combo box refreshed.";
+constexpr const char* kLogTemplateSelection = " Template selection : ";
+constexpr const char* kLoadMaskCombo = "pLoadMaskCombo";
+constexpr const char* kLogMasksLoaded = ": Cart mask combo box loaded. [";
+
+constexpr ReportWindowTraits kTraits{skSingleDayReport, "mnuAuditRV", "puAuditRV", "OvcDataRVAudit", "AuditColumns.",
+                                      kLogSource, ": Closing.", true};
+
+QString latin(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+QString fromStd(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+int reportYear(DateTime date)
+{
+    return decodeDateTime(date).Year;
+}
+
+} // namespace
+
+std::deque<AuditReportWindow::OpenChoice>& AuditReportWindow::nextOpenChoices()
+{
+    static std::deque<OpenChoice> choices;
+    return choices;
+}
+
+void AuditReportWindow::setNextOpenChoice(const QString& stationGUID, DateTime day)
+{
+    nextOpenChoices().push_back({stationGUID, day});
+}
+
+// ---- creation, showing, activation, closing ----------------------------------------------
+
+AuditReportWindow::AuditReportWindow(MainWindow& main, QWidget* parent)
+    : ReportWindowBase(main, tvx::ReportKind::SingleDay, kTraits, kAuditReportWindowName, parent)
+{
+    buildLayout();
+    buildMenus();
+    loadMaskCombo();
+    loadTemplateCombo();
+    m_dataViews->loadStore();
+    loadViewCombo();
+    m_actDump->setVisible(extendedEventLogging());
+    connectSignals();
+}
+
+void AuditReportWindow::buildLayout()
+{
+    finishLayout(buildTopPanel(), Qt::Alignment());
+    connect(m_templatesCombo, &QComboBox::activated, this,
+            [this](int) { chooseTemplate(m_templatesCombo->currentText()); });
+}
+
+void AuditReportWindow::prepareFirstShow()
+{
+    m_model.setHideXsRecID(m_hideXsRecID);
+    m_model.setShowUnknown(m_showUnknown);
+}
+
+QString AuditReportWindow::activationMessage() const
+{
+    return m_recordsLoaded ? latin(kStatusFile) + m_auditFileName : QString();
+}
+
+void AuditReportWindow::saveOnClose()
+{
+    IniFile ini(settingsPath());
+    ini.writeBool(kSecAuditReport, kKeyHideXsRecID, m_hideXsRecID);
+    ini.writeBool(kSecAuditReport, kKeyShowUnknown, m_showUnknown);
+}
+
+// ---- Open Audit File ---------------------------------------------------------------------
+
+void AuditReportWindow::openAuditFile()
+{
+    const GeneralDataSet& stations = m_main.stations();
+    if (stations.count() == 0) {
+        messageBox(latin(kMsgNoStationsConfigured), MessageType::Information, mbOK, this);
+        return;
+    }
+
+    QString guid;
+    DateTime day = 0;
+    if (!nextOpenChoices().empty()) {
+        guid = nextOpenChoices().front().GUID;
+        day = nextOpenChoices().front().Day;
+        nextOpenChoices().pop_front();
+        if (guid.isEmpty())
+            return;
+    } else {
+        StationDateDialog dialog(this);
+        dialog.setWindowTitle(latin(kOpenLogAuditCaption));
+        dialog.setStations(&stations);
+        QString preselect = m_stationGUID;
+        if (preselect.isEmpty() && m_main.defaultStationGUID().compare(latin(kNullGUID), Qt::CaseInsensitive) != 0)
+            preselect = m_main.defaultStationGUID();
+        dialog.setPreselectedGUID(preselect);
+        dialog.setEnableDoubleClick(openDialogDoubleClickSetting());
+        dialog.setRequireFile(true);
+        dialog.setShowSearchInfo(logDetailLevel() > 2);
+        dialog.setHelpTopic(kOpenLogHelpTopic);
+        if (m_reportDate > 0) {
+            const DateTimeParts p = decodeDateTime(m_reportDate);
+            dialog.setSelectedDate(QDate(p.Year, p.Month, p.Day));
+        }
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        guid = dialog.selectedStationGUID();
+        day = dialog.selectedDay();
+    }
+    const int index = findStationByGUID(stations, guid.toStdString());
+    if (index < 0)
+        return;
+    const GeneralDataRecord& station = stations.Row(index);
+
+    m_reportDate = dateOf(day);
+    m_fileCode = stationFileCode(station.text(scNo));
+    std::string fileName = auditFileNameFor(station.text(scLogPath), m_reportDate, m_fileCode);
+    m_stationName = fromStd(station.text(scName));
+    m_stationGUID = fromStd(station.text(scGUID));
+    m_callLetters = station.text(scID);
+    m_dstState.ObserveDST = station.boolean(scObserveDST);
+    m_model.setStationName(station.text(scName));
+    m_model.setReportDate(m_reportDate);
+
+    if (!getTimeZoneInfo(station.text(scTimeZoneName), reportYear(m_reportDate), m_zone))
+        messageBox(latin(tvx::kMsgNoZoneInfo), MessageType::Warning, mbOK, this);
+
+    // Audit files are found whatever the case of their names.
+    const std::size_t slash = fileName.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+    const std::string found = findFileNoCase(folder, fileName.substr(folder.size()));
+    if (!found.empty())
+        fileName = found;
+    m_auditFileName = fromStd(fileName);
+    if (found.empty()) {
+        messageBox(latin(kMsgAuditFileFor) + fromStd(formatDateTime("mm/dd/yyyy", m_reportDate)) +
+                        latin(kMsgDoesNotExist),
+                    MessageType::Information, mbOK, this);
+        return;
+    }
+
+    {
+        WaitCursor wait;
+        std::string message;
+        AuditRecordArray records;
+        if (m_main.audit().loadAuditFile(records, fileName, message)) {
+            logEvent(kLogSource, logName() + kLogLoadMsg + message, llDebug);
+            m_records = std::move(records);
+            m_recordsLoaded = true;
+            setReportCaption(m_stationName + QLatin1Char(' ') + fromStd(formatDateTime("mmm d, yyyy", m_reportDate)));
+            const bool observe = m_dstState.ObserveDST;
+            m_dstState = m_main.audit().getDstState(m_zone, m_reportDate);
+            m_dstState.ObserveDST = observe;
+            m_view->beginUpdate();
+            m_model.fillReportView(m_records, m_dstState);
+            m_view->endUpdate();
+            resetSwitcherPanel();
+            updateStatus(latin(kStatusFile) + m_auditFileName);
+        } else {
+            logEvent(kLogSource, logName() + kLogError + message, llNormal);
+            messageBox(latin(kMsgUnableToLoad) + m_auditFileName + QStringLiteral("\r\n") + fromStd(message),
+                        MessageType::Warning, mbOK, this);
+        }
+    }
+    m_main.updateToolbarForActiveChild();
+}
+
+// ---- Refresh Data ------------------------------------------------------------------------
+
+void AuditReportWindow::refreshData()
+{
+    {
+        WaitCursor wait;
+        const long current = m_view->currentPosition();
+        DateTime remembered = 0;
+        if (current >= 0) {
+            const ReportViewRowSource source(m_model);
+            if (std::size_t(current) < source.rowCount())
+                remembered = source.rowRealTime(std::size_t(current));
+        }
+
+        const int index = findStationByGUID(m_main.stations(), m_stationGUID.toStdString());
+        TimeZoneInformation zone;
+        if (index < 0 || !getTimeZoneInfo(m_main.stations().Row(index).text(scTimeZoneName), reportYear(m_reportDate), zone)) {
+            logEvent(kLogSource, logName() + kLogRefreshNoZone, llNormal);
+        } else {
+            m_zone = zone;
+            std::string message;
+            AuditRecordArray records;
+            if (m_main.audit().loadAuditFile(records, m_auditFileName.toStdString(), message)) {
+                logEvent(kLogSource, logName() + kLogLoadMsg + message, llNormal);
+                m_records = std::move(records);
+                m_recordsLoaded = true;
+                m_view->beginUpdate();
+                m_model.fillReportView(m_records, m_dstState);
+                m_view->endUpdate();
+                resetSwitcherPanel();
+                updateStatus(latin(kStatusFileRefreshed) + m_auditFileName);
+                if (remembered > 0)
+                    m_view->findTime(remembered);
+            } else if (logDetailLevel() >= llDebug) {
+                logEvent(kTagRefresh, logName() + " " + message, llDebug);
+            }
+        }
+    }
+    m_main.updateToolbarForActiveChild();
+}
+
+// ---- following changed preferences -------------------------------------------------------
+
+void AuditReportWindow::updateConfiguration()
+{
+    const std::string prefix = updateConfigPrefix();
+    if (const GeneralDataRecord* found = findStationAgain(llHigh, kLogSource, prefix, true)) {
+        const GeneralDataRecord& station = *found;
+        m_callLetters = station.text(scID);
+        const std::string zoneName = station.text(scTimeZoneName);
+        const bool observe = station.boolean(scObserveDST);
+        const bool changed = QString::fromStdString(m_zone.StandardName).compare(fromStd(zoneName), Qt::CaseInsensitive) != 0 ||
+                             m_dstState.ObserveDST != observe;
+        if (changed && m_recordsLoaded) {
+            logEvent(kLogSource, prefix + kLogTzFor + m_stationName.toStdString() + kLogTzChanged, llHigh);
+            if (getTimeZoneInfo(zoneName, reportYear(m_reportDate), m_zone)) {
+                m_dstState = m_main.audit().getDstState(m_zone, m_reportDate);
+                m_dstState.ObserveDST = observe;
+                m_view->beginUpdate();
+                m_model.setDstState(0, m_dstState);
+                m_model.fillReportView();
+                m_view->endUpdate();
+            } else {
+                messageBox(latin(tvx::kMsgNoZoneInfo), MessageType::Warning, mbOK, this);
+            }
+        }
+    }
+    loadMaskCombo();
+}
+
+// ---- status ----------------------------------------------------------------------------------
+
+void AuditReportWindow::updateStatus(const QString& message)
+{
+    const int indicator = !m_recordsLoaded ? 0 : m_model.changedSinceTemplate() ? 3 : 1;
+    showStatus(indicator, message, m_recordsLoaded ? std::optional<std::size_t>(m_model.recordCount()) : std::nullopt);
+}
+
+// ---- the three lists ----------------------------------------------------------------------------
+
+void AuditReportWindow::chooseDataView(const QString& title)
+{
+    const std::string name = m_model.viewNameOfTitle(title.toStdString());
+    if (name.empty())
+        return;
+    m_view->setActiveView(name);
+    m_model.setChangedSinceTemplate(true);
+    syncViewCombo();
+    updateStatus();
+}
+
+void AuditReportWindow::loadTemplateCombo()
+{
+    const auto& array = m_main.templates().array();
+    if (!array) {
+        logEvent(kLogSource, logName() + kLogNoTemplates + kLogListCanceled, llNormal);
+        return;
+    }
+    const QString remembered = m_templatesCombo->currentIndex() >= 0 ? m_templatesCombo->currentText()
+                                                                     : fromStd(std::string(kAllDataEntry));
+    m_templatesCombo->clear();
+    m_templatesCombo->addItem(fromStd(std::string(kAllDataEntry)));
+    for (const TemplateRecord& t : *array)
+        m_templatesCombo->addItem(fromStd(t.TemplateName.text()));
+    m_templatesCombo->setCurrentIndex(m_templatesCombo->count() < 2 ? 0 : m_templatesCombo->findText(remembered));
+    logEvent(kLogSource, logName() + kLogTemplatesRefreshed, llDebug);
+}
+
+void AuditReportWindow::chooseTemplate(const QString& entry)
+{
+    const int index = m_templatesCombo->findText(entry);
+    if (index >= 0)
+        m_templatesCombo->setCurrentIndex(index);
+    const bool allData = entry.compare(fromStd(std::string(kAllDataEntry)), Qt::CaseInsensitive) == 0;
+    const TemplateRecord* tmplt = nullptr;
+    if (!allData) {
+        const auto& array = m_main.templates().array();
+        if (!array)
+            return;
+        const int found = m_main.audit().findTemplate(*array, entry.toStdString());
+        if (found < 0)
+            return;
+        tmplt = &(*array)[std::size_t(found)];
+    }
+    if (logDetailLevel() >= llDebug)
+        logEvent(kTagTemplateChange, logName() + kLogTemplateSelection + entry.toStdString(), llDebug);
+    m_view->beginUpdate();
+    m_model.applyTemplate(tmplt);
+    m_view->endUpdate();
+    syncViewCombo();
+    syncCartFilterCombo();
+    updateStatus();
+}
+
+void AuditReportWindow::loadMaskCombo()
+{
+    fillMaskCombo(kLogSource, logName() + kLogMasksLoaded + kLoadMaskCombo + "]", llDebug);
+    loadMaskItems(currentMaskName());
+}
+
+void AuditReportWindow::loadMaskItems(const QString& name)
+{
+    m_model.loadMaskItems(name.toStdString());
+}
+
+void AuditReportWindow::setHideXStudioRecID(bool on)
+{
+    m_hideXsRecID = on;
+    m_actHideXs->setChecked(on);
+    m_view->beginUpdate();
+    m_model.setHideXsRecID(on);
+    m_view->endUpdate();
+    updateStatus();
+}
+
+void AuditReportWindow::setShowUnknownTypes(bool on)
+{
+    m_showUnknown = on;
+    m_actShowUnknown->setChecked(on);
+    m_view->beginUpdate();
+    m_model.setShowUnknown(on);
+    m_view->endUpdate();
+    updateStatus();
+}
+
+ReportFileInfo AuditReportWindow::getReportFileInfo() const
+{
+    ReportFileInfo info;
+    info.FirstDate = m_reportDate;
+    info.SecondDate = 0;
+    info.FileCode = m_fileCode;
+    return info;
+}
+
+void registerAuditReportWindow(MainWindow& main)
+{
+    registerReportWindow<AuditReportWindow>(main, ReportKind::SingleDay, kAuditReportWindowName);
+}
+
+} // namespace tvx::app

@@ -1,0 +1,118 @@
+#pragma once
+// The single-day audit report window: one station, one day. It asks for the
+// station and the day, loads the day's audit file, shows the rows through its
+// report model and offers the report's commands (filters, templates, cart
+// filters, refresh, jump to a time, copy, print, save, dump) and the switcher
+// details of a clicked row.
+//
+// Object names: the three lists "OvcViewCB", "OvcCBMasks", "OvcCBTemplates",
+// the report list "OvcDataRVAudit", the product label "lblProduct", the menu
+// bar "mnuAuditRV", the popup "puAuditRV"; every command is a QAction named
+// "mnu..." (see AuditReportWindowCommands.cpp and the shared ReportWindowBase.cpp) found
+// with findChild.
+
+#include <QString>
+#include <deque>
+#include <string>
+
+#include "app/report/ReportWindowBase.h"
+#include "core/engine/AuditRecord.h"
+#include "core/engine/LocalTime.h"
+
+class QTime;
+
+namespace tvx::app {
+
+inline constexpr const char* kAuditReportWindowName = "frmAuditRV";
+
+class AuditReportWindow final : public ReportWindowBase {
+    Q_OBJECT
+public:
+    explicit AuditReportWindow(MainWindow& main, QWidget* parent = nullptr);
+
+    // The station and day the next Open Audit File takes instead of showing
+    // the selection dialog (program tests); an empty GUID acts as Cancel.
+    static void setNextOpenChoice(const QString& stationGUID, DateTime day);
+
+    // ReportWindowInterface
+    ReportKind reportKind() const override { return ReportKind::SingleDay; }
+    void startReport() override { openAuditFile(); }
+    void openOrGenerate() override { openAuditFile(); }
+    bool printReport() override { return printCompleteReport(); }
+    void saveSettingsToTemplate() override { saveSettingsAsTemplate(); }
+    void loadTemplateCombo() override;
+    void updateConfiguration() override;
+
+    // SaveableReport
+    ReportFileInfo reportFileInfo() const override { return getReportFileInfo(); }
+    void writeReportFile(const ReportSaveCall& call) override { saveReport(call.FileName, call.Code, call.IncludeHeader); }
+
+    // The report's commands.
+    void openAuditFile();
+    void refreshData();
+    void askAndJumpToTime();
+    // The jump itself: the report day plus the time of day; the display position found, or -1.
+    long jumpToTime(QTime time);
+    void selectTransactionFilters();
+    void copyRecordsToClipboard() override;
+    bool printCompleteReport() override;
+    bool printSelected() override;
+    bool saveReport(const QString& fileName, int code, bool includeHeader);
+    void dumpRawData();
+    void doTemplateMaint() override;
+    void saveSettingsAsTemplate();
+    void loadMaskCombo();
+    ReportFileInfo getReportFileInfo() const;
+
+    // The choices of the template and data view lists, as the user makes
+    // them (the cart filter list is the base class's).
+    void chooseTemplate(const QString& entry);
+    void chooseDataView(const QString& title) override;
+    // Hide XStudio RecID / Show Unknown Txn & Status Types.
+    void setHideXStudioRecID(bool on) override;
+    void setShowUnknownTypes(bool on) override;
+
+    // State, for the main window, the save command and tests.
+    const QString& auditFileName() const { return m_auditFileName; }
+    DateTime reportDate() const { return m_reportDate; }
+    bool recordsLoaded() const { return m_recordsLoaded; }
+
+protected:
+    void prepareFirstShow() override;
+    void saveOnClose() override;
+    void updateStatus(const QString& message = {}) override;
+    QString activationMessage() const override;
+    void updateHelpMenu() override;
+
+private:
+    void buildLayout();
+    void buildMenus();
+    void loadMaskItems(const QString& name);
+    bool printReportView(bool selectedOnly);
+    ReportPrintInfo printInfo() const;
+
+    std::string m_callLetters;
+    std::string m_fileCode;
+    DateTime m_reportDate = 0;
+    QString m_auditFileName;
+    AuditRecordArray m_records;
+    bool m_recordsLoaded = false;
+    TimeZoneInformation m_zone;
+    DstState m_dstState;
+    DateTime m_jumpTarget = 0;
+
+    QAction* m_actRefresh = nullptr;
+    QAction* m_actJump = nullptr;
+    QAction* m_actDump = nullptr;
+
+    struct OpenChoice {
+        QString GUID;
+        DateTime Day = 0;
+    };
+    static std::deque<OpenChoice>& nextOpenChoices();
+};
+
+// Installs the factory of single-day report windows in the main window.
+void registerAuditReportWindow(MainWindow& main);
+
+} // namespace tvx::app

@@ -1,0 +1,538 @@
+// The single-day report window on a small program folder: opening a day
+// through the main window, counts in the status bar, templates, cart
+// filters, sorting, jumping, refresh, copy, save, print, the missing-file
+// message, the help topics of the controls, and report files byte-equal to
+// those of tallyvox-cli.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QtTest>
+#include <filesystem>
+#include <memory>
+
+#include "app/report/AuditReportWindow.h"
+#include "app/shell/HelpViewer.h"
+#include "app/shell/MainWindow.h"
+#include "app/shell/MainStatusBar.h"
+#include "app/shell/SwitcherStatusPanel.h"
+#include "app/widgets/MessageBox.h"
+#include "app/widgets/ReportPrint.h"
+#include "app/widgets/ReportView.h"
+#include "core/engine/AuditGenerator.h"
+#include "core/engine/AuditEngine.h"
+#include "core/engine/Templates.h"
+#include "core/report/ReportCopy.h"
+#include "core/report/ReportFileNaming.h"
+#include "core/report/ReportFileSave.h"
+#include "core/report/ReportViews.h"
+#include "core/settings/CartMasks.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Stations.h"
+#include "ReportFixture.h"
+
+using namespace tvx;
+using namespace tvx::app;
+using report_fixture::readAll;
+
+namespace {
+
+const char* const kGUID = "{5A4E0C1B-0000-4000-8000-0000000000A7}";
+const char* const kStation = "KTVX 101.5 Tallahassee";
+
+} // namespace
+
+class AuditReportWindowTest final : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<MainWindow> m_main;
+    QStringList m_boxes;
+    DateTime m_day = 0;
+    QString m_auditFile;
+
+    QString path(const QString& name) const { return m_home->filePath(name); }
+
+    // A program folder like the demo's: one station (number 7, Eastern time),
+    // two cart categories, two templates and one generated day whose file
+    // name is written in lower case.
+    void makeProgramFolder()
+    {
+        const std::string home = m_home->path().toStdString();
+        setProgramFolder(home);
+        GeneralDataSet stations;
+        stations.add(report_fixture::stationRow(kGUID, kStation, "KTVX-FM", "7", home + "/audit"));
+        const std::optional<TemplateArray> templates = TemplateArray{
+            makeTemplateRecord("Spots by Hour", TransactionTypeSet().include(ttPlayCart), allStatusTypes(), allChannels(),
+                               kViewHourGroup, "Spots"),
+            makeTemplateRecord("Gone Category", allTransactionTypes(), allStatusTypes(), allChannels(), kViewDefault, "Jingles"),
+        };
+        std::string message;
+        QVERIFY2(report_fixture::saveStationsAndTemplates(home, stations, templates, message), message.c_str());
+
+        std::filesystem::create_directories(home + "/audit");
+        m_day = encodeDate(2024, 1, 17);
+        m_auditFile = path(QStringLiteral("audit/011724s7.adt"));
+        QVERIFY2(report_fixture::writeGeneratedDay(m_auditFile.toStdString(), 2024, 1, 17, 400, 42, 300, message),
+                 message.c_str());
+    }
+
+    AuditReportWindow* openDay(DateTime day)
+    {
+        AuditReportWindow::setNextOpenChoice(QString::fromLatin1(kGUID), day);
+        m_main->newAuditReport();
+        const auto windows = m_main->findChildren<AuditReportWindow*>();
+        return windows.isEmpty() ? nullptr : windows.last();
+    }
+
+    MainStatusBar& bar() { return *m_main->mainStatusBar(); }
+
+    void checkCounts(AuditReportWindow& window)
+    {
+        QCOMPARE(bar().panelText(MainStatusBar::pnlRecords),
+                 QStringLiteral("Records: %1").arg(qulonglong(window.model().recordCount())));
+        QCOMPARE(bar().panelText(MainStatusBar::pnlDisplayed),
+                 QStringLiteral("Displayed: %1").arg(qulonglong(window.model().countDisplayed())));
+    }
+
+    QString realTimeAt(AuditReportWindow& window, long position)
+    {
+        return QString::fromStdString(window.model().displayText(std::size_t(position), rfRealTime));
+    }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_home->isValid());
+        makeProgramFolder();
+        m_boxes.clear();
+        MessageService::clearAnswers();
+        MessageService::setObserver([this](const QString& text, MessageType, MessageButtons) { m_boxes << text; });
+        m_main = report_fixture::startProgram([](MainWindow& main) {
+            registerAuditReportWindow(main);
+            registerSwitcherPanel(main);
+        });
+        QVERIFY(m_main != nullptr);
+    }
+
+    void cleanup()
+    {
+        m_main.reset();
+        MessageService::setObserver({});
+        MessageService::clearAnswers();
+        m_home.reset();
+    }
+
+    void opensTheDayAndShowsCounts()
+    {
+        AuditReportWindow* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->objectName(), QStringLiteral("frmAuditRV"));
+        QVERIFY(window->recordsLoaded());
+        QCOMPARE(window->auditFileName(), m_auditFile);  // found whatever the case
+        QCOMPARE(window->windowTitle(), QStringLiteral("Adt Rpt: ") + QString::fromLatin1(kStation) +
+                                            QStringLiteral(" Jan 17, 2024"));
+        AuditRecordArray records;
+        std::string message;
+        QVERIFY(AuditEngine().loadAuditFile(records, m_auditFile.toStdString(), message));
+        QCOMPARE(window->model().recordCount(), records.size());
+        QVERIFY(window->model().countDisplayed() > 0);
+        checkCounts(*window);
+        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage), QStringLiteral("File: ") + m_auditFile);
+        QCOMPARE(bar().imageIndex(), 1);
+        const ReportFileInfo info = window->reportFileInfo();
+        QCOMPARE(info.FirstDate, m_day);
+        QCOMPARE(info.SecondDate, 0.0);
+        QCOMPARE(info.FileCode, std::string("S7"));
+
+        // A second window is numbered by the main window.
+        AuditReportWindow* second = openDay(m_day);
+        QVERIFY(second != window);
+        QVERIFY(second->objectName() != window->objectName());
+    }
+
+    // The active report's menus stand in the main menu bar, with the main
+    // window's Windows menu before Help; closing the report restores the
+    // main menus.
+    void reportMenusMergeIntoTheMainBar()
+    {
+        auto titles = [this] {
+            QStringList list;
+            for (QAction* action : m_main->menuBar()->actions())
+                list << action->text();
+            return list;
+        };
+        const QStringList own = titles();
+        AuditReportWindow* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        QCOMPARE(titles(), (QStringList{QStringLiteral("&File"), QStringLiteral("Edit"), QStringLiteral("&View"),
+                                        m_main->findChild<QMenu*>(QStringLiteral("mnuWindows"))->title(),
+                                        QStringLiteral("Help")}));
+        QVERIFY(m_main->menuBar()->actions().first()->menu()->parent() != m_main.get());
+        QVERIFY(!window->findChild<QMenuBar*>()->isVisible());
+        QVERIFY(window->parentWidget()->close());
+        QTRY_COMPARE(titles(), own);
+    }
+
+    void missingDayKeepsRowsAndTells()
+    {
+        AuditReportWindow* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        const std::size_t shown = window->model().countDisplayed();
+        MessageService::setNextAnswer(mbOK);
+        AuditReportWindow::setNextOpenChoice(QString::fromLatin1(kGUID), m_day + 1);
+        window->openAuditFile();
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes.first(), QStringLiteral("Audit file for 01/18/2024 does not exist."));
+        QCOMPARE(window->model().countDisplayed(), shown);
+        QVERIFY(window->recordsLoaded());
+        QCOMPARE(window->reportDate(), m_day + 1);
+    }
+
+    void commandsFollowTheReportState()
+    {
+        // Cancelled selection: the window stays empty.
+        AuditReportWindow::setNextOpenChoice(QString(), 0);
+        m_main->newAuditReport();
+        AuditReportWindow* window = m_main->findChild<AuditReportWindow*>();
+        QVERIFY(window != nullptr);
+        QVERIFY(!window->recordsLoaded());
+        const auto enabled = [window](const char* menu, const char* item) {
+            emit window->findChild<QMenu*>(QString::fromLatin1(menu))->aboutToShow();
+            return window->findChild<QAction*>(QString::fromLatin1(item))->isEnabled();
+        };
+        QVERIFY(!enabled("mnuFile", "mnuPrintReport"));
+        QVERIFY(!enabled("mnuEdit", "mnuRefreshData"));
+        QVERIFY(!enabled("mnuEdit", "mnuCopyRecords"));
+
+        AuditReportWindow::setNextOpenChoice(QString::fromLatin1(kGUID), m_day);
+        window->openAuditFile();
+        QVERIFY(enabled("mnuFile", "mnuPrintReport"));
+        QVERIFY(enabled("mnuFile", "mnuSaveReport"));
+        QVERIFY(enabled("mnuEdit", "mnuRefreshData"));
+        QVERIFY(!enabled("mnuEdit", "mnuCopyRecords"));
+        window->reportView()->selectPositions({0});
+        QVERIFY(enabled("mnuEdit", "mnuCopyRecords"));
+        QVERIFY(!enabled("mnuDataViews", "mnuEditLayout"));
+        QCOMPARE(window->findChild<QAction*>(QStringLiteral("mnuEditLayout"))->text(),
+                 QStringLiteral("Edit Current Layout (Default)"));
+    }
+
+    void switcherRowOfAClickedMessage()
+    {
+        AuditReportWindow* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        SwitcherStatusPanel* panel = findSwitcherPanel(*m_main);
+        QVERIFY(panel != nullptr);
+        const ReportModel& model = window->model();
+        long found = -1;
+        std::optional<SwitcherRowState> state;
+        for (std::size_t p = 0; p < model.countDisplayed() && found < 0; ++p) {
+            state = switcherRowFromMessage(QString::fromStdString(model.displayText(p, rfAction)),
+                                            QString::fromStdString(model.displayText(p, rfAgency)));
+            if (state && state->RowIndex < kSwitcherRowCount && state->Bits.contains(QLatin1Char('1')))
+                found = long(p);
+        }
+        if (found < 0)
+            QSKIP("the generated day holds no switcher message with a lit channel");
+        ReportView* view = window->reportView();
+        const QModelIndex index = view->itemModel()->indexOfPosition(std::size_t(found));
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        QCOMPARE(view->currentPosition(), found);
+        for (int channel = 1; channel <= kSwitcherChannelCount; ++channel)
+            QCOMPARE(panel->lampOn(state->RowIndex, channel), state->Bits.at(channel - 1) == QLatin1Char('1'));
+    }
+
+    void renamedStationKeepsTheCaption()
+    {
+        AuditReportWindow* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        const QString caption = window->windowTitle();
+        GeneralDataRecord row = m_main->stations().Row(0);
+        row.setValue(scName, std::string("KTVX Renamed"));
+        QVERIFY(m_main->stations().setRow(0, row));
+        window->updateConfiguration();
+        QCOMPARE(window->stationName(), QStringLiteral("KTVX Renamed"));
+        QCOMPARE(window->windowTitle(), caption);
+    }
+
+    void closingStoresTheSwitchesAndClearsTheStatus()
+    {
+        AuditReportWindow* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        window->findChild<QAction*>(QStringLiteral("mnuHideXStudioRecID"))->trigger();
+        QCOMPARE(IniFile(settingsPath()).readBool("AuditReport", "HideXStudioRecID", false), false);
+        QVERIFY(window->model().filter().HideXsRecID);
+        QVERIFY(window->parentWidget()->close());
+        QVERIFY(IniFile(settingsPath()).readBool("AuditReport", "HideXStudioRecID", false));
+        QCOMPARE(bar().panelText(MainStatusBar::pnlRecords), QString());
+        QCOMPARE(bar().imageIndex(), -1);
+    }
+
+    // The station is removed in the preferences while its day is open: the
+    // window keeps its rows, tells nobody, and a refresh leaves them too.
+    void deletedStationKeepsTheData()
+    {
+        AuditReportWindow* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        const std::size_t records = window->model().recordCount();
+        const QString first = realTimeAt(*window, 0);
+        QVERIFY(m_main->stations().remove(0));
+        m_boxes.clear();
+        window->updateConfiguration();
+        window->findChild<QAction*>(QStringLiteral("mnuRefreshData"))->trigger();
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(window->model().recordCount(), records);
+        QCOMPARE(realTimeAt(*window, 0), first);
+        QCOMPARE(window->stationName(), QString::fromLatin1(kStation));
+        QCOMPARE(window->reportFileInfo().FileCode, std::string("S7"));
+    }
+
+    void dumpWritesTheRawRecords()
+    {
+        AuditReportWindow* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        QAction* dump = window->findChild<QAction*>(QStringLiteral("mnuDumpRawData"));
+        QVERIFY(dump != nullptr);
+        m_boxes.clear();
+        MessageService::setNextAnswer(mbNo);
+        dump->trigger();
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("Do you want to view the dumped data?")});
+        const QString written = path(QStringLiteral("011724s7.DMP"));
+        const QString expected = path(QStringLiteral("expected.DMP"));
+        AuditRecordArray records;
+        std::string message;
+        AuditEngine audit;
+        QVERIFY(audit.loadAuditFile(records, m_auditFile.toStdString(), message));
+        QVERIFY(audit.dumpAuditRecords(records, expected.toStdString()));
+        QVERIFY(!readAll(written).isEmpty());
+        QCOMPARE(readAll(written), readAll(expected));
+    }
+
+    // The window state is kept for the next window only while display
+    // settings are saved and windows are not tabbed.
+    void closingMaximisedStoresTheFormState()
+    {
+        AuditReportWindow* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        QVERIFY(!m_main->tabbedMDI());
+        window->parentWidget()->showMaximized();
+        QVERIFY(window->parentWidget()->close());
+        QCOMPARE(IniFile(settingsPath()).readInteger("MDIChild", "FormState", -1), 2);
+
+        window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        window->parentWidget()->showNormal();
+        QVERIFY(window->parentWidget()->close());
+        QCOMPARE(IniFile(settingsPath()).readInteger("MDIChild", "FormState", -1), 0);
+
+        // Tabbed windows are always maximised; that state is not kept.
+        window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        m_main->setTabbedMDI(true);
+        window->parentWidget()->showMaximized();
+        QVERIFY(window->parentWidget()->close());
+        QCOMPARE(IniFile(settingsPath()).readInteger("MDIChild", "FormState", -1), 0);
+    }
+
+    void templatesCartFiltersAndSort()
+    {
+        AuditReportWindow* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        auto* templates = window->findChild<QComboBox*>(QStringLiteral("OvcCBTemplates"));
+        auto* masks = window->findChild<QComboBox*>(QStringLiteral("OvcCBMasks"));
+        auto* views = window->findChild<QComboBox*>(QStringLiteral("OvcViewCB"));
+        QVERIFY(templates && masks && views);
+        QCOMPARE(templates->count(), 3);
+        QCOMPARE(templates->itemText(0), QStringLiteral("--- (All Data) ---"));
+        QCOMPARE(masks->itemText(0), QStringLiteral("--- (All Carts) ---"));
+        const std::size_t all = window->model().countDisplayed();
+
+        templates->setCurrentIndex(templates->findText(QStringLiteral("Spots by Hour")));
+        emit templates->activated(templates->currentIndex());
+        QCOMPARE(masks->currentText(), QStringLiteral("Spots"));
+        QCOMPARE(window->model().activeView().Name, std::string(kViewHourGroup));
+        QCOMPARE(views->currentData().toString(), QString::fromLatin1(kViewHourGroup.data()));
+        const std::size_t spots = window->model().countDisplayed();
+        QVERIFY(spots > 0 && spots < all);
+        for (std::size_t p = 0; p < spots; ++p)
+            QVERIFY(window->model().displayText(p, rfCartNo).rfind('3', 0) == 0);
+        checkCounts(*window);
+        QCOMPARE(bar().imageIndex(), 1);
+
+        // A template whose category is gone leaves the cart filter without a selection.
+        templates->setCurrentIndex(templates->findText(QStringLiteral("Gone Category")));
+        emit templates->activated(templates->currentIndex());
+        QCOMPARE(masks->currentIndex(), -1);
+
+        // Choosing a cart filter by hand marks the report changed.
+        masks->setCurrentIndex(0);
+        emit masks->activated(0);
+        QCOMPARE(window->model().countDisplayed(), all);
+        checkCounts(*window);
+        QCOMPARE(bar().imageIndex(), 3);
+
+        // Sorting on the cart number, descending.
+        QVERIFY(window->reportView()->setSort(rfCartNo, true));
+        const std::size_t n = window->model().countDisplayed();
+        QVERIFY(window->model().displayText(0, rfCartNo) >= window->model().displayText(n - 1, rfCartNo));
+    }
+
+    void jumpAndRefreshKeepThePosition()
+    {
+        AuditReportWindow* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        // Through the dialog: noon.
+        QTimer::singleShot(0, [] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog != nullptr);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Jump to Time"));
+            dialog->findChild<QTimeEdit*>(QStringLiteral("edtTime"))->setTime(QTime(12, 0));
+            dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        });
+        window->findChild<QAction*>(QStringLiteral("mnuJumpToTime"))->trigger();
+        const long noon = window->reportView()->currentPosition();
+        QVERIFY(noon > 0);
+        QVERIFY(realTimeAt(*window, noon) >= QStringLiteral("12:00:00"));
+        QVERIFY(realTimeAt(*window, noon - 1) < QStringLiteral("12:00:00"));
+
+        // Refresh returns to the first row at or after the current row's time.
+        const long position = window->jumpToTime(QTime(15, 30));
+        QVERIFY(position > 0);
+        const QString time = realTimeAt(*window, position);
+        window->refreshData();
+        const long after = window->reportView()->currentPosition();
+        QVERIFY(after >= 0);
+        QCOMPARE(realTimeAt(*window, after), time);
+        QVERIFY(after == 0 || realTimeAt(*window, after - 1) < time);
+        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage), QStringLiteral("File Refreshed: ") + m_auditFile);
+        checkCounts(*window);
+    }
+
+    void copySaveAndPrint()
+    {
+        AuditReportWindow* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        const std::vector<std::size_t> positions{1, 3, 5};
+        window->reportView()->selectPositions(positions);
+        QApplication::clipboard()->clear();
+        window->findChild<QAction*>(QStringLiteral("mnuCopyRecords"))->trigger();
+        std::string expected;
+        QVERIFY(copyRecordsText(ReportViewRowSource(window->model()), positions, expected));
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString(expected));
+
+        for (int code : {3, 4, 6}) {
+            const QString mine = path(QStringLiteral("window%1.txt").arg(code));
+            const QString core = path(QStringLiteral("core%1.txt").arg(code));
+            ReportSaveCall call;
+            call.FileName = mine;
+            call.Code = code;
+            call.IncludeHeader = true;
+            window->writeReportFile(call);
+            std::string message;
+            QVERIFY(saveReport(ReportViewRowSource(window->model()), core.toStdString(), code, true, "KTVX-FM", m_day,
+                                "core", message));
+            const QByteArray bytes = readAll(mine);
+            QVERIFY(!bytes.isEmpty());
+            QCOMPARE(bytes, readAll(core));
+        }
+
+        const QString pdf = path(QStringLiteral("report.pdf"));
+        QTimer::singleShot(0, [pdf] {
+            auto* dialog = qobject_cast<ReportPrintDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            auto* printer = dialog->findChild<QComboBox*>(QStringLiteral("cbPrinter"));
+            printer->setCurrentIndex(printer->count() - 1);
+            dialog->findChild<QLineEdit*>(QStringLiteral("edFileName"))->setText(pdf);
+            dialog->findChild<QPushButton*>(QStringLiteral("btnPrint"))->click();
+        });
+        QVERIFY(window->printReport());
+        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage), QStringLiteral("Print audit report complete."));
+        QProcess process;
+        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(process.waitForFinished(30000));
+        const QString text = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(text.contains(QString::fromLatin1(kStation) + QStringLiteral(" Audit Report for January 17,2024")),
+                 qPrintable(text.left(400)));
+        QVERIFY(text.contains(QStringLiteral("[ Default View - Sorted on Real Time ]")));
+    }
+
+    void controlsCarryTheirHelpTopics()
+    {
+        AuditReportWindow* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        const std::pair<const char*, int> controls[] = {
+            {"OvcViewCB", 16019}, {"OvcCBMasks", 16020}, {"OvcCBTemplates", 16021}, {"OvcDataRVAudit", 16023}};
+        for (const auto& [name, topic] : controls) {
+            auto* control = window->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(control != nullptr, name);
+            QCOMPARE(control->property("helpTopic").toInt(), topic);
+            QVERIFY(helpTopicExists(topic));
+            QCOMPARE(control->whatsThis(), whatsThisText(topic));
+            QVERIFY(!control->whatsThis().isEmpty());
+        }
+    }
+
+    // Every format, written by the window and by the command-line tool for the
+    // same program folder, station, day, template and header choice.
+    void savedFilesMatchTheCommandLineTool()
+    {
+        AuditReportWindow* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        const QString tmplt = QStringLiteral("Spots by Hour");
+        auto* templates = window->findChild<QComboBox*>(QStringLiteral("OvcCBTemplates"));
+        templates->setCurrentIndex(templates->findText(tmplt));
+        emit templates->activated(templates->currentIndex());
+        QCOMPARE(window->model().activeView().Name, std::string(kViewHourGroup));
+
+        struct Case {
+            const char* Format;
+            int Index;
+            bool Header;
+        };
+        const Case cases[] = {
+            {"padded", 0, true}, {"tabbed", 1, false}, {"csv", 2, true}, {"cbsi", 3, false}, {"selector", 4, true}};
+        for (const Case& c : cases) {
+            const QString mine = path(QStringLiteral("window-%1.out").arg(QLatin1String(c.Format)));
+            const QString cli = path(QStringLiteral("cli-%1.out").arg(QLatin1String(c.Format)));
+            ReportSaveCall call;
+            call.FileName = mine;
+            call.Code = reportFormat(c.Index).Code;
+            call.IncludeHeader = c.Header;
+            window->writeReportFile(call);
+
+            QStringList args{QStringLiteral("report"),   QStringLiteral("--home"),     m_home->path(),
+                             QStringLiteral("--station"), QString::fromLatin1(kGUID), QStringLiteral("--date"),
+                             QStringLiteral("2024-01-17"), QStringLiteral("--template"), tmplt,
+                             QStringLiteral("--format"),  QLatin1String(c.Format),    QStringLiteral("-o"),
+                             cli};
+            if (c.Header)
+                args << QStringLiteral("--header");
+            QProcess process;
+            process.start(QStringLiteral(TALLYVOX_CLI_PATH), args);
+            QVERIFY(process.waitForFinished(60000));
+            QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                     process.readAllStandardError().constData());
+
+            const QByteArray bytes = readAll(mine);
+            QVERIFY2(!bytes.isEmpty(), c.Format);
+            QVERIFY2(bytes == readAll(cli), c.Format);
+        }
+    }
+};
+
+QTEST_MAIN(AuditReportWindowTest)
+#include "AuditReportWindowTest.moc"
