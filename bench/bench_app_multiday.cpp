@@ -163,7 +163,7 @@ void BM_GenerateYearInWindow(benchmark::State& state)
     state.counters["progress_steps"] = g_home->steps();
     state.counters["peak_MB"] = bench::peakMemoryMB();
 }
-BENCHMARK(BM_GenerateYearInWindow)->unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GenerateYearInWindow)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_GroupByDayInWindow(benchmark::State& state)
 {
@@ -175,7 +175,7 @@ void BM_GroupByDayInWindow(benchmark::State& state)
     }
     state.counters["peak_MB"] = bench::peakMemoryMB();
 }
-BENCHMARK(BM_GroupByDayInWindow)->unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_GroupByDayInWindow)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 } // namespace
 

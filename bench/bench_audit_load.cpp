@@ -60,7 +60,7 @@ void BM_TerminatorScanFloor(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * b.size()));
 }
-BENCHMARK(BM_TerminatorScanFloor)->unit(benchmark::kMillisecond);
+BENCHMARK(BM_TerminatorScanFloor)->Unit(benchmark::kMillisecond);
 
 void BM_LoadAuditFile(benchmark::State& state)
 {
@@ -75,7 +75,7 @@ void BM_LoadAuditFile(benchmark::State& state)
     state.counters["records"] = static_cast<double>(records.size());
     state.counters["file_bytes"] = static_cast<double>(data().bytes.size());
 }
-BENCHMARK(BM_LoadAuditFile)->unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAuditFile)->Unit(benchmark::kMillisecond);
 
 void BM_ParseAuditBytes(benchmark::State& state)
 {
@@ -86,7 +86,7 @@ void BM_ParseAuditBytes(benchmark::State& state)
         tvx::parseAuditBytes(reinterpret_cast<const uint8_t*>(b.data()), b.size(), records, message);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * b.size()));
 }
-BENCHMARK(BM_ParseAuditBytes)->unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseAuditBytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

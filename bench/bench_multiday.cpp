@@ -85,7 +85,7 @@ void BM_GenerateYear(benchmark::State& state)
     }
     state.counters["peak_rss_MiB"] = peakRssMiB();
 }
-BENCHMARK(BM_GenerateYear)->unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GenerateYear)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_SortYearByCartNo(benchmark::State& state)
 {
@@ -98,7 +98,7 @@ void BM_SortYearByCartNo(benchmark::State& state)
     }
     state.counters["peak_rss_MiB"] = peakRssMiB();
 }
-BENCHMARK(BM_SortYearByCartNo)->unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SortYearByCartNo)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_WriteYearCsv(benchmark::State& state)
 {
@@ -113,7 +113,7 @@ void BM_WriteYearCsv(benchmark::State& state)
     state.counters["file_MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
     state.counters["peak_rss_MiB"] = peakRssMiB();
 }
-BENCHMARK(BM_WriteYearCsv)->unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WriteYearCsv)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -63,7 +63,7 @@ void BM_FillAndFilterDay(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(model.rowCount());
     state.counters["displayed"] = static_cast<double>(model.countDisplayed());
 }
-BENCHMARK(BM_FillAndFilterDay)->unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillAndFilterDay)->Unit(benchmark::kMillisecond);
 
 void BM_SortDayByCartNo(benchmark::State& state)
 {
@@ -77,7 +77,7 @@ void BM_SortDayByCartNo(benchmark::State& state)
     }
     state.counters["rows"] = static_cast<double>(model.countDisplayed());
 }
-BENCHMARK(BM_SortDayByCartNo)->unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortDayByCartNo)->Unit(benchmark::kMillisecond);
 
 void BM_SortDayByDescription(benchmark::State& state)
 {
@@ -90,7 +90,7 @@ void BM_SortDayByDescription(benchmark::State& state)
         descending = !descending;
     }
 }
-BENCHMARK(BM_SortDayByDescription)->unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortDayByDescription)->Unit(benchmark::kMillisecond);
 
 // All twelve column texts of every shown row, as a writer reads them.
 void BM_ColumnTextsDay(benchmark::State& state)
@@ -106,7 +106,7 @@ void BM_ColumnTextsDay(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_ColumnTextsDay)->unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnTextsDay)->Unit(benchmark::kMillisecond);
 
 long residentKB(const char* key)
 {
@@ -147,7 +147,7 @@ void BM_YearOfRows(benchmark::State& state)
         state.counters["peak_MB"] = static_cast<double>(residentKB("VmHWM:")) / 1024.0;
     }
 }
-BENCHMARK(BM_YearOfRows)->Iterations(1)->unit(benchmark::kMillisecond);
+BENCHMARK(BM_YearOfRows)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

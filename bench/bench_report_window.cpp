@@ -127,7 +127,7 @@ void BM_OpenDayInWindow(benchmark::State& state)
     state.counters["rows"] = static_cast<double>(g_home->window().model().rowCount());
     state.counters["displayed"] = static_cast<double>(g_home->window().model().countDisplayed());
 }
-BENCHMARK(BM_OpenDayInWindow)->unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenDayInWindow)->Unit(benchmark::kMillisecond);
 
 void BM_SortThroughView(benchmark::State& state)
 {
@@ -141,7 +141,7 @@ void BM_SortThroughView(benchmark::State& state)
     }
     state.counters["displayed"] = static_cast<double>(g_home->window().model().countDisplayed());
 }
-BENCHMARK(BM_SortThroughView)->unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortThroughView)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

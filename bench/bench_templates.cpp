@@ -74,7 +74,7 @@ void BM_ReadFileFloor(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
 }
-BENCHMARK(BM_ReadFileFloor)->unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadFileFloor)->Unit(benchmark::kMicrosecond);
 
 void load(benchmark::State& state, const std::string& path)
 {
@@ -89,10 +89,10 @@ void load(benchmark::State& state, const std::string& path)
 }
 
 void BM_LoadTemplateFile(benchmark::State& state) { load(state, data().path); }
-BENCHMARK(BM_LoadTemplateFile)->unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadTemplateFile)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadTemplateFileUnsorted(benchmark::State& state) { load(state, data().reversedPath); }
-BENCHMARK(BM_LoadTemplateFileUnsorted)->unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadTemplateFileUnsorted)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveTemplateFile(benchmark::State& state)
 {
@@ -104,7 +104,7 @@ void BM_SaveTemplateFile(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
     state.counters["templates"] = kTemplates;
 }
-BENCHMARK(BM_SaveTemplateFile)->unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveTemplateFile)->Unit(benchmark::kMicrosecond);
 
 // Sorting alone: the names arrive in reverse order.
 void BM_SortTemplates(benchmark::State& state)
@@ -117,7 +117,7 @@ void BM_SortTemplates(benchmark::State& state)
         benchmark::DoNotOptimize(copy.data());
     }
 }
-BENCHMARK(BM_SortTemplates)->unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SortTemplates)->Unit(benchmark::kMicrosecond);
 
 // The bytes of a save built in memory: the encoding alone, without the disk.
 void BM_EncodeTemplateFile(benchmark::State& state)
@@ -128,7 +128,7 @@ void BM_EncodeTemplateFile(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kFileBytes));
 }
-BENCHMARK(BM_EncodeTemplateFile)->unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeTemplateFile)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -24,7 +24,7 @@ constexpr int kDays = 365;
 constexpr int kDayRecords = 10000;
 
 // A multi-day model over a year of 10,000-record days, built once.
-tvx::ReportModel& Year()
+tvx::ReportModel& yearModel()
 {
     static tvx::ReportModel model = [] {
         tvx::ReportModel m(tvx::ReportKind::MultiDay);
@@ -56,7 +56,7 @@ void show(tvx::ReportModel& model, tvx::ReportViewDef view)
 
 void runView(benchmark::State& state, const tvx::ReportViewDef& view)
 {
-    tvx::ReportModel& model = Year();
+    tvx::ReportModel& model = yearModel();
     std::size_t shown = 0;
     for (auto _ : state) {
         show(model, view);
@@ -73,28 +73,28 @@ void runView(benchmark::State& state, const tvx::ReportViewDef& view)
 
 void BM_FilterYear(benchmark::State& state)
 {
-    tvx::ReportViewDef view = tvx::newUserView(Year(), "Not ok, carts 1...");
+    tvx::ReportViewDef view = tvx::newUserView(yearModel(), "Not ok, carts 1...");
     view.FilterExpression = "Status <> 'ok' AND CartNo GLOB '1*'";
     runView(state, view);
 }
-BENCHMARK(BM_FilterYear)->Iterations(3)->unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterYear)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_FilterYearOnCalculatedField(benchmark::State& state)
 {
-    tvx::ReportViewDef view = tvx::newUserView(Year(), "Late");
+    tvx::ReportViewDef view = tvx::newUserView(yearModel(), "Late");
     view.FilterExpression = "Late > 60";
     runView(state, view);
 }
-BENCHMARK(BM_FilterYearOnCalculatedField)->Iterations(3)->unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterYearOnCalculatedField)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_SortYearOnCalculatedField(benchmark::State& state)
 {
-    tvx::ReportViewDef view = tvx::newUserView(Year(), "Late first");
+    tvx::ReportViewDef view = tvx::newUserView(yearModel(), "Late first");
     view.SortField = tvx::calcFieldId(0);
     view.SortDescending = true;
     runView(state, view);
 }
-BENCHMARK(BM_SortYearOnCalculatedField)->Iterations(1)->unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortYearOnCalculatedField)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -82,7 +82,7 @@ int findStation(const GeneralDataSet& stations, const std::string& nameOrGuid)
     if (byGuid >= 0)
         return byGuid;
     for (int i = 0; i < stations.count(); ++i)
-        if (compareTextNoCase(stations.Row(i).text(scName), nameOrGuid) == 0)
+        if (compareTextNoCase(stations.row(i).text(scName), nameOrGuid) == 0)
             return i;
     return -1;
 }
@@ -105,7 +105,7 @@ public:
         if (!m_temp.empty())
             std::remove(m_temp.c_str());
     }
-    const std::string& Path() const { return m_temp.empty() ? m_requested : m_temp; }
+    const std::string& path() const { return m_temp.empty() ? m_requested : m_temp; }
     bool toStdout() const { return !m_temp.empty(); }
     bool copyTo(std::ostream& out) const
     {
@@ -208,7 +208,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const int stationIndex = findStation(stations, o.Station);
     if (stationIndex < 0)
         return fail(err, "station " + o.Station + " not found in " + settings);
-    const GeneralDataRecord& station = stations.Row(stationIndex);
+    const GeneralDataRecord& station = stations.row(stationIndex);
 
     AuditEngine audit;
     std::optional<TemplateRecord> tmplt;
@@ -316,15 +316,15 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const OutputTarget target(o.Output.empty() ? defaultReportFileName(formatIndex, first, fileCode) : o.Output);
     bool ok;
     if (multiDay)
-        ok = saveAudit(source, target.Path(), format.Code, 0, false, false, o.Header, model.windowName(), message);
+        ok = saveAudit(source, target.path(), format.Code, 0, false, false, o.Header, model.windowName(), message);
     else
-        ok = saveReport(source, target.Path(), format.Code, o.Header, station.text(scID), first, model.windowName(),
+        ok = saveReport(source, target.path(), format.Code, o.Header, station.text(scID), first, model.windowName(),
                          message);
     if (!ok)
         return fail(err, message);
     if (target.toStdout())
         return target.copyTo(out) ? kExitOk : kExitFailed;
-    err << source.rowCount() << " rows written to " << target.Path() << "\n";
+    err << source.rowCount() << " rows written to " << target.path() << "\n";
     return kExitOk;
 }
 

@@ -24,7 +24,7 @@ using namespace tvx::app;
 
 namespace {
 
-QStringList Texts(const InfoNode& node)
+QStringList textsOf(const InfoNode& node)
 {
     QStringList lines;
     for (const InfoNode& child : node.Children)
@@ -138,7 +138,7 @@ private slots:
         QVERIFY(parseMemInfo(meminfo, facts));
         const InfoNode node = memoryNode(facts);
         QCOMPARE(node.Text, QStringLiteral("Memory Information"));
-        QCOMPARE(Texts(node), lines);
+        QCOMPARE(textsOf(node), lines);
     }
 
     void meminfoWithoutTotalIsRefused()
@@ -157,7 +157,7 @@ private slots:
         facts.BitsPerPixel = 24;
         const InfoNode node = displayNode(facts);
         QCOMPARE(node.Text, QStringLiteral("Display Information"));
-        QCOMPARE(Texts(node),
+        QCOMPARE(textsOf(node),
                  (QStringList{"Monitor Count: 2", "Screen Width: 1920", "Screen Height: 1080",
                               "--- Monitor Number 1 ( ID: 0 ) ---", "Monitor[0] Left: 0", "Monitor[0] Top: 0",
                               "Monitor[0] Width: 1920", "Monitor[0] Height: 1080",
@@ -189,7 +189,7 @@ private slots:
         facts.Monitors = {QRect(0, 0, 800, 600)};
         facts.BitsPerPixel = bits;
         facts.Planes = planes;
-        QCOMPARE(Texts(displayNode(facts)).constLast(), line);
+        QCOMPARE(textsOf(displayNode(facts)).constLast(), line);
     }
 
     void processorNodeFromCpuinfo_data()
@@ -227,7 +227,7 @@ private slots:
         QFETCH(QStringList, lines);
         const InfoNode node = processorNode(parseCpuInfo(cpuinfo, architecture, 4));
         QCOMPARE(node.Text, QStringLiteral("Processor Information"));
-        QCOMPARE(Texts(node), lines);
+        QCOMPARE(textsOf(node), lines);
     }
 
     void operatingSystemNode()
@@ -235,13 +235,13 @@ private slots:
         OsFacts facts;
         facts.ComputerName = QStringLiteral("studio-3");
         facts.UserName = QStringLiteral("jdoe");
-        QCOMPARE(Texts(osNode(facts)), (QStringList{"Unknown", "Computer Name: studio-3", "User Name: jdoe"}));
+        QCOMPARE(textsOf(osNode(facts)), (QStringList{"Unknown", "Computer Name: studio-3", "User Name: jdoe"}));
         facts.ProductName = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
         facts.KernelName = QStringLiteral("Linux");
         facts.KernelRelease = QStringLiteral("6.1.0-18-amd64");
         facts.KernelBuild = QStringLiteral("#1 SMP PREEMPT_DYNAMIC");
         facts.Machine = QStringLiteral("x86_64");
-        QCOMPARE(Texts(osNode(facts)),
+        QCOMPARE(textsOf(osNode(facts)),
                  (QStringList{"Debian GNU/Linux 12 (bookworm)", "Computer Name: studio-3", "User Name: jdoe",
                               "Kernel: Linux 6.1.0-18-amd64", "Kernel Build: #1 SMP PREEMPT_DYNAMIC",
                               "Architecture: x86_64"}));
@@ -269,7 +269,7 @@ private slots:
             facts.Templates = 0;
         const InfoNode node = tvx::app::applicationNode(facts);
         QCOMPARE(node.Text, QStringLiteral("Tallyvox Application Info"));
-        QCOMPARE(Texts(node), lines);
+        QCOMPARE(textsOf(node), lines);
     }
 
     void versionText_data()
@@ -297,10 +297,10 @@ private slots:
         const InfoTree tree = gatherSystemInfo();
         QCOMPARE(topLevel(tree), (QStringList{"Operating System", "Memory Information", "Display Information",
                                               "Processor Information"}));
-        const QStringList memory = Texts(tree[1]);
+        const QStringList memory = textsOf(tree[1]);
         QCOMPARE(memory.size(), 11);
         QVERIFY2(memory[1].contains(QLatin1Char(',')), qPrintable(memory[1]));
-        QVERIFY(Texts(tree[0])[1].startsWith(QLatin1String("Computer Name: ")));
+        QVERIFY(textsOf(tree[0])[1].startsWith(QLatin1String("Computer Name: ")));
     }
 
     void infoFileLines()

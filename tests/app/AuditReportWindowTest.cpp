@@ -261,7 +261,7 @@ private slots:
         AuditReportWindow* window = openDay(m_day);
         QVERIFY(window != nullptr);
         const QString caption = window->windowTitle();
-        GeneralDataRecord row = m_main->stations().Row(0);
+        GeneralDataRecord row = m_main->stations().row(0);
         row.setValue(scName, std::string("KTVX Renamed"));
         QVERIFY(m_main->stations().setRow(0, row));
         window->updateConfiguration();

@@ -240,7 +240,7 @@ private slots:
         if (warned)
             QVERIFY(m_boxes.first().startsWith("Could not locate GUID for Default Station WXYZ."));
         else
-            QCOMPARE(window->defaultStationGUID(), QString::fromStdString(window->stations().Row(0).text(0)));
+            QCOMPARE(window->defaultStationGUID(), QString::fromStdString(window->stations().row(0).text(0)));
         stop(window);
     }
 

@@ -314,7 +314,7 @@ private slots:
         writeDay("031024s8.adt", {1710053999 /* 06:59:59 UTC = 01:59:59 EST */,
                                   1710055800 /* 07:30 UTC = 03:30 EDT */});
         // The second station has no daylight saving flag set: set it, as a station in the east would.
-        GeneralDataRecord row = m_main->stations().Row(1);
+        GeneralDataRecord row = m_main->stations().row(1);
         row.setValue(scObserveDST, true);
         QVERIFY(m_main->stations().setRow(1, row));
 
@@ -375,7 +375,7 @@ private slots:
 
     void stationWithoutItsTimeZoneKey()
     {
-        GeneralDataRecord row = m_main->stations().Row(0);
+        GeneralDataRecord row = m_main->stations().row(0);
         row.setValue(scTimeZoneName, std::string("Atlantis Standard Time"));
         QVERIFY(m_main->stations().setRow(0, row));
         MessageService::setNextAnswer(mbOK);
@@ -541,7 +541,7 @@ private slots:
 
         // A renamed station: logged, the caption keeps the old name.
         const QString caption = window->windowTitle();
-        GeneralDataRecord row = m_main->stations().Row(0);
+        GeneralDataRecord row = m_main->stations().row(0);
         row.setValue(scName, std::string("KTVX Renamed"));
         QVERIFY(m_main->stations().setRow(0, row));
         window->updateConfiguration();

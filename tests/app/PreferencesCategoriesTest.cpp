@@ -37,11 +37,11 @@ private slots:
         GeneralDataSet categories, stationsRead;
         loadCategoryInfo(categories, settingsPath(), kCartMasksSection, false);
         QCOMPARE(categories.count(), 2);
-        QCOMPARE(QString::fromStdString(categories.Row(0).text(ccName)), QString("Jingles")); // sorted on save
-        QCOMPARE(QString::fromStdString(categories.Row(1).text(ccMasks)), QString("P###"));
+        QCOMPARE(QString::fromStdString(categories.row(0).text(ccName)), QString("Jingles")); // sorted on save
+        QCOMPARE(QString::fromStdString(categories.row(1).text(ccMasks)), QString("P###"));
         loadStationsInfo(stationsRead, settingsPath(), kStationsSection, false);
-        QCOMPARE(QString::fromStdString(stationsRead.Row(0).text(scName)), QString("KAAA Classic Rock"));
-        QCOMPARE(QString::fromStdString(stationsRead.Row(1).text(scName)), QString("KEEE Country"));
+        QCOMPARE(QString::fromStdString(stationsRead.row(0).text(scName)), QString("KAAA Classic Rock"));
+        QCOMPARE(QString::fromStdString(stationsRead.row(1).text(scName)), QString("KEEE Country"));
     }
 
     void importAppendAndExport()
@@ -67,7 +67,7 @@ private slots:
         GeneralDataSet read;
         loadCategoryInfo(read, ccf.toStdString(), kCartMasksSection, false);
         QCOMPARE(read.count(), 2);
-        QCOMPARE(QString::fromStdString(read.Row(1).text(ccMasks)), QString("2###,3###"));
+        QCOMPARE(QString::fromStdString(read.row(1).text(ccMasks)), QString("2###,3###"));
     }
 
     void newCategoryAsksNameAndFirstMask_data()
@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(dialog->categoriesPage()->modified(), added);
         if (added) {
             QCOMPARE(QString::fromStdString(getCategoryMasks(m_categories, "Imaging")), QString("9##A"));
-            QCOMPARE(QString::fromStdString(m_categories.Row(2).text(ccColor)), QString::number(clNavy));
+            QCOMPARE(QString::fromStdString(m_categories.row(2).text(ccColor)), QString::number(clNavy));
             QCOMPARE(dialog->categoriesPage()->currentListRow(), 2);
             // Shown in name order: Imaging, Music, Spots.
             QCOMPARE(dialog->categoriesPage()->grid()->model()->index(0, ccName).data().toString(), QString("Imaging"));
@@ -130,7 +130,7 @@ private slots:
         MessageService::setNextAnswer(mbOK);
         page->postEdit();
         QCOMPARE(m_boxes, QStringList{"You must name the cart category."});
-        QCOMPARE(QString::fromStdString(m_categories.Row(0).text(ccName)), QString("Music"));
+        QCOMPARE(QString::fromStdString(m_categories.row(0).text(ccName)), QString("Music"));
         QVERIFY(!page->modified());
 
         // Emptying the mask list is refused and the cell keeps its value.
@@ -146,7 +146,7 @@ private slots:
         MessageService::setNextAnswer(mbOK);
         page->editMasks(grid->model()->index(1, ccMasks));
         QCOMPARE(m_boxes, QStringList{"You must define at least one cart mask."});
-        QCOMPARE(QString::fromStdString(m_categories.Row(1).text(ccMasks)), QString("2###,3###"));
+        QCOMPARE(QString::fromStdString(m_categories.row(1).text(ccMasks)), QString("2###,3###"));
 
         // Adding a mask gives the sorted comma text; deleting a row asks nothing.
         onModal<CartMaskPanel>([](CartMaskPanel* panel) {
@@ -158,7 +158,7 @@ private slots:
             panel->findChild<QPushButton*>("btnDone")->click();
         });
         page->editMasks(grid->model()->index(1, ccMasks));
-        QCOMPARE(QString::fromStdString(m_categories.Row(1).text(ccMasks)), QString("0###,2###,3###"));
+        QCOMPARE(QString::fromStdString(m_categories.row(1).text(ccMasks)), QString("0###,2###,3###"));
         QVERIFY(page->modified());
         grid->setCurrentIndex(grid->model()->index(0, ccName));
         page->deleteCategory();
@@ -178,7 +178,7 @@ private slots:
         QVERIFY(dialog->apply());
         GeneralDataSet read;
         loadCategoryInfo(read, settingsPath(), kCartMasksSection, false);
-        QCOMPARE(QString::fromStdString(read.Row(0).text(ccName)), QString("Muzak"));
+        QCOMPARE(QString::fromStdString(read.row(0).text(ccName)), QString("Muzak"));
     }
 };
 

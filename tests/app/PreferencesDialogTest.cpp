@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(m_boxes, QStringList{});
         QCOMPARE(window->defaultStationGUID(), kGuidB);
         QCOMPARE(window->defaultStationName(), QString("KBBB Smooth Jazz"));
-        QCOMPARE(QString::fromStdString(window->stations().Row(1).text(scName)), QString("KBBB Smooth Jazz"));
+        QCOMPARE(QString::fromStdString(window->stations().row(1).text(scName)), QString("KBBB Smooth Jazz"));
     }
 
     void unsavedEditsAreDroppedByTheReload()
@@ -77,7 +77,7 @@ private slots:
         window->findChild<QAction*>("mnuPreferences")->trigger();
         QCOMPARE(m_boxes, QStringList{"Your preferences have changed. Do you wish to save them?"});
         QCOMPARE(readFile(settingsFile()), atStart);
-        QCOMPARE(QString::fromStdString(window->stations().Row(0).text(scID)), QString("KAAA-FM"));
+        QCOMPARE(QString::fromStdString(window->stations().row(0).text(scID)), QString("KAAA-FM"));
     }
 
     void deletingTheDefaultStationIsLogged()
@@ -124,7 +124,7 @@ private slots:
         button(*dialog, "btnClose")->click();
         QCOMPARE(m_boxes, QStringList{"Your preferences have changed. Do you wish to save them?"});
         QCOMPARE(dialog->isVisible(), !closed);
-        QCOMPARE(dialog->Saved(), saved);
+        QCOMPARE(dialog->saved(), saved);
         QCOMPARE(IniFile(settingsPath()).readBool("OpenDlg", "EnableDoubleClick", false), saved);
     }
 
@@ -264,7 +264,7 @@ private slots:
         QCOMPARE(ini.readString("General", "DefaultStation", ""), std::string("KAAA Rock"));
         // The lists were not touched, so they were not rewritten.
         QCOMPARE(ini.readString("Cart Masks", "Masks1", ""), std::string("2###,3###"));
-        QVERIFY(dialog->Saved());
+        QVERIFY(dialog->saved());
     }
 
     void helpTopicFollowsThePage()

@@ -56,7 +56,7 @@ private slots:
         QCOMPARE(dialog->pages()->currentIndex(), int(PreferencesDialog::pgStations));
         QCOMPARE(dialog->stationsPage()->grid()->currentRowName(), row);
         QVERIFY(dialog->stationsPage()->editing());
-        QCOMPARE(QString::fromStdString(m_stations.Row(0).text(scID)), QString("KAAA-FM"));
+        QCOMPARE(QString::fromStdString(m_stations.row(0).text(scID)), QString("KAAA-FM"));
         QCOMPARE(readFile(settingsFile()), before);
     }
 
@@ -126,7 +126,7 @@ private slots:
         MessageService::setNextAnswer(mbYes);
         QVERIFY(dialog->stationsPage()->post());
         QCOMPARE(m_boxes, QStringList{"Stations: The Log Path is invalid.\r\nOK to Continue?"});
-        QCOMPARE(QString::fromStdString(m_stations.Row(0).text(scLogPath)), QString("/no/such/folder"));
+        QCOMPARE(QString::fromStdString(m_stations.row(0).text(scLogPath)), QString("/no/such/folder"));
         QVERIFY(dialog->stationsPage()->modified());
     }
 
@@ -155,9 +155,9 @@ private slots:
         QCOMPARE(m_stations.count(), 3);
         QCOMPARE(label(*dialog, "lblStationCount"), QString("Station Count: 3"));
         // Sorted by name, and the editor stays on the new station.
-        QCOMPARE(QString::fromStdString(m_stations.Row(2).text(scName)), QString("KCCC News"));
+        QCOMPARE(QString::fromStdString(m_stations.row(2).text(scName)), QString("KCCC News"));
         QCOMPARE(page->currentIndex(), 2);
-        QCOMPARE(QString::fromStdString(m_stations.Row(2).text(scNo)), QString("C3"));
+        QCOMPARE(QString::fromStdString(m_stations.row(2).text(scNo)), QString("C3"));
     }
 
     void aStationWithoutZoneFailsTheZoneCheck()
@@ -183,8 +183,8 @@ private slots:
         QCOMPARE(zones->currentIndex(), dialog->localTimeZone());
         QCOMPARE(edit(*dialog, "edtTimeZoneName")->text(), QString("Eastern Standard Time"));
         QVERIFY(page->post());
-        QCOMPARE(QString::fromStdString(m_stations.Row(1).text(scTimeZoneName)), QString("Eastern Standard Time"));
-        QCOMPARE(QString::fromStdString(m_stations.Row(1).text(scTimeZoneText)), zones->currentText());
+        QCOMPARE(QString::fromStdString(m_stations.row(1).text(scTimeZoneName)), QString("Eastern Standard Time"));
+        QCOMPARE(QString::fromStdString(m_stations.row(1).text(scTimeZoneText)), zones->currentText());
     }
 
     void deletingTheDefaultStationThenApplyAsksToAssignOne_data()

@@ -248,7 +248,7 @@ private slots:
         QFETCH(int, row);
         auto dlg = openDialog(guid);
         QCOMPARE(dlg->selectedStation(), row);
-        QCOMPARE(dlg->selectedStationGUID().toStdString(), m_stations.Row(row).text(tvx::scGUID));
+        QCOMPARE(dlg->selectedStationGUID().toStdString(), m_stations.row(row).text(tvx::scGUID));
     }
 
     void calendarMarksExactlyTheDaysWithFiles_data()

@@ -132,7 +132,7 @@ private slots:
         QFETCH(StatusSet, status);
         QFETCH(ChannelSet, channels);
         TransactionFilterDialog dlg;
-        dlg.SetUp(txn, status, QStringLiteral("Select Transaction Filters"), false, channels);
+        dlg.setUp(txn, status, QStringLiteral("Select Transaction Filters"), false, channels);
         QTEST(dlg.transactionTypes(), "txnBack");
         QTEST(dlg.statusTypes(), "statusBack");
         QTEST(dlg.channels(), "channelsBack");
@@ -142,7 +142,7 @@ private slots:
     void channelLineStandsForNextChannel()
     {
         TransactionFilterDialog dlg;
-        dlg.SetUp(allTransactionTypes(), allStatusTypes(), QString(), false, setOf<ChannelSet>({3}));
+        dlg.setUp(allTransactionTypes(), allStatusTypes(), QString(), false, setOf<ChannelSet>({3}));
         QListWidget* channels = findList(dlg, "lbxChannels");
         QCOMPARE(checkedCount(channels), 1);
         QCOMPARE(channels->item(2)->checkState(), Qt::Checked);
@@ -229,7 +229,7 @@ private slots:
         QCOMPARE(dlg.findChild<QLineEdit*>(QStringLiteral("edtTemplateName"))->maxLength(), 30);
 
         for (bool enabled : {false, true}) {
-            dlg.SetUp(allTransactionTypes(), allStatusTypes(), QString(), enabled, allChannels());
+            dlg.setUp(allTransactionTypes(), allStatusTypes(), QString(), enabled, allChannels());
             for (const char* name : {"edtTemplateName", "cbxDataView", "cbxCartFilter"})
                 QCOMPARE(dlg.findChild<QWidget*>(QString::fromLatin1(name))->isEnabled(), enabled);
         }
@@ -238,7 +238,7 @@ private slots:
     void okReturnsEditedSetsCancelReturnsFalse()
     {
         TransactionFilterDialog dlg;
-        dlg.SetUp(allTransactionTypes(), allStatusTypes(), QStringLiteral("Select Transaction Filters"), false,
+        dlg.setUp(allTransactionTypes(), allStatusTypes(), QStringLiteral("Select Transaction Filters"), false,
                   allChannels());
         QListWidget* txn = findList(dlg, "lbxTxnTypes");
         const int code = txn->item(0)->data(Qt::UserRole).toInt();

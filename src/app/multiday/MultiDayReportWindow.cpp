@@ -180,7 +180,7 @@ bool MultiDayReportWindow::execReport()
     MultiDaySetupDialog dialog(templates, QDate::currentDate(), this);
     QStringList names;
     for (int i = 0; i < stations.count(); ++i)
-        names << fromStd(stations.Row(i).text(scName));
+        names << fromStd(stations.row(i).text(scName));
     dialog.setStationNames(names);
     const int preselected = preselectedStation();
     if (preselected >= 0)
@@ -201,7 +201,7 @@ bool MultiDayReportWindow::execReport()
     if (stationIndex < 0 || stationIndex >= stations.count())
         return false;
     // A copy: the station list may change while the walk lets events run.
-    const GeneralDataRecord station = stations.Row(stationIndex);
+    const GeneralDataRecord station = stations.row(stationIndex);
     const QString templateName = dialog.templateName();
     const DateTime first = dialog.firstDay();
     const DateTime last = dialog.lastDay();

@@ -161,7 +161,7 @@ void AuditReportWindow::openAuditFile()
     const int index = findStationByGUID(stations, guid.toStdString());
     if (index < 0)
         return;
-    const GeneralDataRecord& station = stations.Row(index);
+    const GeneralDataRecord& station = stations.row(index);
 
     m_reportDate = dateOf(day);
     m_fileCode = stationFileCode(station.text(scNo));
@@ -232,7 +232,7 @@ void AuditReportWindow::refreshData()
 
         const int index = findStationByGUID(m_main.stations(), m_stationGUID.toStdString());
         TimeZoneInformation zone;
-        if (index < 0 || !getTimeZoneInfo(m_main.stations().Row(index).text(scTimeZoneName), reportYear(m_reportDate), zone)) {
+        if (index < 0 || !getTimeZoneInfo(m_main.stations().row(index).text(scTimeZoneName), reportYear(m_reportDate), zone)) {
             logEvent(kLogSource, logName() + kLogRefreshNoZone, llNormal);
         } else {
             m_zone = zone;

@@ -94,7 +94,7 @@ void AuditReportWindow::updateHelpMenu()
 void AuditReportWindow::selectTransactionFilters()
 {
     const ReportFilter before = m_model.filter();
-    m_txnSelect->SetUp(before.TransactionTypes, before.StatusTypes, latin(kSelectTransactionCaption), false, before.Channels);
+    m_txnSelect->setUp(before.TransactionTypes, before.StatusTypes, latin(kSelectTransactionCaption), false, before.Channels);
     QStringList titles;
     int viewIndex = -1;
     for (const ReportViewDef& v : m_model.views()) {

@@ -287,7 +287,7 @@ const GeneralDataRecord* ReportWindowBase::findStationAgain(LogLevel firstLevel,
         logEvent(goneSource, goneStart + kLogNoStation + who, llNormal);
         return nullptr;
     }
-    const GeneralDataRecord& station = m_main.stations().Row(index);
+    const GeneralDataRecord& station = m_main.stations().row(index);
     const QString name = fromStd(station.text(scName));
     if (name != m_stationName) {
         m_stationName = name;
@@ -508,7 +508,7 @@ void ReportWindowBase::fillMaskCombo(const char* logSource, const std::string& l
     m_masksCombo->clear();
     const GeneralDataSet& categories = m_main.categories();
     for (int i = 0; i < categories.count(); ++i)
-        m_masksCombo->addItem(fromStd(categories.Row(i).text(ccName)));
+        m_masksCombo->addItem(fromStd(categories.row(i).text(ccName)));
     m_masksCombo->insertItem(0, allCarts);
     m_masksCombo->setCurrentIndex(m_masksCombo->count() < 2 ? 0 : m_masksCombo->findText(remembered));
     logEvent(logSource, logLine, level);

@@ -399,7 +399,7 @@ void TemplateManagerDialog::editSelected()
         return;
     }
     TemplateRecord record = (*m_db->array())[static_cast<std::size_t>(index)];
-    m_txnSelect->SetUp(record.TransactionTypes, record.StatusTypes, latinText(kEditCaption), true, record.Channels);
+    m_txnSelect->setUp(record.TransactionTypes, record.StatusTypes, latinText(kEditCaption), true, record.Channels);
     m_txnSelect->setTemplateName(QString::fromStdString(record.TemplateName.text()));
     m_txnSelect->setDataViewIndex(m_viewNames.indexOf(QString::fromStdString(record.DataView.text())));
     m_txnSelect->selectCartFilter(QString::fromStdString(record.CartMask.text()));
@@ -542,7 +542,7 @@ bool doTemplateMaint(QWidget* parent, TemplateDatabase& db, TransactionFilterDia
     TemplateManagerDialog dialog(&db, txnSelect, parent);
     dialog.setViewNames(settings.ViewNames);
     if (txnSelect)
-        txnSelect->SetUp(settings.TransactionTypes, settings.StatusTypes, latinText(kEditCaption), true, settings.Channels);
+        txnSelect->setUp(settings.TransactionTypes, settings.StatusTypes, latinText(kEditCaption), true, settings.Channels);
     // Without a template file there is nothing to read back: a cancelled
     // session then returns to the database as it was before.
     const std::optional<TemplateArray> before = db.array();

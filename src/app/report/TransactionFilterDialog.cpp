@@ -387,7 +387,7 @@ void TransactionFilterDialog::setSelectedChecked(QListWidget* list, bool checked
         item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-void TransactionFilterDialog::SetUp(TransactionTypeSet txnTypes, StatusSet statusTypes, const QString& caption,
+void TransactionFilterDialog::setUp(TransactionTypeSet txnTypes, StatusSet statusTypes, const QString& caption,
                           bool maintFieldsEnabled, ChannelSet channels)
 {
     setWindowTitle(caption);

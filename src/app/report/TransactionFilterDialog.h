@@ -5,7 +5,7 @@
 // start-up and reuses it; check marks and fields keep their state between
 // uses, so every caller sets it up first:
 //
-//   dlg.SetUp(filter.TxnTypes, filter.StatusTypes, "Select Transaction Filters", false, filter.Channels);
+//   dlg.setUp(filter.TxnTypes, filter.StatusTypes, "Select Transaction Filters", false, filter.Channels);
 //   dlg.fillMaintFields(templateText, viewTitles, cartFilterNames, viewIndex, cartIndex);
 //   if (dlg.execute()) { txn = dlg.transactionTypes(); status = dlg.statusTypes(); channels = dlg.channels(); }
 //
@@ -46,7 +46,7 @@ public:
 
     // Prepares a use: caption, the three sets as check marks, and whether the
     // template maintenance fields may be edited.
-    void SetUp(TransactionTypeSet txnTypes, StatusSet statusTypes, const QString& caption, bool maintFieldsEnabled,
+    void setUp(TransactionTypeSet txnTypes, StatusSet statusTypes, const QString& caption, bool maintFieldsEnabled,
                ChannelSet channels);
     // Sets the name field, replaces the items of the data view list (titles)
     // and of the cart filter list, and selects the given entries (-1: none).

@@ -76,7 +76,7 @@ QVariant CategoryModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_categories.count())
         return {};
-    const GeneralDataRecord& row = m_categories.Row(index.row());
+    const GeneralDataRecord& row = m_categories.row(index.row());
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole)
         return {};
     switch (index.column()) {
@@ -116,7 +116,7 @@ bool CategoryModel::setData(const QModelIndex& index, const QVariant& value, int
     if (index.column() != ccName && index.column() != ccMasks)
         return false;
     const std::string text = value.toString().toStdString();
-    GeneralDataRecord row = m_categories.Row(index.row());
+    GeneralDataRecord row = m_categories.row(index.row());
     if (row.text(index.column()) == text)
         return true;
     row.setValue(index.column(), text);
@@ -311,7 +311,7 @@ void PreferencesCategoriesPage::selectFirstRow()
 void PreferencesCategoriesPage::listSorted()
 {
     const int row = currentListRow();
-    const QString name = row >= 0 ? QString::fromStdString(m_categories.Row(row).text(ccName)) : QString();
+    const QString name = row >= 0 ? QString::fromStdString(m_categories.row(row).text(ccName)) : QString();
     m_model->reset();
     const int found = name.isEmpty() ? -1 : m_categories.find(ccName, name.toStdString());
     if (found >= 0)
@@ -387,7 +387,7 @@ void PreferencesCategoriesPage::editMasks(const QModelIndex& index)
     if (!index.isValid())
         return;
     const QModelIndex source = m_proxy->mapToSource(index.siblingAtColumn(ccMasks));
-    QString text = QString::fromStdString(m_categories.Row(source.row()).text(ccMasks));
+    QString text = QString::fromStdString(m_categories.row(source.row()).text(ccMasks));
     const QModelIndex cell = index.siblingAtColumn(ccMasks);
     const QRect rect(m_grid->viewport()->mapToGlobal(m_grid->visualRect(cell).topLeft()), m_grid->visualRect(cell).size());
     if (editCartMasks(this, rect, text))

@@ -473,7 +473,7 @@ void registerPreferencesDialog(MainWindow& main)
     main.setPreferencesDialog([](MainWindow& owner) {
         PreferencesDialog dialog(owner.stations(), owner.categories(), &owner);
         dialog.exec();
-        return dialog.Saved();
+        return dialog.saved();
     });
 }
 

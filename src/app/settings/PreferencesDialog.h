@@ -43,7 +43,7 @@ public:
     ~PreferencesDialog() override;
 
     // Set once any save happened, also when later changes were discarded.
-    bool Saved() const { return m_saved; }
+    bool saved() const { return m_saved; }
     bool changed() const { return m_changed; }
 
     // The dialog checks, then the save; false when a check failed or the

@@ -311,7 +311,7 @@ void PreferencesStationsPage::listSorted()
 void PreferencesStationsPage::showStation(int index)
 {
     m_current = (index >= 0 && index < m_stations.count()) ? index : -1;
-    m_pending = m_current >= 0 ? m_stations.Row(m_current) : GeneralDataRecord{};
+    m_pending = m_current >= 0 ? m_stations.row(m_current) : GeneralDataRecord{};
     m_state = EditState::Browse;
     loadEditors();
     if (m_current >= 0 && m_selectStation->count() == m_stations.count())
@@ -518,7 +518,7 @@ void PreferencesStationsPage::remove()
     }
     if (m_current < 0)
         return;
-    const GeneralDataRecord& row = m_stations.Row(m_current);
+    const GeneralDataRecord& row = m_stations.row(m_current);
     const QString guid = str(row.text(scGUID));
     const QString name = str(row.text(scName));
     if (!isNullGUID(m_defaultGUID) && sameGUID(guid, m_defaultGUID)) {
@@ -575,7 +575,7 @@ void PreferencesStationsPage::setDefaultStationFromShown()
 {
     if (!leaveStation() || m_current < 0)
         return;
-    const GeneralDataRecord& row = m_stations.Row(m_current);
+    const GeneralDataRecord& row = m_stations.row(m_current);
     const QString name = str(row.text(scName));
     const QString guid = str(row.text(scGUID));
     if (name == m_defaultName && sameGUID(guid, m_defaultGUID))

@@ -79,7 +79,7 @@ QTreeWidgetItem* PropertyGrid::addRow(QTreeWidgetItem* category, const QString& 
     return item;
 }
 
-QTreeWidgetItem* PropertyGrid::Row(const QString& name) const
+QTreeWidgetItem* PropertyGrid::row(const QString& name) const
 {
     for (QTreeWidgetItemIterator it(const_cast<PropertyGrid*>(this)); *it; ++it)
         if (rowName(*it) == name)
@@ -89,7 +89,7 @@ QTreeWidgetItem* PropertyGrid::Row(const QString& name) const
 
 QWidget* PropertyGrid::editor(const QString& name) const
 {
-    QTreeWidgetItem* item = Row(name);
+    QTreeWidgetItem* item = row(name);
     return item ? itemWidget(item, 1) : nullptr;
 }
 
@@ -99,7 +99,7 @@ QString PropertyGrid::currentRowName() const { return rowName(currentItem()); }
 
 void PropertyGrid::focusRow(const QString& name)
 {
-    if (QTreeWidgetItem* item = Row(name))
+    if (QTreeWidgetItem* item = row(name))
         focusItem(item);
 }
 

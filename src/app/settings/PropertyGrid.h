@@ -29,7 +29,7 @@ public:
                             const QString& hint = {});
 
     // The row or category of that name; null when none.
-    QTreeWidgetItem* Row(const QString& name) const;
+    QTreeWidgetItem* row(const QString& name) const;
     QWidget* editor(const QString& name) const;
     static QString rowName(const QTreeWidgetItem* item);
     // The name of the current row; empty when none.

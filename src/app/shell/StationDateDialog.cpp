@@ -266,7 +266,7 @@ QString StationDateDialog::selectedStationGUID() const
     const int row = selectedStation();
     if (!m_stations || row < 0 || row >= m_stations->count())
         return {};
-    return QString::fromStdString(m_stations->Row(row).text(m_columns.GUID));
+    return QString::fromStdString(m_stations->row(row).text(m_columns.GUID));
 }
 
 QDate StationDateDialog::selectedDate() const { return m_calendar->selectedDate(); }
@@ -283,7 +283,7 @@ void StationDateDialog::fillStations()
     if (m_stations) {
         const std::string wanted = m_preselectedGUID.toStdString();
         for (int i = 0; i < m_stations->count(); ++i) {
-            const GeneralDataRecord& row = m_stations->Row(i);
+            const GeneralDataRecord& row = m_stations->row(i);
             m_stationBox->addItem(QString::fromStdString(row.text(m_columns.Name) + " ( " +
                                                          row.text(m_columns.CallLetters) + " )"));
             if (select < 0 && !wanted.empty() && equalsNoCase(row.text(m_columns.GUID), wanted))
@@ -334,7 +334,7 @@ void StationDateDialog::scanFolder()
     const int row = selectedStation();
     if (!m_stations || row < 0 || row >= m_stations->count())
         return;
-    const GeneralDataRecord& station = m_stations->Row(row);
+    const GeneralDataRecord& station = m_stations->row(row);
     {
         WaitCursor wait;
         {
@@ -443,7 +443,7 @@ QStringList StationDateDialog::searchInfoLines() const
     QStringList lines;
     const int row = selectedStation();
     const std::string logPath =
-        (m_stations && row >= 0 && row < m_stations->count()) ? m_stations->Row(row).text(m_columns.LogPath) : "";
+        (m_stations && row >= 0 && row < m_stations->count()) ? m_stations->row(row).text(m_columns.LogPath) : "";
     lines << QString::number(m_scan.size()) + QString::fromLatin1(kInfoCount) + stationText();
     lines << QString::fromLatin1(kInfoFolder) + QString::fromStdString(logPath);
     lines << QString::fromLatin1(kInfoHeader);

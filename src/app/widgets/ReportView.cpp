@@ -174,7 +174,7 @@ bool ReportItemModel::hasChildren(const QModelIndex& parent) const
 
 QVariant ReportItemModel::sortKey(uint32_t row, tvx::ReportField field) const
 {
-    const tvx::ReportRow& r = m_report.Row(row);
+    const tvx::ReportRow& r = m_report.row(row);
     switch (field) {
     case tvx::rfRealTime:
         return QVariant::fromValue<qlonglong>(m_report.realMoment(row));

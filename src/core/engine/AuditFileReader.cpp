@@ -71,7 +71,7 @@ public:
     }
 
     // Copies up to n bytes; returns how many there were.
-    std::size_t Read(uint8_t* out, std::size_t n)
+    std::size_t read(uint8_t* out, std::size_t n)
     {
         if (static_cast<std::size_t>(m_e - m_p) >= n) {
             std::memcpy(out, m_p, n);
@@ -243,7 +243,7 @@ const AuditRecord kZeroRecord = makeEmptyAuditRecord();
 void readRecord(Cursor& in, FieldText97& field, AuditRecord& rec, std::size_t recordNo, std::string& message)
 {
     uint8_t head[kAuditHeadSize] = {};
-    in.Read(head, kAuditHeadSize);
+    in.read(head, kAuditHeadSize);
     decodeHead(head, rec);
     auto* base = reinterpret_cast<char*>(&rec);
     const bool dcsBegin = rec.TransactionType == ttDCSBegin;

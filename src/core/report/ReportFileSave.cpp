@@ -151,7 +151,7 @@ std::string reportCallLetters(const GeneralDataSet& stations, const std::string&
     const int index = findStationByGUID(stations, stationGUID);
     if (index < 0)
         return kept;
-    return stations.Row(index).text(scID);
+    return stations.row(index).text(scID);
 }
 
 } // namespace tvx

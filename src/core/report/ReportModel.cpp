@@ -767,7 +767,7 @@ void ReportViewRowSource::rowTexts(std::size_t position, ColumnTexts& texts) con
 DateTime ReportViewRowSource::rowRealTime(std::size_t position) const
 {
     const std::vector<uint32_t>& order = m_model.displayOrder();
-    return position < order.size() ? m_model.Row(order[position]).RealTime : 0.0;
+    return position < order.size() ? m_model.row(order[position]).RealTime : 0.0;
 }
 
 ReportSelectionRowSource::ReportSelectionRowSource(const ReportModel& model,
@@ -792,7 +792,7 @@ void ReportSelectionRowSource::rowTexts(std::size_t position, ColumnTexts& texts
 
 DateTime ReportSelectionRowSource::rowRealTime(std::size_t position) const
 {
-    return position < m_rows.size() ? m_model.Row(m_rows[position]).RealTime : 0.0;
+    return position < m_rows.size() ? m_model.row(m_rows[position]).RealTime : 0.0;
 }
 
 } // namespace tvx

@@ -180,7 +180,7 @@ public:
     const std::vector<uint32_t>& displayOrder() const { ensureOrder(); return m_order; }
     // The groups of the active view (empty without grouping).
     const std::vector<ReportGroup>& groups() const { ensureOrder(); return m_groups; }
-    const ReportRow& Row(uint32_t row) const { return m_rows[row]; }
+    const ReportRow& row(uint32_t row) const { return m_rows[row]; }
     const AuditRecord& rowRecord(uint32_t row) const;
     // The row filter: true when the row is shown under filterNumber.
     bool rowPassesFilter(uint32_t row, int filterNumber) const;

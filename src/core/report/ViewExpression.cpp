@@ -154,7 +154,7 @@ struct Cursor {
     std::size_t End = 0;
     std::string Scratch;
 
-    uint32_t Row() const
+    uint32_t row() const
     {
         if (Single)
             return SingleRow;
@@ -251,7 +251,7 @@ int vtEof(sqlite3_vtab_cursor* base)
 
 int vtRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid)
 {
-    *rowid = reinterpret_cast<Cursor*>(cursor)->Row();
+    *rowid = reinterpret_cast<Cursor*>(cursor)->row();
     return SQLITE_OK;
 }
 
@@ -264,7 +264,7 @@ int vtColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
         sqlite3_result_null(ctx);
         return SQLITE_OK;
     }
-    const ReportRow& row = (*engine.Rows.Rows)[cursor->Row()];
+    const ReportRow& row = (*engine.Rows.Rows)[cursor->row()];
     const AuditRecord& record = (*engine.Rows.Days)[row.Day].Records[row.Record];
     const ReportField field = columns[static_cast<std::size_t>(column)].Field;
     switch (field) {

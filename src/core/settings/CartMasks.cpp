@@ -180,7 +180,7 @@ void saveCategoryInfo(const GeneralDataSet& categories, const std::string& fileN
     BufferedIniFile buffered(fileName);
     buffered.writeInteger(section, "Count", categories.count());
     for (int i = 0; i < categories.count(); ++i) {
-        const auto& row = categories.Row(i);
+        const auto& row = categories.row(i);
         const std::string n = std::to_string(i);
         buffered.writeString(section, "Name" + n, row.text(ccName));
         buffered.writeColor(section, "Color" + n, row.integer(ccColor));

@@ -147,7 +147,7 @@ bool GeneralDataSet::readRow(int index, GeneralDataRecord& row) const
     return true;
 }
 
-const GeneralDataRecord& GeneralDataSet::Row(int index) const
+const GeneralDataRecord& GeneralDataSet::row(int index) const
 {
     static const GeneralDataRecord empty;
     if (index < 0 || index >= count())

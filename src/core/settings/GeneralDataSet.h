@@ -67,7 +67,7 @@ public:
     // Copies the row at index into row; false (row untouched) when there is none.
     bool readRow(int index, GeneralDataRecord& row) const;
     // The row at index; an empty row when there is none.
-    const GeneralDataRecord& Row(int index) const;
+    const GeneralDataRecord& row(int index) const;
     // Replaces the row at index and clears the sorted mark; false when there is none.
     bool setRow(int index, GeneralDataRecord row);
     const std::vector<GeneralDataRecord>& rows() const { return m_rows; }

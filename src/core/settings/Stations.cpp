@@ -174,7 +174,7 @@ bool saveStationsInfo(const GeneralDataSet& stations, const std::string& fileNam
         if (count > 0) {
             ini.writeInteger(section, kCountKey, count);
             for (int i = 0; i < count; ++i) {
-                const GeneralDataRecord& row = stations.Row(i);
+                const GeneralDataRecord& row = stations.row(i);
                 for (int column = 0; column < scColumnCount; ++column) {
                     const std::string key = stationKey(column, i);
                     if (isBooleanColumn(column))
@@ -268,7 +268,7 @@ bool convertStationsInfo01(GeneralDataSet& stations, const std::string& settings
                     message = kMsgNoGUID + defaultName + kMsgNoGUIDEnd;
                     result = false;
                 } else {
-                    const std::string guid = stations.Row(index).text(scGUID);
+                    const std::string guid = stations.row(index).text(scGUID);
                     ini->writeString(kGeneralSection, kDefaultStationGUIDKey, guid);
                     ini->updateFile();
                     logEvent(kLogSource, kLogGUIDWritten + guid + "]", llNormal);
@@ -293,7 +293,7 @@ int findStationByGUID(const GeneralDataSet& stations, const std::string& guid)
     if (guid.empty() || compareTextNoCase(guid, kNullGUID) == 0)
         return -1;
     for (int i = 0; i < stations.count(); ++i) {
-        if (compareTextNoCase(stations.Row(i).text(scGUID), guid) == 0)
+        if (compareTextNoCase(stations.row(i).text(scGUID), guid) == 0)
             return i;
     }
     return -1;

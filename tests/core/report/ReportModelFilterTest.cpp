@@ -19,7 +19,7 @@ namespace {
 using test::at;
 using test::kMar15_2024;
 using test::Rec;
-using test::Shown;
+using test::shownTexts;
 using test::utc;
 
 class ReportModelFilter : public ::testing::Test {
@@ -37,7 +37,7 @@ protected:
                                 utc());
     }
 
-    std::vector<std::string> shownCarts() const { return Shown(m_model, rfCartNo); }
+    std::vector<std::string> shownCarts() const { return shownTexts(m_model, rfCartNo); }
 
     GeneralDataSet m_categories;
     ReportModel m_model;
@@ -48,7 +48,7 @@ TEST_F(ReportModelFilter, CartMasksMatchTheFirstFourCharactersAndRowsWithoutCart
     ASSERT_TRUE(m_model.setCartFilter("Spots"));
     EXPECT_EQ(m_model.cartMasks(), (std::vector<std::string>{"1234", "AB##"}));
     EXPECT_EQ(shownCarts(), (std::vector<std::string>{"12345678", "AB12", ""}));
-    EXPECT_EQ(Shown(m_model, rfFunction).back(), "no cart");
+    EXPECT_EQ(shownTexts(m_model, rfFunction).back(), "no cart");
     EXPECT_TRUE(m_model.changedSinceTemplate());
 
     // The cart filter applies in the logged views too, after the LogTime rule.
@@ -66,7 +66,7 @@ TEST_F(ReportModelFilter, CartMissingRowsShowOnlyUnderAllCarts)
     m_categories.add(makeCategoryRow("Empty", ""));
     m_model.setCartFilter("Empty");
     EXPECT_EQ(m_model.countDisplayed(), 5u);
-    const std::vector<std::string> functions = Shown(m_model, rfFunction);
+    const std::vector<std::string> functions = shownTexts(m_model, rfFunction);
     EXPECT_EQ(std::count(functions.begin(), functions.end(), "missing"), 0);
 }
 
@@ -83,7 +83,7 @@ TEST_F(ReportModelFilter, TemplateSetsFiltersViewAndCartFilter)
     EXPECT_EQ(m_model.cartMasks(), std::vector<std::string>{"M???"});
     EXPECT_EQ(m_model.filter().TransactionTypes, types);
     EXPECT_FALSE(m_model.changedSinceTemplate());
-    EXPECT_EQ(Shown(m_model, rfFunction), std::vector<std::string>{"no cart"});
+    EXPECT_EQ(shownTexts(m_model, rfFunction), std::vector<std::string>{"no cart"});
 
     ASSERT_TRUE(m_model.applyTemplate(nullptr));
     EXPECT_EQ(m_model.activeView().Name, kViewDefault);

@@ -16,7 +16,7 @@ using test::at;
 using test::easternOn;
 using test::kMar15_2024;
 using test::Rec;
-using test::Shown;
+using test::shownTexts;
 using test::utc;
 
 using Texts = std::vector<std::string>;
@@ -36,9 +36,9 @@ TEST(ReportModelOrder, TextSortIsStableAndIgnoresCaseBothWays)
                                   Rec(ttAutoOn, t + 4).cart("a1").window("5")});
     EXPECT_EQ(model.sortCaption(), "Real Time");
     model.setSort(rfCartNo, false);
-    EXPECT_EQ(Shown(model, rfFunction), (Texts{"4", "2", "5", "1", "3"}));
+    EXPECT_EQ(shownTexts(model, rfFunction), (Texts{"4", "2", "5", "1", "3"}));
     model.setSort(rfCartNo, true);
-    EXPECT_EQ(Shown(model, rfFunction), (Texts{"1", "3", "2", "5", "4"}));
+    EXPECT_EQ(shownTexts(model, rfFunction), (Texts{"1", "3", "2", "5", "4"}));
     EXPECT_EQ(model.sortCaption(), "CartNo (Descending)");
 }
 
@@ -49,10 +49,10 @@ TEST(ReportModelOrder, ComputedTextsSortAsShown)
                                   Rec(ttAutoOn, t + 2).desc("Morning Show B"), Rec(ttAutoOn, t + 3).desc("zebra"),
                                   Rec(ttAutoOn, t + 4).desc("morning show a"), Rec(ttAutoOn, t + 5).desc("Morning Show")});
     model.setSort(rfDesc, false);
-    EXPECT_EQ(Shown(model, rfDesc), (Texts{"Morning Show", "morning show a", "Morning Show B", "Query Bus D Status",
+    EXPECT_EQ(shownTexts(model, rfDesc), (Texts{"Morning Show", "morning show a", "Morning Show B", "Query Bus D Status",
                                            "Set Bus B Pulse Timing 20 ms", "zebra"}));
     model.setSort(rfSeq, false); // all empty: file order
-    EXPECT_EQ(Shown(model, rfDesc).front(), "Query Bus D Status");
+    EXPECT_EQ(shownTexts(model, rfDesc).front(), "Query Bus D Status");
 }
 
 TEST(ReportModelOrder, GroupingByHourOrdersGroupsAndKeepsTheSortInside)
@@ -62,7 +62,7 @@ TEST(ReportModelOrder, GroupingByHourOrdersGroupsAndKeepsTheSortInside)
                                   Rec(ttAutoOn, at(d, 14, 1)).cart("D"), Rec(ttAutoOn, at(d, 9, 50)).cart("B")});
     ASSERT_TRUE(model.setActiveView(kViewHourGroup));
     model.setSort(rfCartNo, true);
-    EXPECT_EQ(Shown(model, rfCartNo), (Texts{"B", "A", "D", "C"}));
+    EXPECT_EQ(shownTexts(model, rfCartNo), (Texts{"B", "A", "D", "C"}));
     ASSERT_EQ(model.groups().size(), 2u);
     EXPECT_EQ(model.groups()[0].Key, 9);
     EXPECT_EQ(model.groups()[0].First, 0u);
@@ -74,7 +74,7 @@ TEST(ReportModelOrder, GroupingByHourOrdersGroupsAndKeepsTheSortInside)
     // Each view keeps its own sort; the default view still sorts on RealTime.
     model.setActiveView(kViewDefault);
     EXPECT_TRUE(model.groups().empty());
-    EXPECT_EQ(Shown(model, rfCartNo), (Texts{"A", "B", "D", "C"}));
+    EXPECT_EQ(shownTexts(model, rfCartNo), (Texts{"A", "B", "D", "C"}));
 }
 
 TEST(ReportModelOrder, FindTimeGivesTheFirstShownRowAtOrAfterTheTarget)
@@ -98,16 +98,16 @@ TEST(ReportModelOrder, RepeatedHourAtDaylightSavingEndStaysInTimeOrder)
     model.fillReportView({Rec(ttAutoOn, at(d, 5, 10)).cart("EDT1"), Rec(ttAutoOn, at(d, 5, 50)).cart("EDT2"),
                            Rec(ttAutoOn, at(d, 6, 20)).cart("EST1"), Rec(ttAutoOn, at(d, 6, 40)).cart("EST2")},
                           easternOn(2019, 11, 3));
-    EXPECT_EQ(Shown(model, rfRealTime), (Texts{"01:10:00", "01:50:00", "01:20:00", "01:40:00"}));
-    EXPECT_EQ(Shown(model, rfCartNo), (Texts{"EDT1", "EDT2", "EST1", "EST2"}));
+    EXPECT_EQ(shownTexts(model, rfRealTime), (Texts{"01:10:00", "01:50:00", "01:20:00", "01:40:00"}));
+    EXPECT_EQ(shownTexts(model, rfCartNo), (Texts{"EDT1", "EDT2", "EST1", "EST2"}));
     model.setSort(rfRealTime, true);
-    EXPECT_EQ(Shown(model, rfCartNo), (Texts{"EST2", "EST1", "EDT2", "EDT1"}));
+    EXPECT_EQ(shownTexts(model, rfCartNo), (Texts{"EST2", "EST1", "EDT2", "EDT1"}));
 
     // Grouped by hour: one group for 1 o'clock, still in time order.
     model.setActiveView(kViewHourGroup);
     ASSERT_EQ(model.groups().size(), 1u);
     EXPECT_EQ(model.groups()[0].Key, 1);
-    EXPECT_EQ(Shown(model, rfCartNo), (Texts{"EDT1", "EDT2", "EST1", "EST2"}));
+    EXPECT_EQ(shownTexts(model, rfCartNo), (Texts{"EDT1", "EDT2", "EST1", "EST2"}));
 }
 
 TEST(ReportModelOrder, MultiDayRowsUseEachDaysStateAndGroupByDate)
@@ -121,22 +121,22 @@ TEST(ReportModelOrder, MultiDayRowsUseEachDaysStateAndGroupByDate)
                               easternOn(2019, 3, 11)));
     EXPECT_EQ(model.dayCount(), 2u);
     EXPECT_EQ(model.recordCount(), 3u);
-    EXPECT_EQ(Shown(model, rfRealTime), (Texts{"03-09-19 07:00:00", "03-09-19 07:00:00", "03-11-19 08:00:00"}));
-    EXPECT_EQ(Shown(model, rfLogTime), (Texts{"", "", "07:59:00"}));
-    EXPECT_EQ(Shown(model, rfDateField), (Texts{"03-09-19", "03-09-19", "03-11-19"}));
+    EXPECT_EQ(shownTexts(model, rfRealTime), (Texts{"03-09-19 07:00:00", "03-09-19 07:00:00", "03-11-19 08:00:00"}));
+    EXPECT_EQ(shownTexts(model, rfLogTime), (Texts{"", "", "07:59:00"}));
+    EXPECT_EQ(shownTexts(model, rfDateField), (Texts{"03-09-19", "03-09-19", "03-11-19"}));
 
     ASSERT_TRUE(model.setActiveView(kViewDayGroup));
-    EXPECT_EQ(Shown(model, rfRealTime), (Texts{"07:00:00", "07:00:00", "08:00:00"}));
+    EXPECT_EQ(shownTexts(model, rfRealTime), (Texts{"07:00:00", "07:00:00", "08:00:00"}));
     ASSERT_EQ(model.groups().size(), 2u);
     EXPECT_EQ(model.groups()[0].Key, static_cast<int64_t>(encodeDate(2019, 3, 9)));
     EXPECT_EQ(model.groups()[0].Count, 2u);
     EXPECT_EQ(model.groups()[1].Key, static_cast<int64_t>(encodeDate(2019, 3, 11)));
 
     ASSERT_TRUE(model.setActiveView(kViewLoggedByDay));
-    EXPECT_EQ(Shown(model, rfCartNo), Texts{"D2A"});
+    EXPECT_EQ(shownTexts(model, rfCartNo), Texts{"D2A"});
     // A cart filter change keeps the view's own logged-items filter.
     model.setCartFilter(std::string(kAllCartsEntry));
-    EXPECT_EQ(Shown(model, rfCartNo), Texts{"D2A"});
+    EXPECT_EQ(shownTexts(model, rfCartNo), Texts{"D2A"});
 
     // A new generation starts from nothing.
     model.loadReport({Rec(ttAutoOn, at(mar11, 13, 0))}, false, easternOn(2019, 3, 11));
@@ -152,7 +152,7 @@ TEST(ReportModelOrder, DuplicateRuleStartsAfreshWithEachDay)
     model.loadReport({Rec(ttAutoOn, t)}, true, utc());
     std::vector<uint32_t> offsets;
     for (uint32_t r = 0; r < model.rowCount(); ++r)
-        offsets.push_back(model.Row(r).DupOffsetMs);
+        offsets.push_back(model.row(r).DupOffsetMs);
     EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 1, 0}));
 }
 

@@ -16,7 +16,7 @@ namespace {
 using test::at;
 using test::kMar15_2024;
 using test::Rec;
-using test::Shown;
+using test::shownTexts;
 using test::utc;
 
 const int32_t k0630 = at(kMar15_2024, 6, 30, 15);
@@ -163,13 +163,13 @@ TEST(ReportModelRows, EqualRawTimesGetMillisecondOffsetsInFileOrder)
     ASSERT_EQ(model.countDisplayed(), 4u);
     std::vector<uint32_t> offsets;
     for (uint32_t r : model.displayOrder())
-        offsets.push_back(model.Row(r).DupOffsetMs);
+        offsets.push_back(model.row(r).DupOffsetMs);
     EXPECT_EQ(offsets, (std::vector<uint32_t>{0, 1, 2, 0}));
-    EXPECT_EQ(Shown(model, rfCartNo), (std::vector<std::string>{"A", "B", "C", "D"}));
-    EXPECT_EQ(Shown(model, rfRealTime), (std::vector<std::string>{"09:00:00", "09:00:00", "09:00:00", "09:00:01"}));
+    EXPECT_EQ(shownTexts(model, rfCartNo), (std::vector<std::string>{"A", "B", "C", "D"}));
+    EXPECT_EQ(shownTexts(model, rfRealTime), (std::vector<std::string>{"09:00:00", "09:00:00", "09:00:00", "09:00:01"}));
 
     model.setSort(rfRealTime, true);
-    EXPECT_EQ(Shown(model, rfCartNo), (std::vector<std::string>{"D", "C", "B", "A"}));
+    EXPECT_EQ(shownTexts(model, rfCartNo), (std::vector<std::string>{"D", "C", "B", "A"}));
 }
 
 TEST(ReportModelRows, RowWithoutLogTimeIsLeftOutOfTheLoggedViews)
@@ -178,10 +178,10 @@ TEST(ReportModelRows, RowWithoutLogTimeIsLeftOutOfTheLoggedViews)
     model.fillReportView({Rec(ttAutoOn, at(kMar15_2024, 1, 0)).cart("UNLOGGED"),
                            Rec(ttAutoOn, at(kMar15_2024, 2, 0)).cart("LOGGED").logTime(at(kMar15_2024, 2, 0))},
                           utc());
-    EXPECT_EQ(Shown(model, rfLogTime), (std::vector<std::string>{"", "02:00:00"}));
+    EXPECT_EQ(shownTexts(model, rfLogTime), (std::vector<std::string>{"", "02:00:00"}));
     for (std::string_view view : {kViewLoggedOnly, kViewLoggedByHour}) {
         ASSERT_TRUE(model.setActiveView(view));
-        EXPECT_EQ(Shown(model, rfCartNo), std::vector<std::string>{"LOGGED"}) << view;
+        EXPECT_EQ(shownTexts(model, rfCartNo), std::vector<std::string>{"LOGGED"}) << view;
     }
     ASSERT_TRUE(model.setActiveView(kViewHourGroup));
     EXPECT_EQ(model.countDisplayed(), 2u);
@@ -191,7 +191,7 @@ TEST(ReportModelRows, UnsetTimesReadEmptyEvenWithADuplicateOffset)
 {
     ReportModel model;
     model.fillReportView({Rec(ttAutoOn, 0).logTime(0), Rec(ttAutoOn, 0)}, utc());
-    EXPECT_EQ(Shown(model, rfRealTime), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(shownTexts(model, rfRealTime), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(model.displayText(0, rfLogTime), "");
 }
 
@@ -201,7 +201,7 @@ TEST(ReportModelRows, RebuildFollowsFilterChangesOfTheLoadedRecords)
     model.fillReportView({Rec(ttAutoOn, k0630), Rec(ttAutoOff, k0630 + 5), Rec(24, k0630 + 9)}, utc());
     EXPECT_EQ(model.countDisplayed(), 2u);
     model.setFilterSets(types({ttAutoOff}), allStatusTypes(), allChannels());
-    EXPECT_EQ(Shown(model, rfAction), std::vector<std::string>{"Auto Off"});
+    EXPECT_EQ(shownTexts(model, rfAction), std::vector<std::string>{"Auto Off"});
     EXPECT_TRUE(model.changedSinceTemplate());
     model.setShowUnknown(true);
     EXPECT_EQ(model.countDisplayed(), 2u);

@@ -65,7 +65,7 @@ inline DstState easternOn(int y, int m, int d)
 }
 
 // The texts of one field over the shown rows, in display order.
-inline std::vector<std::string> Shown(const ReportModel& model, ReportField field)
+inline std::vector<std::string> shownTexts(const ReportModel& model, ReportField field)
 {
     std::vector<std::string> texts;
     for (std::size_t p = 0; p < model.countDisplayed(); ++p)

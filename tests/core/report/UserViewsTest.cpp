@@ -17,14 +17,14 @@ namespace {
 using test::at;
 using test::kMar15_2024;
 using test::Rec;
-using test::Shown;
+using test::shownTexts;
 using test::utc;
 using Texts = std::vector<std::string>;
 
 constexpr uint16_t kCanceled = 3;
 
 // Six rows: carts, channels, statuses and log times to filter and compute on.
-ReportModel Fixture()
+ReportModel modelWithViews()
 {
     const int32_t d = kMar15_2024;
     ReportModel model;
@@ -50,7 +50,7 @@ ReportViewDef viewWith(const ReportModel& model, const std::string& filter)
 
 TEST(UserViewExpressions, BadExpressionsAreRefusedWithAMessage)
 {
-    const ReportModel model = Fixture();
+    const ReportModel model = modelWithViews();
     struct Case {
         const char* Expression;
         const char* MessageStart;
@@ -83,7 +83,7 @@ TEST(UserViewExpressions, BadExpressionsAreRefusedWithAMessage)
 
 TEST(UserViewExpressions, AViewWithABadExpressionIsNeverAdded)
 {
-    ReportModel model = Fixture();
+    ReportModel model = modelWithViews();
     std::string message;
     ReportViewDef view = viewWith(model, "Status = ");
     EXPECT_FALSE(model.addView(view, message));
@@ -116,19 +116,19 @@ TEST(UserViewExpressions, FiltersSelectTheRowsTheyDescribe)
         {"0", {}},
     };
     for (const Case& c : cases) {
-        ReportModel model = Fixture();
+        ReportModel model = modelWithViews();
         std::string message;
         ReportViewDef view = viewWith(model, c.Expression);
         ASSERT_TRUE(model.addView(view, message)) << c.Expression << ": " << message;
         ASSERT_TRUE(model.setActiveView(view.Name));
-        EXPECT_EQ(Shown(model, rfCartNo), c.Carts) << c.Expression;
+        EXPECT_EQ(shownTexts(model, rfCartNo), c.Carts) << c.Expression;
         EXPECT_TRUE(model.expressionError().empty());
     }
 }
 
 TEST(UserViewExpressions, AnExpressionFailingWhileRunningShowsNoRowsAndSaysWhy)
 {
-    ReportModel model = Fixture();
+    ReportModel model = modelWithViews();
     std::string message;
     ReportViewDef view = viewWith(model, "length(zeroblob(2000000)) > 0");
     ASSERT_TRUE(model.addView(view, message)) << message;
@@ -142,7 +142,7 @@ TEST(UserViewExpressions, AnExpressionFailingWhileRunningShowsNoRowsAndSaysWhy)
 
 TEST(UserViewExpressions, AFilterExpressionTakesThePlaceOfTheCartFilter)
 {
-    ReportModel model = Fixture();
+    ReportModel model = modelWithViews();
     GeneralDataSet categories;
     model.setCategories(&categories);
     std::string message;
@@ -153,12 +153,12 @@ TEST(UserViewExpressions, AFilterExpressionTakesThePlaceOfTheCartFilter)
     EXPECT_TRUE(model.cartFilterEnabled());
     ASSERT_TRUE(model.setActiveView(view.Name));
     EXPECT_FALSE(model.cartFilterEnabled());
-    EXPECT_EQ(Shown(model, rfCartNo), (Texts{"2001", "3001"}));
+    EXPECT_EQ(shownTexts(model, rfCartNo), (Texts{"2001", "3001"}));
 }
 
 TEST(UserViewExpressions, ACalculatedFieldSortsGroupsAndShows)
 {
-    ReportModel model = Fixture();
+    ReportModel model = modelWithViews();
     std::string message;
     ASSERT_TRUE(model.setCalcFields({{"Late", "Late (s)", "round((RealTime - LogTime) * 86400)"},
                                      {"Lateness", "", "CASE WHEN LogTime IS NULL THEN 'unlogged' WHEN "
@@ -181,8 +181,8 @@ TEST(UserViewExpressions, ACalculatedFieldSortsGroupsAndShows)
     ASSERT_TRUE(model.setActiveView(view.Name));
 
     // Groups in text order, the sort on Late (descending) inside each.
-    EXPECT_EQ(Shown(model, rfCartNo), (Texts{"3001", "1002", "2001", "1001", "1003", ""}));
-    EXPECT_EQ(Shown(model, late), (Texts{"60", "30", "10", "0", "", ""}));
+    EXPECT_EQ(shownTexts(model, rfCartNo), (Texts{"3001", "1002", "2001", "1001", "1003", ""}));
+    EXPECT_EQ(shownTexts(model, late), (Texts{"60", "30", "10", "0", "", ""}));
     const std::vector<ReportGroup>& groups = model.groups();
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0].Text, "late");
@@ -204,7 +204,7 @@ TEST(UserViewExpressions, ACalculatedFieldSortsGroupsAndShows)
 
 TEST(UserViewExpressions, CalculatedFieldsAreCheckedAndViewsFollowTheirChanges)
 {
-    ReportModel model = Fixture();
+    ReportModel model = modelWithViews();
     std::string message;
     EXPECT_FALSE(model.setCalcFields({{"Status", "", "1"}}, message));
     EXPECT_FALSE(model.setCalcFields({{"2fast", "", "1"}}, message));

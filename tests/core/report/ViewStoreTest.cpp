@@ -22,7 +22,7 @@ namespace {
 using test::at;
 using test::kMar15_2024;
 using test::Rec;
-using test::Shown;
+using test::shownTexts;
 using test::utc;
 using Texts = std::vector<std::string>;
 
@@ -119,7 +119,7 @@ TEST_F(ViewStoreTest, ViewsAndCalculatedFieldsComeBackFromTheFile)
     // The view works after the trip: filtered, grouped and sorted on Late.
     again.fillReportView(records(), utc());
     ASSERT_TRUE(again.setActiveView(again.viewNameOfTitle("Late <first> & \"quoted\"")));
-    EXPECT_EQ(Shown(again, rfCartNo), (Texts{"1002", "2001"}));
+    EXPECT_EQ(shownTexts(again, rfCartNo), (Texts{"1002", "2001"}));
     EXPECT_EQ(again.groups().size(), 2u);
     const std::vector<std::string> log = stopAndReadLog();
     EXPECT_TRUE(std::none_of(log.begin(), log.end(),

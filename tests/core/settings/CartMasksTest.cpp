@@ -83,14 +83,14 @@ TEST(cartMasks, SaveLoadAndDefaults)
     GeneralDataSet list;
     loadCategoryInfo(list, ini, kCartMasksSection, false);
     ASSERT_EQ(list.count(), 3);
-    EXPECT_EQ(list.Row(0).text(ccName), "Spots");
-    EXPECT_EQ(list.Row(0).integer(ccColor), 0x0000FF);
-    EXPECT_EQ(list.Row(0).integer(ccBkColor), 0xFFFFFF);
-    EXPECT_EQ(list.Row(1).text(ccName), "Music");
-    EXPECT_EQ(list.Row(1).text(ccMasks), "????");
-    EXPECT_EQ(list.Row(1).integer(ccColor), 0x800000);           // unreadable colour: the default
-    EXPECT_EQ(list.Row(2).text(ccName), "Unknown");
-    EXPECT_EQ(static_cast<uint32_t>(list.Row(2).integer(ccBkColor)), 0xFF00000Fu); // clBtnFace
+    EXPECT_EQ(list.row(0).text(ccName), "Spots");
+    EXPECT_EQ(list.row(0).integer(ccColor), 0x0000FF);
+    EXPECT_EQ(list.row(0).integer(ccBkColor), 0xFFFFFF);
+    EXPECT_EQ(list.row(1).text(ccName), "Music");
+    EXPECT_EQ(list.row(1).text(ccMasks), "????");
+    EXPECT_EQ(list.row(1).integer(ccColor), 0x800000);           // unreadable colour: the default
+    EXPECT_EQ(list.row(2).text(ccName), "Unknown");
+    EXPECT_EQ(static_cast<uint32_t>(list.row(2).integer(ccBkColor)), 0xFF00000Fu); // clBtnFace
     EXPECT_EQ(getCategoryMasks(list, "Spots"), "1###,2###");
     EXPECT_EQ(getCategoryMasks(list, "spots"), "");
 
@@ -127,12 +127,12 @@ TEST(cartMasks, ConvertsTheOldLayout)
     convertCartMasks(list, ini);
 
     ASSERT_EQ(list.count(), 3);
-    EXPECT_EQ(list.Row(0).text(ccName), "Music");
-    EXPECT_EQ(list.Row(0).text(ccMasks), "5###");
-    EXPECT_EQ(list.Row(1).text(ccName), "Spots");
-    EXPECT_EQ(list.Row(1).text(ccMasks), "1###,2###");
-    EXPECT_EQ(list.Row(1).integer(ccColor), 0x800000);
-    EXPECT_EQ(list.Row(2).text(ccName), "Zebra");
+    EXPECT_EQ(list.row(0).text(ccName), "Music");
+    EXPECT_EQ(list.row(0).text(ccMasks), "5###");
+    EXPECT_EQ(list.row(1).text(ccName), "Spots");
+    EXPECT_EQ(list.row(1).text(ccMasks), "1###,2###");
+    EXPECT_EQ(list.row(1).integer(ccColor), 0x800000);
+    EXPECT_EQ(list.row(2).text(ccName), "Zebra");
 
     IniFile file(ini);
     for (const char* gone : {"Masks", "SpotsMask", "MusicMask", "MaskTS", "Harlowden"})

@@ -84,10 +84,10 @@ TEST(GeneralDataSetTest, AddInsertDeleteAndBounds)
     EXPECT_EQ(row.text(0), "e");
     EXPECT_FALSE(set.readRow(4, row));
     EXPECT_EQ(row.text(0), "e");
-    EXPECT_EQ(set.Row(99).text(0), "");
+    EXPECT_EQ(set.row(99).text(0), "");
     EXPECT_TRUE(set.setRow(0, GeneralDataRecord{"A"}));
     EXPECT_FALSE(set.setRow(4, GeneralDataRecord{"A"}));
-    EXPECT_EQ(set.Row(0).text(0), "A");
+    EXPECT_EQ(set.row(0).text(0), "A");
 
     set.clear();
     EXPECT_EQ(set.count(), 0);

@@ -101,14 +101,14 @@ TEST(StationsTest, LoadReadsSortsAndDefaults)
     EXPECT_TRUE(stations.sorted());
     EXPECT_EQ(names(stations), (std::vector<std::string>{"kabc", kUnknownStationName, "WXYZ-FM"}));
 
-    const GeneralDataRecord& unnamed = stations.Row(1);
+    const GeneralDataRecord& unnamed = stations.row(1);
     EXPECT_EQ(unnamed.text(scGUID), "{22222222-2222-4222-8222-222222222222}");
     EXPECT_EQ(unnamed.text(scID), "");
     EXPECT_EQ(unnamed.text(scTimeZoneName), "");
     EXPECT_FALSE(unnamed.boolean(scUseInv));
     EXPECT_FALSE(unnamed.boolean(scObserveDST));  // "on" is not true
 
-    const GeneralDataRecord& wxyz = stations.Row(2);
+    const GeneralDataRecord& wxyz = stations.row(2);
     EXPECT_EQ(wxyz.text(scNo), "7");
     EXPECT_EQ(wxyz.text(scLogPath), "/audit/wxyz");
     EXPECT_EQ(wxyz.text(scInvFile), "/inv/wxyz.inv");
@@ -116,7 +116,7 @@ TEST(StationsTest, LoadReadsSortsAndDefaults)
     EXPECT_EQ(wxyz.text(scTimeZoneText), "(UTC-05:00) Eastern Time");
     EXPECT_TRUE(wxyz.boolean(scUseInv));
     EXPECT_TRUE(wxyz.boolean(scObserveDST));
-    EXPECT_TRUE(stations.Row(0).boolean(scObserveDST));
+    EXPECT_TRUE(stations.row(0).boolean(scObserveDST));
 }
 
 TEST(StationsTest, LoadDefaultsWhereKeysAreMissing)
@@ -126,9 +126,9 @@ TEST(StationsTest, LoadDefaultsWhereKeysAreMissing)
     GeneralDataSet stations;
     loadStationsInfo(stations, file, kStationsSection, false);
     ASSERT_EQ(stations.count(), 1);
-    EXPECT_EQ(stations.Row(0), newStationRecord());
-    EXPECT_EQ(stations.Row(0).text(scGUID), kNullGUID);
-    EXPECT_EQ(stations.Row(0).text(scName), kUnknownStationName);
+    EXPECT_EQ(stations.row(0), newStationRecord());
+    EXPECT_EQ(stations.row(0).text(scGUID), kNullGUID);
+    EXPECT_EQ(stations.row(0).text(scName), kUnknownStationName);
 }
 
 TEST(StationsTest, LoadAppendsOrReplaces)
@@ -228,7 +228,7 @@ TEST(StationsTest, FindByGUID)
     stations.add(station("B", "2"));
     GeneralDataRecord nullStation = newStationRecord();  // loaded without a GUID key
     stations.add(nullStation);
-    const std::string guid = stations.Row(1).text(scGUID);
+    const std::string guid = stations.row(1).text(scGUID);
     std::string lower = guid;
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -300,11 +300,11 @@ TEST(StationsTest, ConvertV1StationsAndDefaultStation)
     }
     EXPECT_EQ(guids.size(), 3u);
 
-    const GeneralDataRecord& kabc = stations.Row(0);
+    const GeneralDataRecord& kabc = stations.row(0);
     EXPECT_EQ(kabc.text(scID), "XXXX-XX");  // the old default call letters
     EXPECT_EQ(kabc.text(scNo), "");
     EXPECT_FALSE(kabc.boolean(scObserveDST));
-    const GeneralDataRecord& wxzz = stations.Row(2);
+    const GeneralDataRecord& wxzz = stations.row(2);
     EXPECT_EQ(wxzz.text(scNo), "7");
     EXPECT_EQ(wxzz.text(scLogPath), "/audit/wxzz");
     EXPECT_TRUE(wxzz.boolean(scUseInv));
@@ -312,11 +312,11 @@ TEST(StationsTest, ConvertV1StationsAndDefaultStation)
     EXPECT_EQ(wxzz.text(scTimeZoneName), "Eastern Standard Time");
     EXPECT_EQ(wxzz.text(scTimeZoneText), "(UTC-05:00) Eastern Time");
     EXPECT_TRUE(wxzz.boolean(scObserveDST));
-    EXPECT_TRUE(stations.Row(1).boolean(scObserveDST));
+    EXPECT_TRUE(stations.row(1).boolean(scObserveDST));
 
     IniFile ini(file);
     // The first station in name order whose name begins with "wx", any case.
-    EXPECT_EQ(ini.readString("General", "DefaultStationGUID", ""), stations.Row(1).text(scGUID));
+    EXPECT_EQ(ini.readString("General", "DefaultStationGUID", ""), stations.row(1).text(scGUID));
     EXPECT_FALSE(ini.valueExists("General", "StnCount"));
     EXPECT_FALSE(ini.sectionExists("1"));
     EXPECT_FALSE(ini.sectionExists("2"));
@@ -417,6 +417,6 @@ TEST(StationsTest, ConvertWithNothingToProcessStillSavesTheList)
     EXPECT_EQ(message, "There's nothing to process.");
     EXPECT_EQ(names(stations), (std::vector<std::string>{"KABC", "WXYZ"}));
     IniFile ini(file);
-    EXPECT_EQ(ini.readString("General", "DefaultStationGUID", ""), stations.Row(0).text(scGUID));
+    EXPECT_EQ(ini.readString("General", "DefaultStationGUID", ""), stations.row(0).text(scGUID));
     EXPECT_EQ(ini.readInteger(kStationsSection, "Count", 0), 2);
 }
