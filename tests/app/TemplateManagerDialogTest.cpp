@@ -126,7 +126,13 @@ private slots:
         QCOMPARE(list(dlg)->topLevelItemCount(), 2);
         QCOMPARE(dlg.selectedIndex(), 0);
         QCOMPARE(field(dlg, "edtChannels"), QStringLiteral(" 1,2"));
+        // Without the window's views the stored name is all there is to show.
         QCOMPARE(field(dlg, "edtDataView"), QStringLiteral(" rvHourGroup"));
+        // With them, the view's title, as the user knows it.
+        TemplateManagerDialog withViews(m_db.get(), m_txnSelect.get());
+        withViews.setViews(m_settings.ViewNames, m_settings.ViewTitles);
+        withViews.show();
+        QCOMPARE(field(withViews, "edtDataView"), QStringLiteral(" Group By Hour"));
         QCOMPARE(field(dlg, "edtCartMask"), QStringLiteral(" Music"));
         auto* txn = dlg.findChild<QListWidget*>(QStringLiteral("lbxTxnTypes"));
         QCOMPARE(txn->count(), 2);
@@ -139,7 +145,7 @@ private slots:
         writeTemplates({"Alpha"});
         m_txnSelect->fillMaintFields(QString(), m_settings.ViewTitles, m_settings.CartFilterNames, 0, 0);
         TemplateManagerDialog dlg(m_db.get(), m_txnSelect.get());
-        dlg.setViewNames(m_settings.ViewNames);
+        dlg.setViews(m_settings.ViewNames, m_settings.ViewTitles);
         dlg.show();
         const int hourGroup = m_settings.ViewTitles.indexOf(QStringLiteral("Group By Hour"));
         answerInput(QStringLiteral("Morning"));
@@ -160,7 +166,7 @@ private slots:
         QCOMPARE(added.CartMask.text(), std::string("Spots"));
         QCOMPARE(added.StatusTypes, StatusSet{});
         QCOMPARE(dlg.selectedIndex(), 1);
-        QCOMPARE(field(dlg, "edtDataView"), QStringLiteral(" rvHourGroup"));
+        QCOMPARE(field(dlg, "edtDataView"), QStringLiteral(" Group By Hour"));
         dlg.hide();
     }
 
@@ -198,7 +204,7 @@ private slots:
         writeTemplates({"Alpha", "Beta"});
         m_txnSelect->fillMaintFields(QString(), m_settings.ViewTitles, m_settings.CartFilterNames, 0, 0);
         TemplateManagerDialog dlg(m_db.get(), m_txnSelect.get());
-        dlg.setViewNames(m_settings.ViewNames);
+        dlg.setViews(m_settings.ViewNames, m_settings.ViewTitles);
         dlg.show();
         const int hourGroup = m_settings.ViewTitles.indexOf(QStringLiteral("Group By Hour"));
         onModal<TransactionFilterDialog>([hourGroup](TransactionFilterDialog* filter) {

@@ -332,7 +332,10 @@ void TemplateManagerDialog::showTemplateData()
     statusTypesToList(record.StatusTypes, lines);
     fillList(m_statusTypes, lines);
     m_channels->setText(QLatin1Char(' ') + QString::fromStdString(channelsToStr(record.Channels)));
-    m_dataView->setText(QLatin1Char(' ') + QString::fromStdString(record.DataView.text()));
+    const QString view = QString::fromStdString(record.DataView.text());
+    const int viewIndex = m_viewNames.indexOf(view);
+    m_dataView->setText(QLatin1Char(' ') +
+                        (viewIndex >= 0 && viewIndex < m_viewTitles.size() ? m_viewTitles[viewIndex] : view));
     m_cartMask->setText(QLatin1Char(' ') + QString::fromStdString(record.CartMask.text()));
 }
 
@@ -540,7 +543,7 @@ bool doTemplateMaint(QWidget* parent, TemplateDatabase& db, TransactionFilterDia
         txnSelect->fillMaintFields(settings.TemplateText, settings.ViewTitles, settings.CartFilterNames,
                                    settings.ViewIndex, settings.CartFilterIndex);
     TemplateManagerDialog dialog(&db, txnSelect, parent);
-    dialog.setViewNames(settings.ViewNames);
+    dialog.setViews(settings.ViewNames, settings.ViewTitles);
     if (txnSelect)
         txnSelect->setUp(settings.TransactionTypes, settings.StatusTypes, latinText(kEditCaption), true, settings.Channels);
     // Without a template file there is nothing to read back: a cancelled

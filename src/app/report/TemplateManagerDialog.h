@@ -48,9 +48,14 @@ public:
     // (null: those two refuse). Neither is owned.
     TemplateManagerDialog(TemplateDatabase* db, TransactionFilterDialog* txnSelect, QWidget* parent = nullptr);
 
-    // The view names of the report window, in the order of the data view
-    // titles the filter dialog lists.
-    void setViewNames(const QStringList& names) { m_viewNames = names; }
+    // The views of the report window: their names and their titles, in the
+    // order of the data view titles the filter dialog lists. A template's view
+    // is shown by its title; a view the window does not have, by its name.
+    void setViews(const QStringList& names, const QStringList& titles)
+    {
+        m_viewNames = names;
+        m_viewTitles = titles;
+    }
     // Set when a command changed the database since creation or the last re-load.
     bool modified() const { return m_modified; }
     // Position of the selected template; -1 when none.
@@ -83,6 +88,7 @@ private:
     TemplateDatabase* m_db;
     TransactionFilterDialog* m_txnSelect;
     QStringList m_viewNames;
+    QStringList m_viewTitles;
     bool m_modified = false;
 
     QTreeWidget* m_templates = nullptr;
