@@ -182,6 +182,22 @@ private slots:
         button(*dialog, "btnLocalTimeZone")->click();
         QCOMPARE(zones->currentIndex(), dialog->localTimeZone());
         QCOMPARE(edit(*dialog, "edtTimeZoneName")->text(), QString("Eastern Standard Time"));
+        // A zone with daylight saving presets "Station Observes DST"; one without clears it.
+        auto* observes = dialog->findChild<QCheckBox*>("chkObserveDST");
+        QVERIFY(observes->isChecked());
+        int phoenix = -1;
+        for (int i = 0; i < zones->count() && phoenix < 0; ++i)
+            if (zones->itemText(i).contains("(Phoenix)"))
+                phoenix = i;
+        QVERIFY(phoenix >= 0);
+        zones->setCurrentIndex(phoenix);
+        QVERIFY(!observes->isChecked());
+        zones->setCurrentIndex(dialog->localTimeZone());
+        QVERIFY(observes->isChecked());
+        // The navigator's glyph buttons say what they do to a screen reader.
+        QCOMPARE(dialog->findChild<QToolButton*>("nbPost")->accessibleName(), QString("Save the changes to the record"));
+        QCOMPARE(dialog->findChild<QToolButton*>("nbCancel")->accessibleName(),
+                 QString("Discard the changes to the record"));
         QVERIFY(page->post());
         QCOMPARE(QString::fromStdString(m_stations.row(1).text(scTimeZoneName)), QString("Eastern Standard Time"));
         QCOMPARE(QString::fromStdString(m_stations.row(1).text(scTimeZoneText)), zones->currentText());

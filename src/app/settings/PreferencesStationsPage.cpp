@@ -381,6 +381,9 @@ void PreferencesStationsPage::zoneChosen(int zoneIndex)
     m_loading = false;
     m_pending.setValue(scTimeZoneName, zone.KeyName);
     editorChanged(scTimeZoneText, str(zone.DisplayName));
+    // A zone with daylight saving presets the station to observe it; the
+    // user can still turn it off.
+    m_observeDST->setChecked(zone.Info.DaylightBias != 0 || zone.Info.DaylightDate.Month != 0);
 }
 
 void PreferencesStationsPage::selectLocalTimeZone()

@@ -20,9 +20,9 @@ constexpr std::array<NavButtonText, kNavButtonCount> kButtons{{
     {"nbLast", "\u25B6|", "Last record"},
     {"nbInsert", "+", "Insert record"},
     {"nbDelete", "\u2212", "Delete record"},
-    {"nbEdit", "\u25B2", "Edit record"},
-    {"nbPost", "\u2714", "Post edit"},
-    {"nbCancel", "\u2716", "Cancel edit"},
+    {"nbEdit", "\u25B2", "Edit the record"},
+    {"nbPost", "\u2714", "Save the changes to the record"},
+    {"nbCancel", "\u2716", "Discard the changes to the record"},
     {"nbRefresh", "\u21BB", "Refresh data"},
 }};
 
@@ -38,7 +38,9 @@ RecordNavigator::RecordNavigator(QWidget* parent) : QWidget(parent)
         auto* button = new QToolButton(this);
         button->setObjectName(QString::fromLatin1(kButtons[i].name));
         button->setText(QString::fromUtf8(kButtons[i].glyph));
+        // The glyph is the face; the hint is what a screen reader says.
         button->setToolTip(QString::fromLatin1(kButtons[i].hint));
+        button->setAccessibleName(QString::fromLatin1(kButtons[i].hint));
         button->setAutoRaise(false);
         button->setMinimumSize(26, 24);
         button->setFocusPolicy(Qt::NoFocus);
