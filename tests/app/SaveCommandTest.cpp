@@ -184,6 +184,22 @@ private slots:
                                        "CSV Format (*.CSV)|*.CSV|All Files (*.*)|*.*"));
     }
 
+    // "Include Header in File" is offered only where it decides something;
+    // the choice itself is kept across formats.
+    void formatDialogHeaderChoiceFollowsTheFormat()
+    {
+        ReportFormatDialog dialog;
+        dialog.setIncludeHeader(true);
+        auto* header = dialog.findChild<QCheckBox*>("chkIncludeHeader");
+        const bool offered[] = {true, true, true, false, false}; // padded, tabbed, CSV, CBSI, Selector
+        for (int i = 0; i < 5; ++i) {
+            dialog.setFormatIndex(i);
+            QCOMPARE(header->isEnabled(), offered[i]);
+        }
+        dialog.setFormatIndex(2);
+        QVERIFY(header->isEnabled() && dialog.includeHeader());
+    }
+
     void formatDialogControlsAndDailyRule()
     {
         ReportFormatDialog dialog;

@@ -12,6 +12,7 @@
 
 #include "app/shell/HelpViewer.h"
 #include "core/report/ReportFileNaming.h"
+#include "core/report/ReportWriters.h"
 
 namespace tvx::app {
 
@@ -56,6 +57,10 @@ ReportFormatDialog::ReportFormatDialog(QWidget* parent) : QDialog(parent)
     m_suppressDate->setObjectName(QStringLiteral("chkSuppressDate"));
     setHelpTopic(m_suppressDate, kTopicSuppressDate);
     connect(m_dailyFiles, &QCheckBox::toggled, this, [this] { applyDailyRule(); });
+    connect(m_formats, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            applyHeaderRule();
+    });
 
     auto* ok = new QPushButton(QString::fromLatin1(kOKText), this);
     ok->setObjectName(QStringLiteral("btnOK"));
@@ -89,6 +94,7 @@ ReportFormatDialog::ReportFormatDialog(QWidget* parent) : QDialog(parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     setMultiDay(false);
+    applyHeaderRule();
 }
 
 void ReportFormatDialog::setMultiDay(bool multiDay)
@@ -139,6 +145,12 @@ void ReportFormatDialog::setDailyFiles(bool on)
 
 bool ReportFormatDialog::suppressDate() const { return m_suppressDate->isChecked(); }
 void ReportFormatDialog::setSuppressDate(bool on) { m_suppressDate->setChecked(on); }
+
+void ReportFormatDialog::applyHeaderRule()
+{
+    // The choice is kept for the next format that has one.
+    m_includeHeader->setEnabled(formatHasHeaderChoice(reportFormat(formatIndex()).Code));
+}
 
 void ReportFormatDialog::applyDailyRule()
 {

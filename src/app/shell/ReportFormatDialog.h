@@ -63,6 +63,8 @@ protected:
 
 private:
     void applyDailyRule();
+    // "Include Header in File" is enabled only for formats it decides anything for.
+    void applyHeaderRule();
 
     bool m_multiDay = false;
     QGroupBox* m_formatGroup = nullptr;

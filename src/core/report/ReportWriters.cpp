@@ -215,6 +215,11 @@ std::vector<std::string> cbsiHeaderBlock(const std::string& callLetters, DateTim
     return {rule, columns, rule, callLetters + " " + formatDateTime("mm/dd/yy", reportDate)};
 }
 
+bool formatHasHeaderChoice(int code)
+{
+    return code == rfcClipboard || code == rfcPadded || code == rfcCSV || code == rfcTabbed;
+}
+
 std::vector<std::string> reportFileHeaderLines(int code, bool includeHeader, const std::string& callLetters,
                                                DateTime reportDate, int realTimeWidth)
 {

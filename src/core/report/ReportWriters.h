@@ -47,6 +47,10 @@ std::string reportHeaderLine(int code, int realTimeWidth = kPaddedWidths[rfRealT
 // The four lines that open every CBSI file: the rule, the column line, the
 // rule and the call letters with the report date "mm/dd/yy".
 std::vector<std::string> cbsiHeaderBlock(const std::string& callLetters, DateTime reportDate);
+// Whether "Include Header in File" decides anything for the format: true for
+// the padded, CSV and tabbed formats; CBSI files always open with their block
+// and Selector files never have a header.
+bool formatHasHeaderChoice(int code);
 // The lines a file of the format starts with: CBSI always its block, Selector
 // never anything, the others their header line when includeHeader is set.
 std::vector<std::string> reportFileHeaderLines(int code, bool includeHeader, const std::string& callLetters,
