@@ -5,7 +5,7 @@
 // start-up and reuses it; check marks and fields keep their state between
 // uses, so every caller sets it up first:
 //
-//   dlg.setUp(filter.TxnTypes, filter.StatusTypes, "Select Transaction Filters", false, filter.Channels);
+//   dlg.setUp(filter.TransactionTypes, filter.StatusTypes, "Select Transaction Filters", false, filter.Channels);
 //   dlg.fillMaintFields(templateText, viewTitles, cartFilterNames, viewIndex, cartIndex);
 //   if (dlg.execute()) { txn = dlg.transactionTypes(); status = dlg.statusTypes(); channels = dlg.channels(); }
 //
