@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -442,6 +444,11 @@ private slots:
             call.Code = code;
             call.IncludeHeader = true;
             window->writeReportFile(call);
+            // The status bar says what was written.
+            QCOMPARE(bar().panelText(MainStatusBar::pnlMessage),
+                     QStringLiteral("Saved %1 rows to %2")
+                         .arg(ReportViewRowSource(window->model()).rowCount())
+                         .arg(QDir::toNativeSeparators(QFileInfo(mine).absoluteFilePath())));
             std::string message;
             QVERIFY(saveReport(ReportViewRowSource(window->model()), core.toStdString(), code, true, "KTVX-FM", m_day,
                                 "core", message));

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -638,6 +639,9 @@ private slots:
         const QStringList mine = QDir(path(QStringLiteral("mine"))).entryList(QDir::Files, QDir::Name);
         QCOMPARE(mine, QDir(path(QStringLiteral("cli"))).entryList(QDir::Files, QDir::Name));
         QCOMPARE(mine.size(), 10);  // days without rows give no file
+        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage),
+                 QStringLiteral("Saved 10 daily files to ") +
+                     QDir::toNativeSeparators(QFileInfo(path(QStringLiteral("mine"))).absoluteFilePath()));
         for (const QString& name : mine) {
             const QByteArray bytes = readAll(path(QStringLiteral("mine/") + name));
             QCOMPARE(bytes, readAll(path(QStringLiteral("cli/") + name)));

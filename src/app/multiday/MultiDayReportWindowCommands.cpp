@@ -132,7 +132,8 @@ bool MultiDayReportWindow::printSelected()
 
 void MultiDayReportWindow::writeReportFile(const ReportSaveCall& call)
 {
-    saveAudit(call.FileName, call.Code, call.Day, call.SuppressDate, call.Daily, call.IncludeHeader);
+    if (saveAudit(call.FileName, call.Code, call.Day, call.SuppressDate, call.Daily, call.IncludeHeader))
+        showSaved(call);
 }
 
 bool MultiDayReportWindow::saveAudit(const QString& fileName, int code, DateTime day, bool suppressDate, bool daily,

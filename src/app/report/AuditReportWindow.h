@@ -45,7 +45,11 @@ public:
 
     // SaveableReport
     ReportFileInfo reportFileInfo() const override { return getReportFileInfo(); }
-    void writeReportFile(const ReportSaveCall& call) override { saveReport(call.FileName, call.Code, call.IncludeHeader); }
+    void writeReportFile(const ReportSaveCall& call) override
+    {
+        if (saveReport(call.FileName, call.Code, call.IncludeHeader))
+            showSaved(call);
+    }
 
     // The report's commands.
     void openAuditFile();

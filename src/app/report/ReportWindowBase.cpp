@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -450,6 +452,29 @@ void ReportWindowBase::updateFileMenu()
 {
     m_actSave->setEnabled(reportShowsRows());
     m_actPrint->setEnabled(reportShowsRows());
+}
+
+void ReportWindowBase::showSaved(const ReportSaveCall& call)
+{
+    const QFileInfo file(call.FileName);
+    if (call.DailyCount > 0) {
+        if (call.DailyIndex == 1)
+            m_dailyFilesSaved = 0;
+        if (file.exists())
+            ++m_dailyFilesSaved;
+        if (call.DailyIndex < call.DailyCount)
+            return;
+        updateStatus(QStringLiteral("Saved %1 daily %2 to %3")
+                         .arg(m_dailyFilesSaved)
+                         .arg(m_dailyFilesSaved == 1 ? QStringLiteral("file") : QStringLiteral("files"),
+                              QDir::toNativeSeparators(file.absolutePath())));
+        return;
+    }
+    const std::size_t rows = ReportViewRowSource(m_model).rowCount();
+    updateStatus(QStringLiteral("Saved %1 %2 to %3")
+                     .arg(rows)
+                     .arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"),
+                          QDir::toNativeSeparators(file.absoluteFilePath())));
 }
 
 void ReportWindowBase::addRuleCommand(QMenu* menu, QAction* action, std::function<bool()> allowed,

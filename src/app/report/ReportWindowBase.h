@@ -128,6 +128,10 @@ protected:
     // enabled so that its shortcut always reaches it, and the rule is checked
     // when the command fires: the key does what the item would do right then.
     void addRuleCommand(QMenu* menu, QAction* action, std::function<bool()> allowed, std::function<void()> run);
+    // Tells in the status bar what a save wrote: "Saved 471 rows to FILE", or
+    // after the last of a run of daily files "Saved 10 daily files to FOLDER"
+    // (days without rows write no file).
+    void showSaved(const ReportSaveCall& call);
 
     // ---- caption, status, configuration ----
     // The caption prefix, then the report's own caption.
@@ -209,6 +213,7 @@ protected:
     QString m_stationGUID;
     QString m_stationName;
     bool m_shownOnce = false;
+    int m_dailyFilesSaved = 0;
     bool m_hideXsRecID = false;
     bool m_showUnknown = false;
     ReportPrintOptions m_printOptions;

@@ -88,6 +88,8 @@ bool actionSaveLogOrAudit(QWidget* parent, ReportKind kind, const ReportFileInfo
         const long long last = static_cast<long long>(dateOf(info.SecondDate));
         for (long long day = first; day <= last; ++day) {
             ReportSaveCall call;
+            call.DailyIndex = static_cast<int>(day - first + 1);
+            call.DailyCount = static_cast<int>(last - first + 1);
             call.FileName = Q(dailyReportFileName(folder.toStdString(), static_cast<DateTime>(day), info.FileCode,
                                                    format.DefaultExt));
             call.Code = format.Code;

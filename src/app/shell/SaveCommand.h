@@ -45,6 +45,9 @@ struct ReportSaveCall {
     bool Daily = false;
     bool SuppressDate = false;
     DateTime Day = 0;
+    // Daily files: which of how many days this call writes (1-based).
+    int DailyIndex = 0;
+    int DailyCount = 0;
 };
 using ReportWriter = std::function<void(const ReportSaveCall& call)>;
 
