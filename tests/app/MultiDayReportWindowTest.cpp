@@ -235,7 +235,10 @@ private slots:
                  QStringLiteral("Current Template: --- (All Data) ---"));
         const ReportModel& model = window->model();
         QCOMPARE(model.dayCount(), std::size_t(10));
-        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage), QStringLiteral("Report completed."));
+        // The 21 days without a file are named (the first five) and counted.
+        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage),
+                 QStringLiteral("Report completed. No audit file for 03/02/2024, 03/04/2024, 03/06/2024, 03/07/2024, "
+                                "03/09/2024 and 16 more."));
         QCOMPARE(bar().panelText(MainStatusBar::pnlRecords), QStringLiteral("Records: %1").arg(model.rowCount()));
         QCOMPARE(bar().panelText(MainStatusBar::pnlDisplayed),
                  QStringLiteral("Displayed: %1").arg(model.countDisplayed()));
@@ -348,6 +351,9 @@ private slots:
         QVERIFY(window->model().empty());
         QCOMPARE(window->reportView()->itemModel()->rowCount(), 0);
         QCOMPARE(m_boxes, QStringList{QStringLiteral("No matching audit data was found.")});
+        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage),
+                 QStringLiteral("No matching audit data was found. No audit file for 02/01/2024, 02/02/2024, "
+                                "02/03/2024, 02/04/2024, 02/05/2024 and 15 more."));
         QVERIFY(window->windowTitle().endsWith(QStringLiteral(" - Feb 1, 2024 thru Feb 20, 2024")));
         QCOMPARE(bar().imageIndex(), 0);
         QCOMPARE(bar().panelText(MainStatusBar::pnlRecords), QString());
@@ -389,7 +395,7 @@ private slots:
         QVERIFY(window->model().empty());
         QCOMPARE(window->windowTitle(), QStringLiteral("Multi-Day Adt Rpt: ") + QString::fromLatin1(kStation) +
                                             QStringLiteral(" - Mar 1, 2024 thru Mar 31, 2024"));
-        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage), QStringLiteral("Report completed."));
+        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage), QStringLiteral("No matching audit data was found."));
         QVERIFY(!window->generating());
     }
 

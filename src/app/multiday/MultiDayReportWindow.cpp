@@ -277,7 +277,7 @@ void MultiDayReportWindow::generate(const GeneralDataRecord& station)
         saveMultiDayAuditChoice(settingsPath(), m_stationName.toStdString(), m_stationGUID.toStdString(),
                            m_templateName.toStdString());
         m_view->setReport(&m_model);
-            m_view->refresh();
+        m_view->refresh();
         m_standIn.clear();
         syncViewCombo();
         setReportCaption(fromStd(result.ReportText));
@@ -285,7 +285,11 @@ void MultiDayReportWindow::generate(const GeneralDataRecord& station)
         status->deleteLater();
         resetSwitcherPanel();
         m_generating = false;
-        updateStatus(latin(kMsgReportCompleted));
+        // What was found, and the days that could not be used.
+        const bool nothing = m_model.empty() || m_model.countDisplayed() == 0;
+        const QString gaps = fromStd(multiDayGapsText(result));
+        updateStatus(latin(nothing ? tvx::kMsgNoMatchingAuditData : kMsgReportCompleted) +
+                     (gaps.isEmpty() ? QString() : QLatin1Char(' ') + gaps));
     }
     m_main.updateToolbarForActiveChild();
     if (m_model.empty() || m_model.countDisplayed() == 0)

@@ -66,14 +66,19 @@ MultiDayResult generateMultiDay(AuditEngine& audit, ReportModel& model, const Ge
             const std::string found = findFileNoCase(folder, expected.substr(folder.size()));
             if (found.empty()) {
                 log(window + " Audit file for " + formatDateTime("mm/dd/yyyy", day) + " does not exist.");
+                result.MissingDays.push_back(day);
                 progress({}, {}, k);
                 continue;
             }
             progress(kProcessingFile, found, k);
             AuditRecordArray records;
             std::string message;
-            if (!audit.loadAuditFile(records, found, message))
-                continue; // an unreadable day is skipped without a message
+            if (!audit.loadAuditFile(records, found, message)) {
+                // The walk goes on with the other days and names this one.
+                log(window + " Audit file for " + formatDateTime("mm/dd/yyyy", day) + " could not be read: " + message);
+                result.UnreadableDays.push_back(day);
+                continue;
+            }
             const bool first = result.DaysLoaded == 0;
             model.loadReport(std::move(records), !first, state);
             ++result.DaysLoaded;
@@ -91,7 +96,34 @@ MultiDayResult generateMultiDay(AuditEngine& audit, ReportModel& model, const Ge
     result.ReportText = stationName + " - " + formatDateTime("mmm d, yyyy", firstDay) + " thru " +
                         formatDateTime("mmm d, yyyy", lastDay);
     log(window + " " + result.ReportText);
+    if (const std::string gaps = multiDayGapsText(result); !gaps.empty())
+        log(window + " " + gaps);
     return result;
+}
+
+namespace {
+
+std::string datesText(const std::vector<DateTime>& days)
+{
+    constexpr std::size_t kShown = 5;
+    std::string text;
+    for (std::size_t i = 0; i < days.size() && i < kShown; ++i)
+        text += (i == 0 ? "" : ", ") + formatDateTime("mm/dd/yyyy", days[i]);
+    if (days.size() > kShown)
+        text += " and " + std::to_string(days.size() - kShown) + " more";
+    return text;
+}
+
+} // namespace
+
+std::string multiDayGapsText(const MultiDayResult& result)
+{
+    std::string text;
+    if (!result.MissingDays.empty())
+        text = "No audit file for " + datesText(result.MissingDays);
+    if (!result.UnreadableDays.empty())
+        text += (text.empty() ? "Unreadable audit file for " : "; unreadable: ") + datesText(result.UnreadableDays);
+    return text.empty() ? text : text + ".";
 }
 
 void saveMultiDayAuditChoice(const std::string& settingsFile, const std::string& stationName,

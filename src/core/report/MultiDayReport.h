@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/engine/AuditEngine.h"
 #include "core/report/ReportModel.h"
@@ -35,7 +36,14 @@ struct MultiDayResult {
     std::string FileCode;      // the station's two-character file code
     std::string ReportText;    // "<station> - <first> thru <last>"
     std::size_t Displayed = 0; // rows shown at the end
+    std::vector<DateTime> MissingDays;    // days without an audit file
+    std::vector<DateTime> UnreadableDays; // days whose audit file could not be read
 };
+
+// The days a walk could not use, for the finishing status and the event log:
+// "No audit file for 03/02/2024, 03/04/2024; unreadable: 03/09/2024." (at
+// most five dates of each, then "and N more"); empty when every day was read.
+std::string multiDayGapsText(const MultiDayResult& result);
 
 // Walks the days firstDay to lastDay for the station row (columns of
 // StationColumn) into model, which must be a multi-day model with its

@@ -63,6 +63,8 @@ TEST(MultiDayReport, WalksTheDaysWithEachDaysDaylightSavingState)
     EXPECT_FALSE(result.ZoneFailed);
     EXPECT_EQ(result.FileCode, "S7");
     EXPECT_EQ(result.ReportText, "WTVX - Mar 9, 2019 thru Mar 11, 2019");
+    EXPECT_EQ(result.MissingDays, std::vector<DateTime>{encodeDate(2019, 3, 11)});
+    EXPECT_EQ(multiDayGapsText(result), "No audit file for 03/11/2019.");
     ASSERT_EQ(result.Displayed, 3u);
     EXPECT_EQ(model.displayText(0, rfRealTime), "03-09-19 01:00:00");
     EXPECT_EQ(model.displayText(1, rfRealTime), "03-10-19 01:59:59");
@@ -92,6 +94,19 @@ TEST(MultiDayReport, MissingZoneEndsTheWalkAndAnEmptyWalkClearsTheReport)
     EXPECT_EQ(result.Displayed, 0u);
     EXPECT_TRUE(model.empty());
     EXPECT_EQ(warnings, (std::vector<std::string>{"Unable to retrieve time zone information.\r\nNowhere Standard Time\r\nYear: 2019"}));
+}
+
+TEST(MultiDayReport, DaysThatCouldNotBeUsedAreNamed)
+{
+    MultiDayResult result;
+    EXPECT_EQ(multiDayGapsText(result), "");
+    for (int d = 1; d <= 7; ++d)
+        result.MissingDays.push_back(encodeDate(2024, 3, d));
+    result.UnreadableDays.push_back(encodeDate(2024, 3, 9));
+    EXPECT_EQ(multiDayGapsText(result), "No audit file for 03/01/2024, 03/02/2024, 03/03/2024, 03/04/2024, "
+                                        "03/05/2024 and 2 more; unreadable: 03/09/2024.");
+    result.MissingDays.clear();
+    EXPECT_EQ(multiDayGapsText(result), "Unreadable audit file for 03/09/2024.");
 }
 
 TEST(MultiDayReport, AuditFileNames)
