@@ -297,8 +297,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("visible");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("new report") << "ActionNewAdtRpt" << true << true;
-        QTest::newRow("new multi-day report") << "ActionNewMDAdtRpt" << true << true;
+        QTest::newRow("new report") << "ActionNewAuditReport" << true << true;
+        QTest::newRow("new multi-day report") << "ActionNewMultiDayAuditReport" << true << true;
         QTest::newRow("open") << "ActionOpenLogorAdt" << false << false;
         QTest::newRow("print") << "ActionPrintLogOrAudit" << false << false;
         QTest::newRow("save") << "ActionSaveLogOrAdt" << false << false;
@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(item->isVisible(), visible);
         QCOMPARE(item->isEnabled(), enabled);
         QCOMPARE(window->findChild<QToolBar*>("abcTBMain")->windowTitle(), QString("Tallyvox Toolbar"));
-        QCOMPARE(action(*window, "ActionNewAdtRpt")->toolTip(), QString("New Audit Report (new window)"));
+        QCOMPARE(action(*window, "ActionNewAuditReport")->toolTip(), QString("New Audit Report (new window)"));
         stop(window);
     }
 
@@ -402,7 +402,7 @@ private slots:
         window->setReportWindowFactory(ReportKind::MultiDay, [&calls](MainWindow&) {
             return new ProbeReport(ReportKind::MultiDay, calls, true);
         });
-        action(*window, "ActionNewAdtRpt")->trigger();
+        action(*window, "ActionNewAuditReport")->trigger();
         QCOMPARE(window->activeReportWindow()->objectName(), QString("frmAuditRV_1"));
         QVERIFY(window->mdiArea()->subWindowList().first()->isMaximized());
         QVERIFY(action(*window, "ActionOpenLogorAdt")->isVisible());
@@ -410,8 +410,8 @@ private slots:
         QVERIFY(!action(*window, "ActionPrintLogOrAudit")->isEnabled());
         QVERIFY(action(*window, "ActionSaveTemplate")->isVisible());
 
-        action(*window, "ActionNewMDAdtRpt")->trigger();
-        action(*window, "ActionNewAdtRpt")->trigger();
+        action(*window, "ActionNewMultiDayAuditReport")->trigger();
+        action(*window, "ActionNewAuditReport")->trigger();
         window->mdiArea()->setActiveSubWindow(window->mdiArea()->subWindowList().at(1));
         QVERIFY(action(*window, "ActionPrintLogOrAudit")->isEnabled());
         QVERIFY(!action(*window, "ActionSaveTemplate")->isVisible());

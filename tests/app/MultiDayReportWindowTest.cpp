@@ -136,7 +136,7 @@ private:
     MultiDayReportWindow* newReport(const Setup& setup)
     {
         script(setup);
-        m_main->findChild<QAction*>(QStringLiteral("ActionNewMDAdtRpt"))->trigger();
+        m_main->findChild<QAction*>(QStringLiteral("ActionNewMultiDayAuditReport"))->trigger();
         const auto windows = m_main->findChildren<MultiDayReportWindow*>();
         return windows.isEmpty() ? nullptr : windows.last();
     }
@@ -690,7 +690,7 @@ private slots:
                 m_main->grab().save(folder + QStringLiteral("/progress-over-window.png"));
             }
         });
-        m_main->findChild<QAction*>(QStringLiteral("ActionNewMDAdtRpt"))->trigger();
+        m_main->findChild<QAction*>(QStringLiteral("ActionNewMultiDayAuditReport"))->trigger();
         auto* window = m_main->findChild<MultiDayReportWindow*>();
         QVERIFY(window != nullptr);
         QVERIFY(dialogSaved);

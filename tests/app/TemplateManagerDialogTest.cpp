@@ -214,7 +214,7 @@ private slots:
             QCOMPARE(filter->cartFilterText(), QStringLiteral("Music"));
             QVERIFY(filter->findChild<QLineEdit*>(QStringLiteral("edtTemplateName"))->isEnabled());
             filter->setTemplateName(QString());
-            filter->findChild<QPushButton*>(QStringLiteral("btnTxnUnCheckAll"))->click();
+            filter->findChild<QPushButton*>(QStringLiteral("btnTransactionUnCheckAll"))->click();
             clickOk(filter);
         });
         dlg.editSelected();

@@ -154,7 +154,7 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("uncheck");
         QTest::addColumn<QString>("check");
-        QTest::newRow("txn") << "lbxTxnTypes" << "btnTxnUnCheckAll" << "btnTxnCheckAll";
+        QTest::newRow("txn") << "lbxTxnTypes" << "btnTransactionUnCheckAll" << "btnTransactionCheckAll";
         QTest::newRow("status") << "lbxStatusTypes" << "btnStsUnCheckAll" << "btnStsCheckAll";
         QTest::newRow("channels") << "lbxChannels" << "btnChnUnCheckAll" << "btnChnCheckAll";
     }
@@ -244,7 +244,7 @@ private slots:
         const int code = txn->item(0)->data(Qt::UserRole).toInt();
         QTimer::singleShot(0, &dlg, [&] {
             QVERIFY(dlg.isVisible());
-            dlg.findChild<QPushButton*>(QStringLiteral("btnTxnUnCheckAll"))->click();
+            dlg.findChild<QPushButton*>(QStringLiteral("btnTransactionUnCheckAll"))->click();
             txn->item(0)->setCheckState(Qt::Checked);
             dlg.findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
         });

@@ -286,7 +286,7 @@ TransactionFilterDialog::TransactionFilterDialog(QWidget* parent) : QDialog(pare
         QPushButton* unCheck = nullptr;
     };
     ButtonPair pairs[] = {
-        {m_txnList, kTransactionCheckAll, "btnTxnCheckAll", kTransactionUnCheckAll, "btnTxnUnCheckAll"},
+        {m_txnList, kTransactionCheckAll, "btnTransactionCheckAll", kTransactionUnCheckAll, "btnTransactionUnCheckAll"},
         {m_channelList, kChnCheckAll, "btnChnCheckAll", kChnUnCheckAll, "btnChnUnCheckAll"},
         {m_statusList, kStatusCheckAll, "btnStsCheckAll", kStatusUnCheckAll, "btnStsUnCheckAll"},
     };

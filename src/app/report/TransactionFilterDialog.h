@@ -12,7 +12,7 @@
 // Object names: check lists "lbxTxnTypes", "lbxStatusTypes", "lbxChannels"
 // (each with the popup menu "puTxnTypes", "puStatusTypes", "puChannels" whose
 // actions are "actCheckAll", "actUnCheckAll", "actCheckSelected",
-// "actUnCheckSelected"); buttons "btnTxnCheckAll", "btnTxnUnCheckAll",
+// "actUnCheckSelected"); buttons "btnTransactionCheckAll", "btnTransactionUnCheckAll",
 // "btnChnCheckAll", "btnChnUnCheckAll", "btnStsCheckAll", "btnStsUnCheckAll";
 // maintenance fields "edtTemplateName", "cbxDataView", "cbxCartFilter";
 // "btnOK", "btnCancel", "lblProduct". Every list line carries its code (the

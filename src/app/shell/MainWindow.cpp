@@ -209,12 +209,12 @@ void MainWindow::setSplash(SplashScreen* splash)
 void MainWindow::createActions()
 {
     QStyle* st = style();
-    m_actNewAuditReport = makeAction(this, "ActionNewAdtRpt", kCmdNewAuditReport);
+    m_actNewAuditReport = makeAction(this, "ActionNewAuditReport", kCmdNewAuditReport);
     m_actNewAuditReport->setIcon(st->standardIcon(QStyle::SP_FileIcon));
     setHint(m_actNewAuditReport, kHintNewAuditReport);
     connect(m_actNewAuditReport, &QAction::triggered, this, &MainWindow::newAuditReport);
 
-    m_actNewMultiDayAuditReport = makeAction(this, "ActionNewMDAdtRpt", kCmdNewMultiDayAuditReport);
+    m_actNewMultiDayAuditReport = makeAction(this, "ActionNewMultiDayAuditReport", kCmdNewMultiDayAuditReport);
     m_actNewMultiDayAuditReport->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
     setHint(m_actNewMultiDayAuditReport, kHintNewMultiDayAuditReport);
     connect(m_actNewMultiDayAuditReport, &QAction::triggered, this, &MainWindow::newMultiDayAuditReport);

@@ -23,8 +23,8 @@ const char* const kHintHelp = "Show application help";
 QString toolButtonName(ToolButton button)
 {
     switch (button) {
-    case tbNewAuditReport: return QStringLiteral("ActionNewAdtRpt");
-    case tbNewMultiDayAuditReport: return QStringLiteral("ActionNewMDAdtRpt");
+    case tbNewAuditReport: return QStringLiteral("ActionNewAuditReport");
+    case tbNewMultiDayAuditReport: return QStringLiteral("ActionNewMultiDayAuditReport");
     case tbSeparatorOpen: return QStringLiteral("SeparatorOpen");
     case tbOpen: return QStringLiteral("ActionOpenLogorAdt");
     case tbPrint: return QStringLiteral("ActionPrintLogOrAudit");

@@ -26,7 +26,7 @@ enum ToolButton : int {
     ToolButtonCount
 };
 
-// The object name of each button's action: "ActionNewAdtRpt", "ActionNewMDAdtRpt",
+// The object name of each button's action: "ActionNewAuditReport", "ActionNewMultiDayAuditReport",
 // "SeparatorOpen", "ActionOpenLogorAdt", "ActionPrintLogOrAudit", "ActionSaveLogOrAdt",
 // "ActionSaveTemplate", "ActionWhatsThis", "ActionHelp".
 QString toolButtonName(ToolButton button);

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/util/FileUtil.h"
+
 namespace tvx {
 
 namespace fs = std::filesystem;
@@ -88,22 +90,6 @@ int64_t fileSize(const std::string& name)
     if (::stat(name.c_str(), &st) != 0)
         return 0;
     return static_cast<int64_t>(st.st_size);
-}
-
-bool writeAll(int fd, const std::string& bytes)
-{
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 std::string twoDigits(int64_t value)

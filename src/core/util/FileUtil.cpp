@@ -40,22 +40,6 @@ std::string resolveLinks(const std::string& path)
     return current.string();
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Writes over the existing file itself: for a folder that takes no new file
 // while the file is writable. Not atomic, so only the fallback.
 bool writeInPlace(const std::string& path, std::string_view bytes, std::string* error)
@@ -74,6 +58,22 @@ bool writeInPlace(const std::string& path, std::string_view bytes, std::string* 
 }
 
 } // namespace
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error, WriteFallback fallback)
 {

@@ -20,6 +20,10 @@ enum class WriteFallback {
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
                          WriteFallback fallback = WriteFallback::None);
 
+// Writes all of bytes to fd, going on after interrupted and short writes;
+// false when a write fails.
+bool writeAll(int fd, std::string_view bytes);
+
 // Reads a whole file; false when it cannot be read.
 bool readWholeFile(const std::string& path, std::string& bytes);
 
