@@ -9,6 +9,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
 #include "core/engine/AuditEngine.h"
+#include "core/engine/AuditFileCheck.h"
 #include "core/engine/Templates.h"
 #include "core/report/MultiDayReport.h"
 #include "core/report/ReportFileNaming.h"
@@ -263,6 +264,8 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         MultiDayCallbacks callbacks;
         callbacks.Warning = [&](const std::string& text) { err << "tallyvox-cli: " << text << "\n"; };
         const MultiDayResult result = generateMultiDay(audit, model, station, first, last, callbacks);
+        for (const auto& damaged : result.DamagedDays)
+            err << "tallyvox-cli: " << damaged.Text << "\n";
         if (result.ZoneFailed)
             return kExitFailed;
     } else {
@@ -280,8 +283,18 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
                                  ": " + expected);
         AuditRecordArray records;
         std::string message;
-        if (!audit.loadAuditFile(records, found, message))
+        AuditLoadFacts facts;
+        if (!audit.loadAuditFile(records, found, message, &facts))
             return fail(err, message);
+        // A damaged file is named; a cut one still gives its whole records.
+        const AuditFileCheck check = checkAuditRecords(records, facts);
+        if (check.damaged()) {
+            const std::string text = auditDamageText(check, "The audit file " + found, "the report", state);
+            // --show-unknown asks for the records of unknown type as rows.
+            if (check.nothingReadable() && !(o.ShowUnknown && check.Records > 0))
+                return fail(err, text);
+            err << "tallyvox-cli: " << text << "\n";
+        }
         model.fillReportView(std::move(records), state);
     }
     if (model.countDisplayed() == 0) {

@@ -31,6 +31,7 @@
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/ReportPrint.h"
 #include "app/widgets/ReportView.h"
+#include "core/engine/AuditFileWriter.h"
 #include "core/engine/AuditGenerator.h"
 #include "core/engine/AuditEngine.h"
 #include "core/engine/Templates.h"
@@ -422,6 +423,74 @@ private slots:
         QVERIFY(after == 0 || realTimeAt(*window, after - 1) < time);
         QCOMPARE(bar().panelText(MainStatusBar::pnlMessage), QStringLiteral("File Refreshed: ") + m_auditFile);
         checkCounts(*window);
+    }
+
+    // Damaged files: the status names what is wrong with an amber light, and
+    // keeps saying it until a sound file is loaded.
+    void damagedFilesSayWhatIsWrong_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("records");
+        AuditFileWriter garbage;
+        for (int i = 0; i < 33; ++i) {
+            RawAuditRecord r;
+            r.RealTime = 0x41414141;
+            r.TransactionType = 0x4141;
+            r.Fields = {"AAAA", "", "", "", "", ""};
+            garbage.add(r);
+        }
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("The audit file 011724s7.adt holds no records.") << 0;
+        QTest::newRow("garbage") << QByteArray::fromStdString(garbage.bytes())
+                                 << QStringLiteral("The audit file 011724s7.adt has no readable records (33 records of "
+                                                   "unknown type).")
+                                 << 33;
+        QTest::newRow("cut") << QByteArray("cut") << QString() << -1;
+    }
+
+    void damagedFilesSayWhatIsWrong()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(int, records);
+        const QByteArray sound = readAll(m_auditFile);
+        QFile file(m_auditFile);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const bool cut = bytes == "cut";
+        file.write(cut ? sound.left(sound.size() - 6) : bytes);
+        file.close();
+
+        AuditReportWindow* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        QVERIFY(window->recordsLoaded());
+        QVERIFY(m_boxes.isEmpty());
+        if (cut) {
+            // The whole records stay; the last row's time is where the report stops.
+            QVERIFY(window->model().countDisplayed() > 0);
+            const QString last = realTimeAt(*window, long(window->model().countDisplayed()) - 1).right(8);
+            text = QStringLiteral("The audit file 011724s7.adt ends inside a record; the report stops at ") + last +
+                   QLatin1Char('.');
+        } else {
+            QCOMPARE(window->model().recordCount(), std::size_t(records));
+            QCOMPARE(window->model().countDisplayed(), std::size_t(0));
+        }
+        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage), text);
+        QCOMPARE(bar().imageIndex(), kDamagedFileImage);
+        QVERIFY(bar().panelHint(MainStatusBar::pnlImage).contains(QStringLiteral("damaged")));
+        checkCounts(*window);
+        // A later status change (another view) keeps the sentence and the light.
+        QVERIFY(window->reportView()->setActiveView(std::string(kViewHourGroup)));
+        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage), text);
+        QCOMPARE(bar().imageIndex(), kDamagedFileImage);
+
+        // Mended on disk: a refresh gives the usual light (the view chosen
+        // above counts as a change from the template).
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(sound);
+        file.close();
+        window->refreshData();
+        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage), QStringLiteral("File Refreshed: ") + m_auditFile);
+        QCOMPARE(bar().imageIndex(), 3);
     }
 
     void copySaveAndPrint()

@@ -242,7 +242,8 @@ private slots:
         QCOMPARE(bar().panelText(MainStatusBar::pnlRecords), QStringLiteral("Records: %1").arg(model.rowCount()));
         QCOMPARE(bar().panelText(MainStatusBar::pnlDisplayed),
                  QStringLiteral("Displayed: %1").arg(model.countDisplayed()));
-        QCOMPARE(bar().imageIndex(), 1);
+        // Days missing: not the green light.
+        QCOMPARE(bar().imageIndex(), kDamagedFileImage);
 
         // Progress: one step per day, never backwards, ending at 100; the files named in turn.
         QCOMPARE(m_progress.size(), 31);
@@ -334,6 +335,31 @@ private slots:
         QCOMPARE(model.displayText(1, rfRealTime), std::string("03-10-24 01:59:59"));
         QCOMPARE(model.displayText(2, rfRealTime), std::string("03-10-24 03:30:00"));
         QCOMPARE(m_progress, (QList<int>{33, 66, 100}));
+    }
+
+    // A cut file and an empty one are named among the days, with the amber
+    // light; the cut day keeps its whole records.
+    void damagedDaysAreNamed()
+    {
+        const std::string cut = audit() + "/030524S7.ADT";
+        std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 3);
+        QFile::resize(QString::fromStdString(audit() + "/030824S7.ADT"), 0);
+        Setup week = march();
+        week.Last = QDate(2024, 3, 8);
+        MultiDayReportWindow* window = newReport(week);
+        QVERIFY(window != nullptr);
+        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(window->model().dayCount(), std::size_t(4)); // the damaged days are read as far as they go
+        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage),
+                 QStringLiteral("Report completed. No audit file for 03/02/2024, 03/04/2024, 03/06/2024, 03/07/2024; "
+                                "damaged: 03/05/2024, 03/08/2024."));
+        QCOMPARE(bar().imageIndex(), kDamagedFileImage);
+        // The same words stay when the view changes.
+        QVERIFY(window->reportView()->setActiveView(std::string(kViewDayGroup)));
+        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage),
+                 QStringLiteral("No audit file for 03/02/2024, 03/04/2024, 03/06/2024, 03/07/2024; "
+                                "damaged: 03/05/2024, 03/08/2024."));
+        QCOMPARE(bar().imageIndex(), kDamagedFileImage);
     }
 
     void anotherReportWithoutFilesEmptiesTheView()

@@ -52,13 +52,14 @@ private slots:
         QTest::newRow("none, 1") << 0 << 1 << "" << "|";
         QTest::newRow("single, 0") << 1 << 0 << "No audit file loaded." << counts;
         QTest::newRow("single, 1") << 1 << 1 << "Audit file loaded - template settings unchanged." << counts;
-        QTest::newRow("single, 2") << 1 << 2 << "Audit file loaded - template settings CHANGED." << counts;
+        // The amber lamp: a damaged file, or days of a range missing or damaged.
+        QTest::newRow("single, 2") << 1 << 2 << "Audit file loaded - damaged: the message says what is wrong." << counts;
         QTest::newRow("single, 3") << 1 << 3 << "Audit file loaded - template settings CHANGED." << counts;
         QTest::newRow("single, 4") << 1 << 4 << "" << counts;
         QTest::newRow("single, -1") << 1 << -1 << "" << counts;
         QTest::newRow("multi, 0") << 5 << 0 << "No audit files are loaded." << counts;
         QTest::newRow("multi, 1") << 5 << 1 << "Multiple audit files loaded." << counts;
-        QTest::newRow("multi, 2") << 5 << 2 << "" << counts;
+        QTest::newRow("multi, 2") << 5 << 2 << "Multiple audit files loaded - some days missing or damaged." << counts;
     }
 
     void hintsByKindAndImage()

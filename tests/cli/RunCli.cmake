@@ -232,3 +232,21 @@ expect_match("${ERR}" "^tallyvox-cli: View store .*vxAuditViews.xml: damaged, ig
 if(NOT EXISTS "${WORK}/demo/vxAuditViews.xml")
   message(FATAL_ERROR "the command-line tool moved the damaged store")
 endif()
+
+# damaged audit files: named on standard error; a cut file still gives its
+# whole records, a file with nothing readable exits 1
+set(AUDIT "${WORK}/demo/audit/KTVX")
+execute_process(COMMAND truncate -s -5 "${AUDIT}/110319S7.ADT" RESULT_VARIABLE rc)
+run(0 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --format tabbed -o -)
+expect_match("${ERR}" "tallyvox-cli: The audit file .*110319S7.ADT ends inside a record; the report stops at [0-2][0-9]:[0-5][0-9]:[0-5][0-9].\n"
+             "cut file")
+expect_match("${OUT}" "\n[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\t" "cut file rows")
+execute_process(COMMAND printf "AAAAAAAAAAAAAAAAA\\377\\377\\377\\377\\377\\377"
+                OUTPUT_FILE "${AUDIT}/110219S7.ADT" RESULT_VARIABLE rc)
+run(1 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-02 -o "${WORK}/y.RPT")
+expect_match("${ERR}" "tallyvox-cli: The audit file .*110219S7.ADT has no readable records \\(1 record of unknown type\\).\n$"
+             "garbage file")
+file(WRITE "${AUDIT}/110119S7.ADT" "")
+run(0 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-01 --to 2019-11-03 --format csv -o -)
+expect_match("${ERR}" "tallyvox-cli: The audit file for 11/01/2019 holds no records.\ntallyvox-cli: The audit file for 11/02/2019 has no readable records \\(1 record of unknown type\\).\ntallyvox-cli: The audit file for 11/03/2019 ends inside a record; the day stops at "
+             "damaged days")

@@ -200,48 +200,57 @@ TEST(AuditFileReader, UnprintableBytesAreDropped)
     EXPECT_EQ(fieldText(l.records[0].WindowName), "");
 }
 
-TEST(AuditFileReader, FileCutInsideTheLastRecord)
+TEST(AuditFileReader, FileCutInsideTheLastRecordKeepsTheWholeRecords)
 {
     TempDir dir;
     AuditFileWriter full;
     full.add(raw(ttPlayCart, {"1001", "C1", "First", "", "\x01", "XS1"}));
-    full.add(raw(ttPlayCart, {"1002", "C2", "Second", "AG", "\x02", "XS2"}, 1552201260));
+    // The second record's over-long description is never reported while the
+    // record is cut.
+    full.add(raw(ttPlayCart, {"1002", "C2", std::string(30, 'S'), "AG", "\x02", "XS2"}, 1552201260));
     const std::size_t first = encodeAuditRecord(raw(ttPlayCart, {"1001", "C1", "First", "", "\x01", "XS1"})).size();
 
-    struct Case { std::size_t cut; std::size_t records; const char* cart; const char* desc; int32_t realTime; };
-    const Case cases[] = {
-        {first + 1, 1, "", "", -1},                      // one trailing byte is never a record
-        {first + 3, 2, "", "", -1},                   // inside the head: the bytes read are kept
-        {first + 17 + 2, 2, "10", "", 1552201260},      // inside the cart number
-        {first + 17 + 5 + 3 + 3, 2, "1002", "Sec", 1552201260}, // inside the description
+    const std::size_t cuts[] = {
+        first + 1,          // one trailing byte is never a record
+        first + 3,          // inside the head
+        first + 17 + 2,     // inside the cart number
+        first + 17 + 5 + 3 + 20, // inside the over-long description
+        full.bytes().size() - 1, // the last terminator missing
     };
-    for (const auto& c : cases) {
+    for (const std::size_t cut : cuts) {
         AuditFileWriter w = full;
-        w.cutAt(c.cut);
-        const Loaded l = loadBytes(dir, w.bytes());
-        EXPECT_TRUE(l.ok) << c.cut;
-        EXPECT_EQ(l.message, okMessage(dir)) << c.cut;
-        ASSERT_EQ(l.records.size(), c.records) << c.cut;
-        EXPECT_EQ(fieldText(l.records[0].Description), "First");
-        if (c.records == 2) {
-            EXPECT_EQ(fieldText(l.records[1].CartNo), c.cart) << c.cut;
-            EXPECT_EQ(fieldText(l.records[1].Description), c.desc) << c.cut;
-            EXPECT_EQ(l.records[1].Ch, 0) << c.cut;
-            if (c.realTime >= 0) {
-                EXPECT_EQ(+l.records[1].RealTime, c.realTime) << c.cut;
-            }
-        }
+        w.cutAt(cut);
+        const std::string path = dir.write("031524S7.ADT", w.bytes());
+        AuditEngine audit;
+        AuditRecordArray records;
+        std::string message;
+        AuditLoadFacts facts;
+        facts.CutBytes = -7;
+        EXPECT_TRUE(audit.loadAuditFile(records, path, message, &facts)) << cut;
+        EXPECT_EQ(message, okMessage(dir)) << cut;
+        ASSERT_EQ(records.size(), 1u) << cut;
+        EXPECT_EQ(fieldText(records[0].Description), "First");
+        EXPECT_EQ(facts.CutBytes, static_cast<int64_t>(cut - first)) << cut;
     }
+
+    AuditRecordArray records;
+    std::string message;
+    AuditLoadFacts facts;
+    const std::string& whole = full.bytes();
+    ASSERT_TRUE(parseAuditBytes(reinterpret_cast<const uint8_t*>(whole.data()), whole.size(), records, message,
+                                "memory", &facts));
+    EXPECT_EQ(records.size(), 2u);
+    EXPECT_EQ(facts.CutBytes, 0);
+    EXPECT_EQ(message, "Bad record 2 at field 3");
 }
 
-TEST(AuditFileReader, GarbageWithoutTerminatorsIsOneRecord)
+TEST(AuditFileReader, GarbageWithoutTerminatorsHoldsNoWholeRecord)
 {
     TempDir dir;
     const Loaded l = loadBytes(dir, std::string(5000, 'A'));
     EXPECT_TRUE(l.ok);
-    ASSERT_EQ(l.records.size(), 1u);
-    EXPECT_EQ(l.message, "Bad record 1 at field 1");
-    EXPECT_EQ(fieldText(l.records[0].CartNo), "AAAAAAAA");
+    EXPECT_TRUE(l.records.empty());
+    EXPECT_EQ(l.message, okMessage(dir));
 
     // All terminators: every 23 bytes is an empty record.
     const Loaded t = loadBytes(dir, std::string(23 * 4, '\xFF'));
@@ -379,7 +388,7 @@ TEST(AuditFileReader, ChunkBoundariesDoNotChangeTheRecords)
     AuditRecordArray whole;
     std::string wholeMessage;
     ASSERT_TRUE(parseAuditBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), whole, wholeMessage));
-    ASSERT_EQ(whole.size(), 402u);
+    ASSERT_EQ(whole.size(), 401u); // the cut record is not kept
     for (std::size_t chunk : {1u, 7u, 16u, 17u, 33u, 4096u}) {
         ChunkedSource source(bytes, chunk);
         AuditRecordArray records;

@@ -29,20 +29,31 @@ tvx::AuditRecordArray referenceRead(const uint8_t* data, size_t size)
     while (static_cast<int64_t>(pos) < static_cast<int64_t>(size) - 1) {
         tvx::AuditRecord r = tvx::makeEmptyAuditRecord();
         uint8_t head[17] = {};
-        for (int i = 0; i < 17 && pos < size; ++i)
-            head[i] = data[pos++];
+        int got = 0;
+        for (; got < 17 && pos < size; ++got)
+            head[got] = data[pos++];
+        if (got < 17)
+            break; // a cut record is not kept
         std::memcpy(&r, head, 17);
+        bool whole = true;
         auto* base = reinterpret_cast<char*>(&r);
         for (int f = 0; f < 6; ++f) {
             std::string text;
             if (f == 4 && r.TransactionType == 0 && pos < size)
                 r.Ch = data[pos];
+            bool ended = false;
             while (pos < size) {
                 const uint8_t b = data[pos++];
-                if (b == 0xFF)
+                if (b == 0xFF) {
+                    ended = true;
                     break;
+                }
                 if (b >= 32 && b <= 126)
                     text += static_cast<char>(b);
+            }
+            if (!ended) {
+                whole = false;
+                break;
             }
             if (text.empty())
                 continue;
@@ -53,6 +64,8 @@ tvx::AuditRecordArray referenceRead(const uint8_t* data, size_t size)
             std::memset(base + offsets[f], 0, limits[f]);
             std::memcpy(base + offsets[f], text.data(), std::min(text.size(), limits[f]));
         }
+        if (!whole)
+            break;
         out.push_back(r);
     }
     return out;

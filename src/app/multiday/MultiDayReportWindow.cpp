@@ -287,9 +287,9 @@ void MultiDayReportWindow::generate(const GeneralDataRecord& station)
         m_generating = false;
         // What was found, and the days that could not be used.
         const bool nothing = m_model.empty() || m_model.countDisplayed() == 0;
-        const QString gaps = fromStd(multiDayGapsText(result));
+        m_gapsText = fromStd(multiDayGapsText(result));
         updateStatus(latin(nothing ? tvx::kMsgNoMatchingAuditData : kMsgReportCompleted) +
-                     (gaps.isEmpty() ? QString() : QLatin1Char(' ') + gaps));
+                     (m_gapsText.isEmpty() ? QString() : QLatin1Char(' ') + m_gapsText));
     }
     m_main.updateToolbarForActiveChild();
     if (m_model.empty() || m_model.countDisplayed() == 0)
@@ -344,7 +344,11 @@ void MultiDayReportWindow::updateConfiguration()
 void MultiDayReportWindow::updateStatus(const QString& message)
 {
     const bool rows = !m_generating && !m_model.empty();
-    showStatus(rows ? 1 : 0, message, rows ? std::optional<std::size_t>(m_model.rowCount()) : std::nullopt);
+    // Days missing or damaged keep the amber light and are named again
+    // whenever the message would otherwise be blank.
+    const bool gaps = rows && !m_gapsText.isEmpty();
+    showStatus(rows ? (gaps ? kDamagedFileImage : 1) : 0, message.isEmpty() && gaps ? m_gapsText : message,
+               rows ? std::optional<std::size_t>(m_model.rowCount()) : std::nullopt);
 }
 
 // ---- the two lists ------------------------------------------------------------------------------

@@ -106,6 +106,8 @@ private:
     DateTime m_lastDay = 0;
     ReportFileInfo m_fileInfo;  // kept when a generation ends
     bool m_generating = false;
+    // The days of the last walk without a usable audit file, in words.
+    QString m_gapsText;
 
     QLabel* m_currentTemplate = nullptr;
     QPointer<ProgressWindow> m_status;

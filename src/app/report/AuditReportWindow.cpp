@@ -7,11 +7,13 @@
 #include "app/widgets/WaitCursor.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QHBoxLayout>
 
 #include "app/shell/StationDateDialog.h"
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/ReportView.h"
+#include "core/engine/AuditFileCheck.h"
 #include "core/eventlog/EventLog.h"
 #include "core/report/MultiDayReport.h"
 #include "core/report/ReportPrintTexts.h"
@@ -109,7 +111,27 @@ void AuditReportWindow::prepareFirstShow()
 
 QString AuditReportWindow::activationMessage() const
 {
+    if (!m_damageText.isEmpty())
+        return m_damageText;
     return m_recordsLoaded ? latin(kStatusFile) + m_auditFileName : QString();
+}
+
+void AuditReportWindow::takeLoadedRecords(AuditRecordArray records, const AuditLoadFacts& facts,
+                                          const QString& loadedText)
+{
+    const AuditFileCheck check = checkAuditRecords(records, facts);
+    m_records = std::move(records);
+    m_recordsLoaded = true;
+    m_view->beginUpdate();
+    m_model.fillReportView(m_records, m_dstState);
+    m_view->endUpdate();
+    const QString name = QFileInfo(m_auditFileName).fileName();
+    m_damageText = fromStd(auditDamageText(check, "The audit file " + name.toStdString(), "the report", m_dstState));
+    if (!m_damageText.isEmpty())
+        logEvent(kLogSource, logName() + " " + m_damageText.toStdString() + " " + m_auditFileName.toStdString(),
+                 llNormal);
+    resetSwitcherPanel();
+    updateStatus(m_damageText.isEmpty() ? loadedText : m_damageText);
 }
 
 void AuditReportWindow::saveOnClose()
@@ -194,19 +216,14 @@ void AuditReportWindow::openAuditFile()
         WaitCursor wait;
         std::string message;
         AuditRecordArray records;
-        if (m_main.audit().loadAuditFile(records, fileName, message)) {
+        AuditLoadFacts facts;
+        if (m_main.audit().loadAuditFile(records, fileName, message, &facts)) {
             logEvent(kLogSource, logName() + kLogLoadMsg + message, llDebug);
-            m_records = std::move(records);
-            m_recordsLoaded = true;
             setReportCaption(m_stationName + QLatin1Char(' ') + fromStd(formatDateTime("mmm d, yyyy", m_reportDate)));
             const bool observe = m_dstState.ObserveDST;
             m_dstState = m_main.audit().getDstState(m_zone, m_reportDate);
             m_dstState.ObserveDST = observe;
-            m_view->beginUpdate();
-            m_model.fillReportView(m_records, m_dstState);
-            m_view->endUpdate();
-            resetSwitcherPanel();
-            updateStatus(latin(kStatusFile) + m_auditFileName);
+            takeLoadedRecords(std::move(records), facts, latin(kStatusFile) + m_auditFileName);
         } else {
             logEvent(kLogSource, logName() + kLogError + message, llNormal);
             messageBox(latin(kMsgUnableToLoad) + m_auditFileName + QStringLiteral("\r\n") + fromStd(message),
@@ -238,15 +255,10 @@ void AuditReportWindow::refreshData()
             m_zone = zone;
             std::string message;
             AuditRecordArray records;
-            if (m_main.audit().loadAuditFile(records, m_auditFileName.toStdString(), message)) {
+            AuditLoadFacts facts;
+            if (m_main.audit().loadAuditFile(records, m_auditFileName.toStdString(), message, &facts)) {
                 logEvent(kLogSource, logName() + kLogLoadMsg + message, llNormal);
-                m_records = std::move(records);
-                m_recordsLoaded = true;
-                m_view->beginUpdate();
-                m_model.fillReportView(m_records, m_dstState);
-                m_view->endUpdate();
-                resetSwitcherPanel();
-                updateStatus(latin(kStatusFileRefreshed) + m_auditFileName);
+                takeLoadedRecords(std::move(records), facts, latin(kStatusFileRefreshed) + m_auditFileName);
                 if (remembered > 0)
                     m_view->findTime(remembered);
             } else if (logDetailLevel() >= llDebug) {
@@ -290,8 +302,14 @@ void AuditReportWindow::updateConfiguration()
 
 void AuditReportWindow::updateStatus(const QString& message)
 {
-    const int indicator = !m_recordsLoaded ? 0 : m_model.changedSinceTemplate() ? 3 : 1;
-    showStatus(indicator, message, m_recordsLoaded ? std::optional<std::size_t>(m_model.recordCount()) : std::nullopt);
+    // A damaged file keeps its amber light and its sentence until another
+    // message takes the place.
+    const int indicator = !m_recordsLoaded             ? 0
+                          : !m_damageText.isEmpty()    ? kDamagedFileImage
+                          : m_model.changedSinceTemplate() ? 3
+                                                       : 1;
+    showStatus(indicator, message.isEmpty() ? m_damageText : message,
+               m_recordsLoaded ? std::optional<std::size_t>(m_model.recordCount()) : std::nullopt);
 }
 
 // ---- the three lists ----------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/report/ReportWindowBase.h"
+#include "core/engine/AuditFileReader.h"
 #include "core/engine/AuditRecord.h"
 #include "core/engine/LocalTime.h"
 
@@ -93,6 +94,9 @@ private:
     void buildMenus();
     void loadMaskItems(const QString& name);
     bool printReportView(bool selectedOnly);
+    // Takes a loaded file's records into the report and says whether the file
+    // is damaged; loadedText is the status for a sound file.
+    void takeLoadedRecords(AuditRecordArray records, const AuditLoadFacts& facts, const QString& loadedText);
     ReportPrintInfo printInfo() const;
 
     std::string m_callLetters;
@@ -101,6 +105,8 @@ private:
     QString m_auditFileName;
     AuditRecordArray m_records;
     bool m_recordsLoaded = false;
+    // What is wrong with the loaded file, in words; empty for a sound file.
+    QString m_damageText;
     TimeZoneInformation m_zone;
     DstState m_dstState;
     DateTime m_jumpTarget = 0;

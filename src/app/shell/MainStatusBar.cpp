@@ -34,6 +34,8 @@ const char* const kHintTemplateUnchanged = "Audit file loaded - template setting
 const char* const kHintTemplateChanged = "Audit file loaded - template settings CHANGED.";
 const char* const kHintNoAuditFiles = "No audit files are loaded.";
 const char* const kHintMultipleFiles = "Multiple audit files loaded.";
+const char* const kHintDamagedFile = "Audit file loaded - damaged: the message says what is wrong.";
+const char* const kHintDaysMissing = "Multiple audit files loaded - some days missing or damaged.";
 const char* const kHintRecords = "Count of records in the audit file.";
 const char* const kHintDisplayed = "Count of displayed audit records.";
 
@@ -105,13 +107,15 @@ std::optional<StatusHints> statusHintsFor(int kind, int imageIndex)
         switch (imageIndex) {
         case 0: return withImage(kHintNoAuditFile);
         case 1: return withImage(kHintTemplateUnchanged);
-        case 2: case 3: return withImage(kHintTemplateChanged);
+        case kDamagedFileImage: return withImage(kHintDamagedFile);
+        case 3: return withImage(kHintTemplateChanged);
         default: return withImage(nullptr);
         }
     case skMultiDayReport:
         switch (imageIndex) {
         case 0: return withImage(kHintNoAuditFiles);
         case 1: return withImage(kHintMultipleFiles);
+        case kDamagedFileImage: return withImage(kHintDaysMissing);
         default: return withImage(nullptr);
         }
     default:

@@ -37,6 +37,10 @@ namespace tvx::app {
 // Status kinds passed by the report windows to SetStatusInfo.
 enum StatusPanelKind : int { skNoReport = 0, skSingleDayReport = 1, skMultiDayReport = 5 };
 
+// The amber lamp: the report's audit data is damaged or incomplete (a damaged
+// file, or days of a range without a usable file).
+inline constexpr int kDamagedFileImage = 2;
+
 // The hints of the image, records and displayed panels.
 struct StatusHints {
     QString image;

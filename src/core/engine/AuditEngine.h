@@ -14,6 +14,7 @@
 namespace tvx {
 
 class AuditEngine;
+struct AuditLoadFacts;
 
 using ProgressBeginEvent = std::function<void(AuditEngine* sender, int percent, const std::string& fileName)>;
 using ProgressEvent = std::function<void(AuditEngine* sender, int percent)>;
@@ -36,7 +37,9 @@ public:
 
     // Reads an audit file into array (replacing what it held). True when the
     // file was opened and read to its end; message is set on every outcome.
-    bool loadAuditFile(AuditRecordArray& array, const std::string& fileName, std::string& message);
+    // facts, when given, receives what the load saw besides the records.
+    bool loadAuditFile(AuditRecordArray& array, const std::string& fileName, std::string& message,
+                       AuditLoadFacts* facts = nullptr);
     // Writes the array as a fixed-column text file.
     bool dumpAuditRecords(const AuditRecordArray& array, const std::string& fileName);
 

@@ -92,15 +92,16 @@ public:
 
     // Consumes bytes up to and including the terminator (or to the end of
     // the bytes), collecting the printable ones. firstByte, when given,
-    // receives the field's first byte if there is one.
-    void readField(FieldText97& field, int* firstByte)
+    // receives the field's first byte if there is one. False when the bytes
+    // ended before the terminator.
+    bool readField(FieldText97& field, int* firstByte)
     {
         field.Length = 0;
         if (firstByte && available())
             *firstByte = *m_p;
         while (available()) {
             if (readFieldBlock(field))
-                return;
+                return true;
             if (m_p == m_e)
                 continue;
             const auto* stop = static_cast<const uint8_t*>(std::memchr(m_p, kAuditFieldTerminator, m_e - m_p));
@@ -109,8 +110,9 @@ public:
             m_pos += next - m_p;
             m_p = next;
             if (stop)
-                return;
+                return true;
         }
+        return false;
     }
 
 private:
@@ -239,19 +241,24 @@ private:
 
 const AuditRecord kZeroRecord = makeEmptyAuditRecord();
 
-// Reads one record into rec (all zero on entry); recordNo is 1-based.
-void readRecord(Cursor& in, FieldText97& field, AuditRecord& rec, std::size_t recordNo, std::string& message)
+// Reads one record into rec (all zero on entry); recordNo is 1-based. False
+// when the bytes end inside the record: the record is not whole and its
+// over-long fields are not reported.
+bool readRecord(Cursor& in, FieldText97& field, AuditRecord& rec, std::size_t recordNo, std::string& message)
 {
     uint8_t head[kAuditHeadSize] = {};
-    in.read(head, kAuditHeadSize);
+    if (in.read(head, kAuditHeadSize) != kAuditHeadSize)
+        return false;
     decodeHead(head, rec);
+    std::string overLong;
     auto* base = reinterpret_cast<char*>(&rec);
     const bool dcsBegin = rec.TransactionType == ttDCSBegin;
     for (int f = 0; f < kAuditFieldCount; ++f) {
         int firstByte = -1;
         // A PlayCart record's channel is the first byte of its fifth field.
         const bool channelField = f == 4 && rec.TransactionType == ttPlayCart;
-        in.readField(field, channelField ? &firstByte : nullptr);
+        if (!in.readField(field, channelField ? &firstByte : nullptr))
+            return false;
         if (channelField && firstByte >= 0)
             rec.Ch = static_cast<uint8_t>(firstByte);
         if (field.Length == 0)
@@ -264,45 +271,67 @@ void readRecord(Cursor& in, FieldText97& field, AuditRecord& rec, std::size_t re
             continue;
         }
         if (field.Length > limit)
-            message = "Bad record " + std::to_string(recordNo) + " at field " + std::to_string(f + 1);
+            overLong = "Bad record " + std::to_string(recordNo) + " at field " + std::to_string(f + 1);
         const std::size_t n = std::min(field.Length, limit);
         std::memcpy(storage, field.Text, n);
         std::memset(storage + n, 0, limit - n);
     }
+    if (!overLong.empty())
+        message = std::move(overLong);
+    return true;
 }
 
 } // namespace
 
 void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& array,
-                      std::string& message, const std::function<void(int)>& progress)
+                      std::string& message, const std::function<void(int)>& progress, AuditLoadFacts* facts)
 {
+    if (facts)
+        *facts = AuditLoadFacts{};
     Cursor in(source);
     // A record takes at least 23 bytes, a typical one about 55; reserve for a
     // typical file without promising memory for the worst case.
     array.reserve(static_cast<std::size_t>(std::min<int64_t>(size / 40, 1 << 22)));
     FieldText97 field;
     // A single trailing byte is never a record; bytes that run out early end
-    // the load as the end of the file would.
+    // the load as the end of the file would. Only whole records are kept: a
+    // record the bytes end inside (the automation may be writing it right
+    // now) would show a made-up time or a cut text.
+    int64_t wholeEnd = 0;
     while (in.position() < size - 1 && in.available()) {
         array.push_back(kZeroRecord);
         AuditRecord& rec = array.back();
+        bool whole = false;
         try {
-            readRecord(in, field, rec, array.size(), message);
+            whole = readRecord(in, field, rec, array.size(), message);
         } catch (...) {
-            array.pop_back(); // keep only whole records
+            array.pop_back();
             throw;
         }
+        if (!whole) {
+            array.pop_back();
+            break;
+        }
+        wholeEnd = in.position();
         if (progress && (array.size() - 1) % 20 == 0)
             progress(static_cast<int>(in.position() * 100 / size));
+    }
+    if (facts) {
+        // The bytes read past the last whole record, or the single byte the
+        // loop leaves unread.
+        int64_t end = in.position();
+        if (end < size && in.available())
+            end = size;
+        facts->CutBytes = end - wholeEnd;
     }
 }
 
 bool loadAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& array, std::string& message,
-                      const std::string& name, const std::function<void(int)>& progress)
+                      const std::string& name, const std::function<void(int)>& progress, AuditLoadFacts* facts)
 {
     message.clear();
     try {
-        readAuditRecords(source, size, array, message, progress);
+        readAuditRecords(source, size, array, message, progress, facts);
     } catch (const std::exception& ex) {
         message = "Audit File Load Error: \"" + std::string(ex.what()) + "\" Failure on record: " +
                   std::to_string(array.size() + 1);
@@ -314,15 +343,18 @@ bool loadAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& a
 }
 
 bool parseAuditBytes(const uint8_t* data, std::size_t size, AuditRecordArray& array,
-                     std::string& message, const std::string& name)
+                     std::string& message, const std::string& name, AuditLoadFacts* facts)
 {
     array = AuditRecordArray{};
     MemorySource source(data, size);
-    return loadAuditRecords(source, static_cast<int64_t>(size), array, message, name, {});
+    return loadAuditRecords(source, static_cast<int64_t>(size), array, message, name, {}, facts);
 }
 
-bool AuditEngine::loadAuditFile(AuditRecordArray& array, const std::string& fileName, std::string& message)
+bool AuditEngine::loadAuditFile(AuditRecordArray& array, const std::string& fileName, std::string& message,
+                                AuditLoadFacts* facts)
 {
+    if (facts)
+        *facts = AuditLoadFacts{};
     long long fileSize = 0;
     const int fd = openForReading(fileName, fileSize);
     if (fd < 0) {
@@ -339,7 +371,7 @@ bool AuditEngine::loadAuditFile(AuditRecordArray& array, const std::string& file
     const bool ok = loadAuditRecords(source, size, array, message, fileName, [this](int percent) {
         if (OnLoadProgress)
             OnLoadProgress(this, percent);
-    });
+    }, facts);
     closer.close();
     if (OnLoadEnd)
         OnLoadEnd(this, 100, ok);

@@ -26,23 +26,32 @@ public:
     virtual bool next(const uint8_t*& begin, const uint8_t*& end) = 0;
 };
 
+// What a load saw besides its records.
+struct AuditLoadFacts {
+    // Bytes after the last whole record: a record the file ends inside (not
+    // kept) or a single trailing byte. 0 for a file of whole records.
+    int64_t CutBytes = 0;
+};
+
 // Reads records from source until the position reaches size - 1 or the bytes
-// run out, appending them to array. Sets message to the last over-long field
+// run out, appending the whole records to array. Sets message to the last over-long field
 // ("Bad record %d at field %d") or leaves it untouched. progress receives the
 // percentage after every 20th record. May throw; the caller turns that into
 // its message.
 void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& array,
-                      std::string& message, const std::function<void(int)>& progress);
+                      std::string& message, const std::function<void(int)>& progress,
+                      AuditLoadFacts* facts = nullptr);
 
 // A whole load from source: true when the bytes were read to their end, with
 // message "Load of <name> successful." or the last over-long field; false with
 // "Audit File Load Error: ..." when reading failed, keeping the records read.
 bool loadAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& array, std::string& message,
-                      const std::string& name, const std::function<void(int)>& progress);
+                      const std::string& name, const std::function<void(int)>& progress,
+                      AuditLoadFacts* facts = nullptr);
 
 // The same over bytes in memory; the messages are those of a file load of
 // the given name.
 bool parseAuditBytes(const uint8_t* data, std::size_t size, AuditRecordArray& array,
-                     std::string& message, const std::string& name = "memory");
+                     std::string& message, const std::string& name = "memory", AuditLoadFacts* facts = nullptr);
 
 } // namespace tvx

@@ -1,5 +1,6 @@
 #include "core/report/MultiDayReport.h"
 
+#include "core/engine/AuditFileCheck.h"
 #include "core/engine/LocalTime.h"
 #include "core/eventlog/EventLog.h"
 #include "core/settings/IniFile.h"
@@ -73,11 +74,19 @@ MultiDayResult generateMultiDay(AuditEngine& audit, ReportModel& model, const Ge
             progress(kProcessingFile, found, k);
             AuditRecordArray records;
             std::string message;
-            if (!audit.loadAuditFile(records, found, message)) {
+            AuditLoadFacts facts;
+            if (!audit.loadAuditFile(records, found, message, &facts)) {
                 // The walk goes on with the other days and names this one.
                 log(window + " Audit file for " + formatDateTime("mm/dd/yyyy", day) + " could not be read: " + message);
                 result.UnreadableDays.push_back(day);
                 continue;
+            }
+            const AuditFileCheck check = checkAuditRecords(records, facts);
+            if (check.damaged()) {
+                std::string text = auditDamageText(
+                    check, "The audit file for " + formatDateTime("mm/dd/yyyy", day), "the day", state);
+                log(window + " " + text + " " + found);
+                result.DamagedDays.push_back({day, std::move(text)});
             }
             const bool first = result.DaysLoaded == 0;
             model.loadReport(std::move(records), !first, state);
@@ -123,6 +132,12 @@ std::string multiDayGapsText(const MultiDayResult& result)
         text = "No audit file for " + datesText(result.MissingDays);
     if (!result.UnreadableDays.empty())
         text += (text.empty() ? "Unreadable audit file for " : "; unreadable: ") + datesText(result.UnreadableDays);
+    if (!result.DamagedDays.empty()) {
+        std::vector<DateTime> days;
+        for (const auto& d : result.DamagedDays)
+            days.push_back(d.Day);
+        text += (text.empty() ? "Damaged audit file for " : "; damaged: ") + datesText(days);
+    }
     return text.empty() ? text : text + ".";
 }
 

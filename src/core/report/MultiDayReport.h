@@ -38,11 +38,18 @@ struct MultiDayResult {
     std::size_t Displayed = 0; // rows shown at the end
     std::vector<DateTime> MissingDays;    // days without an audit file
     std::vector<DateTime> UnreadableDays; // days whose audit file could not be read
+    struct DamagedDay {
+        DateTime Day = 0;
+        std::string Text; // what is wrong, as auditDamageText says it
+    };
+    std::vector<DamagedDay> DamagedDays; // days whose audit file loaded but is damaged
 };
 
-// The days a walk could not use, for the finishing status and the event log:
-// "No audit file for 03/02/2024, 03/04/2024; unreadable: 03/09/2024." (at
-// most five dates of each, then "and N more"); empty when every day was read.
+// The days a walk could not use in full, for the finishing status and the
+// event log: "No audit file for 03/02/2024, 03/04/2024; unreadable:
+// 03/09/2024; damaged: 03/11/2024." (at most five dates of each, then "and N
+// more"); empty when every day was read whole. Each damaged day's own
+// sentence goes to the event log as the walk reads it.
 std::string multiDayGapsText(const MultiDayResult& result);
 
 // Walks the days firstDay to lastDay for the station row (columns of

@@ -96,6 +96,29 @@ TEST(MultiDayReport, MissingZoneEndsTheWalkAndAnEmptyWalkClearsTheReport)
     EXPECT_EQ(warnings, (std::vector<std::string>{"Unable to retrieve time zone information.\r\nNowhere Standard Time\r\nYear: 2019"}));
 }
 
+TEST(MultiDayReport, DamagedDaysAreNamedWithWhatIsWrong)
+{
+    test::TempDir dir;
+    writeDay(dir.file("030919S7.ADT"), {1552111200});
+    writeDay(dir.file("031019S7.ADT"), {1552201199, 1552201200});
+    // The 10th is cut inside its second record; the 11th is empty.
+    std::filesystem::resize_file(dir.file("031019S7.ADT"), std::filesystem::file_size(dir.file("031019S7.ADT")) - 4);
+    dir.write("031119S7.ADT", "");
+
+    AuditEngine audit;
+    ReportModel model(ReportKind::MultiDay);
+    const MultiDayResult result = generateMultiDay(audit, model, station(dir.Path(), "Eastern Standard Time"),
+                                                     encodeDate(2019, 3, 9), encodeDate(2019, 3, 11), {});
+    EXPECT_EQ(result.DaysLoaded, 3);
+    EXPECT_EQ(result.Displayed, 2u);
+    ASSERT_EQ(result.DamagedDays.size(), 2u);
+    EXPECT_EQ(result.DamagedDays[0].Day, encodeDate(2019, 3, 10));
+    EXPECT_EQ(result.DamagedDays[0].Text,
+              "The audit file for 03/10/2019 ends inside a record; the day stops at 01:59:59.");
+    EXPECT_EQ(result.DamagedDays[1].Text, "The audit file for 03/11/2019 holds no records.");
+    EXPECT_EQ(multiDayGapsText(result), "Damaged audit file for 03/10/2019, 03/11/2019.");
+}
+
 TEST(MultiDayReport, DaysThatCouldNotBeUsedAreNamed)
 {
     MultiDayResult result;
@@ -107,6 +130,8 @@ TEST(MultiDayReport, DaysThatCouldNotBeUsedAreNamed)
                                         "03/05/2024 and 2 more; unreadable: 03/09/2024.");
     result.MissingDays.clear();
     EXPECT_EQ(multiDayGapsText(result), "Unreadable audit file for 03/09/2024.");
+    result.DamagedDays.push_back({encodeDate(2024, 3, 12), "cut"});
+    EXPECT_EQ(multiDayGapsText(result), "Unreadable audit file for 03/09/2024; damaged: 03/12/2024.");
 }
 
 TEST(MultiDayReport, AuditFileNames)
