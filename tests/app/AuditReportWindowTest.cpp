@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -204,22 +206,52 @@ private slots:
         QCOMPARE(window->reportDate(), m_day + 1);
     }
 
+    // Windows open wholly inside the report area; the first one, opened
+    // maximised as the settings say, is restored to a useful size.
+    void windowsOpenInsideTheArea()
+    {
+        IniFile(settingsPath()).writeInteger("MDIChild", "FormState", 2);
+        m_main->resize(1000, 700);
+        AuditReportWindow* first = openDay(m_day);
+        QVERIFY(first != nullptr);
+        QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+        QVERIFY(sub != nullptr && sub->isMaximized());
+        sub->showNormal();
+        const QRect area = m_main->mdiArea()->viewport()->rect();
+        QVERIFY(sub->width() >= std::min(640, area.width()) && sub->height() >= std::min(400, area.height()));
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(openDay(m_day) != nullptr);
+        for (QMdiSubWindow* window : m_main->mdiArea()->subWindowList())
+            QVERIFY2(area.contains(window->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                      .arg(window->x()).arg(window->y())
+                                                                      .arg(window->width()).arg(window->height())));
+    }
+
     void commandsFollowTheReportState()
     {
-        // Cancelled selection: the window stays empty.
+        // A new window whose selection is cancelled, or whose day has no
+        // file, does not stay behind empty.
         AuditReportWindow::setNextOpenChoice(QString(), 0);
         m_main->newAuditReport();
-        AuditReportWindow* window = m_main->findChild<AuditReportWindow*>();
+        QTRY_VERIFY(m_main->findChild<AuditReportWindow*>() == nullptr);
+        QVERIFY(m_main->reportWindows().isEmpty());
+        MessageService::setNextAnswer(mbOK);
+        AuditReportWindow::setNextOpenChoice(QString::fromLatin1(kGUID), m_day + 1);
+        m_main->newAuditReport();
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("Audit file for 01/18/2024 does not exist.")});
+        QTRY_VERIFY(m_main->findChild<AuditReportWindow*>() == nullptr);
+
+        // An open window stays when a later selection is cancelled, its
+        // commands following what it holds.
+        AuditReportWindow* window = openDay(m_day);
         QVERIFY(window != nullptr);
-        QVERIFY(!window->recordsLoaded());
         const auto enabled = [window](const char* menu, const char* item) {
             emit window->findChild<QMenu*>(QString::fromLatin1(menu))->aboutToShow();
             return window->findChild<QAction*>(QString::fromLatin1(item))->isEnabled();
         };
-        QVERIFY(!enabled("mnuFile", "mnuPrintReport"));
-        QVERIFY(!enabled("mnuEdit", "mnuRefreshData"));
-        QVERIFY(!enabled("mnuEdit", "mnuCopyRecords"));
-
+        AuditReportWindow::setNextOpenChoice(QString(), 0);
+        window->openAuditFile();
+        QCOMPARE(m_main->reportWindows().size(), 1);
         AuditReportWindow::setNextOpenChoice(QString::fromLatin1(kGUID), m_day);
         window->openAuditFile();
         QVERIFY(enabled("mnuFile", "mnuPrintReport"));

@@ -439,19 +439,24 @@ private slots:
             QTimer::singleShot(0, &dialog, &QDialog::reject);
         });
         m_main->newMultiDayAuditReport();
-        auto* window = m_main->findChild<MultiDayReportWindow*>();
-        QVERIFY(window != nullptr);
         QCOMPARE(seen.Station, 1);
         QCOMPARE(seen.Template, QStringLiteral("Spots by Day"));
-        // Cancelled: the window stays open and empty.
-        QVERIFY(window->model().empty());
-        QCOMPARE(window->windowTitle(), QStringLiteral("Multi-Day Adt Rpt: "));
+        // Cancelled: no empty window stays behind.
+        QTRY_VERIFY(m_main->findChild<MultiDayReportWindow*>() == nullptr);
 
         // A template deleted meanwhile: the list opens without a selection.
+        MultiDayReportWindow* window = newReport(march());
+        QVERIFY(window != nullptr);
         IniFile(settingsPath()).writeString("MDAudit", "LastTemplate", "Deleted Template");
         seen = Setup{};
+        MultiDayReportWindow::setSetupHook([&seen](MultiDaySetupDialog& dialog) {
+            seen.Template = dialog.templateName();
+            QTimer::singleShot(0, &dialog, &QDialog::reject);
+        });
         window->execReport();
         QCOMPARE(seen.Template, QString());
+        // Cancelled on an open window: the window keeps its report.
+        QVERIFY(!window->model().empty());
     }
 
     void noTemplatesNoGeneration()

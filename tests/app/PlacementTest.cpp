@@ -57,6 +57,30 @@ private:
     }
 
 private slots:
+    // New report windows: a useful size, cascaded, always wholly inside the area.
+    void newReportWindowsOpenInsideTheArea_data()
+    {
+        QTest::addColumn<QSize>("area");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QRect>("expected");
+        QTest::newRow("first") << QSize(1000, 600) << 0 << QRect(0, 0, 900, 540);
+        QTest::newRow("third") << QSize(1000, 600) << 2 << QRect(48, 48, 900, 540);
+        // 60 pixels of slack: three places (0, 24, 48), then back to the corner.
+        QTest::newRow("wrapped") << QSize(1000, 600) << 3 << QRect(0, 0, 900, 540);
+        QTest::newRow("small area: the least useful size") << QSize(700, 440) << 1 << QRect(24, 24, 640, 400);
+        QTest::newRow("tiny area: all of it") << QSize(300, 200) << 5 << QRect(0, 0, 300, 200);
+    }
+
+    void newReportWindowsOpenInsideTheArea()
+    {
+        QFETCH(QSize, area);
+        QFETCH(int, index);
+        QFETCH(QRect, expected);
+        const QRect r = newReportWindowGeometry(area, index);
+        QCOMPARE(r, expected);
+        QVERIFY(QRect(QPoint(0, 0), area).contains(r));
+    }
+
     void initTestCase()
     {
         QVERIFY(m_home.isValid());

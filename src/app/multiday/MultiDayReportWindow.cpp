@@ -221,6 +221,7 @@ bool MultiDayReportWindow::execReport()
 void MultiDayReportWindow::generate(const GeneralDataRecord& station)
 {
     m_generating = true;
+    m_generatedOnce = true;
     m_model.setWindowName(logName());
     m_model.setStationName(m_stationName.toStdString());
     m_model.setReportDate(m_firstDay);

@@ -47,6 +47,7 @@ public:
     ReportKind reportKind() const override { return ReportKind::MultiDay; }
     void startReport() override { execReport(); }
     void openOrGenerate() override { execReport(); }
+    bool holdsReport() const override { return m_generatedOnce; }
     bool printReport() override { return printCompleteReport(); }
     void updateConfiguration() override;
 
@@ -106,6 +107,7 @@ private:
     DateTime m_lastDay = 0;
     ReportFileInfo m_fileInfo;  // kept when a generation ends
     bool m_generating = false;
+    bool m_generatedOnce = false;
     // The days of the last walk without a usable audit file, in words.
     QString m_gapsText;
 

@@ -39,6 +39,7 @@ public:
     ReportKind reportKind() const override { return ReportKind::SingleDay; }
     void startReport() override { openAuditFile(); }
     void openOrGenerate() override { openAuditFile(); }
+    bool holdsReport() const override { return m_recordsLoaded; }
     bool printReport() override { return printCompleteReport(); }
     void saveSettingsToTemplate() override { saveSettingsAsTemplate(); }
     void loadTemplateCombo() override;

@@ -606,22 +606,33 @@ QMdiSubWindow* MainWindow::addReportWindow(QWidget* report)
     report->setWindowTitle(prefix);
     iface->setCaptionPrefix(prefix);
 
+    // The window's normal place comes first, so that a window opened
+    // minimised or maximised is restored to a useful size inside the area.
+    int visible = 0;
+    for (QMdiSubWindow* other : m_mdiArea->subWindowList())
+        if (other != sub && other->isVisible())
+            ++visible;
+    sub->setGeometry(newReportWindowGeometry(m_mdiArea->viewport()->size(), visible));
     const int state = first ? IniFile(settingsPath()).readInteger(kSecMDIChild, kKeyFormState, 0) : 0;
     if (state == 1)
         sub->showMinimized();
     else if (state == 2)
         sub->showMaximized();
-    else {
+    else
         sub->show();
-        // A new window takes most of the area it opens in, leaving the
-        // windows behind it in sight.
-        sub->resize(m_mdiArea->viewport()->size() * 9 / 10);
-    }
 
     QCoreApplication::processEvents();
     logEvent(kProductTag, report->objectName().toStdString() + kMsgCreated, llNormal);
     iface->startReport();
     QCoreApplication::processEvents();
+    if (!iface->holdsReport()) {
+        // Nothing was opened (cancelled, no stations, no file): an empty
+        // window would only stand in the way.
+        sub->close();
+        QCoreApplication::processEvents();
+        updateToolbarForActiveChild();
+        return nullptr;
+    }
     updateToolbarForActiveChild();
     return sub;
 }
@@ -661,9 +672,17 @@ void MainWindow::placeSwitcherPanel(int monitor)
         target = 0;
     const QRect area = screens.at(target)->geometry();
     m_switcherPlacement.MonitorNum = target;
+    const int width = m_switcherPanel ? m_switcherPanel->frameGeometry().width() : 0;
+    if (!ini.valueExists(kSecMDIMainUI, kKeyStatusLeft) && !ini.valueExists(kSecMDIMainUI, kKeyStatusTop) &&
+        m_mdiArea->isVisible()) {
+        // Never placed by the user: the top right corner of the report
+        // area, clear of the menus and the toolbar.
+        constexpr int kMargin = 8;
+        const QPoint corner = m_mdiArea->viewport()->mapToGlobal(QPoint(m_mdiArea->viewport()->width(), 0));
+        m_switcherPlacement.Pos = QPoint(corner.x() - width - kMargin, corner.y() + kMargin) - area.topLeft();
+    }
     int left = ini.readInteger(kSecMDIMainUI, kKeyStatusLeft, m_switcherPlacement.Pos.x()) + area.left();
     const int top = ini.readInteger(kSecMDIMainUI, kKeyStatusTop, m_switcherPlacement.Pos.y()) + area.top();
-    const int width = m_switcherPanel ? m_switcherPanel->frameGeometry().width() : 0;
     if (left + width >= area.left() + area.width())
         left = area.left() + area.width() - width;
     m_switcherPlacement.Pos = QPoint(left, top);

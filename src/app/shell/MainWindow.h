@@ -61,6 +61,10 @@ public:
     virtual void saveSettingsToTemplate() {}
     // Whether the report has rows to show; print and save are enabled only then.
     virtual bool hasRowsToShow() const = 0;
+    // Whether the window holds a report (an audit file opened, or a range
+    // generated, even one without rows). A new window that holds none after
+    // its start (the user cancelled, or there was nothing to open) is closed.
+    virtual bool holdsReport() const { return true; }
     // The template database changed: reload the template list.
     virtual void loadTemplateCombo() {}
     // Preferences were applied: re-read the configuration.

@@ -89,6 +89,16 @@ std::optional<QString> readText(const IniFileBase& ini, const char* key)
 
 } // namespace
 
+QRect newReportWindowGeometry(const QSize& area, int index)
+{
+    constexpr int kStep = 24;
+    const QSize size = (area * 9 / 10).expandedTo(QSize(640, 400)).boundedTo(area);
+    const int slack = std::min(area.width() - size.width(), area.height() - size.height());
+    const int positions = std::max(0, slack) / kStep + 1;
+    const int offset = (std::max(0, index) % positions) * kStep;
+    return QRect(QPoint(offset, offset), size);
+}
+
 QString windowStateName(WindowState state)
 {
     switch (state) {

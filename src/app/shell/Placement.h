@@ -27,6 +27,12 @@ namespace tvx::app {
 
 enum class WindowState { wsNormal, wsMinimized, wsMaximized };
 
+// Where the index-th new report window opens in an MDI area of the given
+// size: nine tenths of each side (at least 640 x 400, never more than the
+// area), cascaded 24 pixels down and right per window and wrapped back to the
+// corner so that the window always lies wholly inside the area.
+QRect newReportWindowGeometry(const QSize& area, int index);
+
 QString windowStateName(WindowState state);
 std::optional<WindowState> windowStateFromName(const QString& name);
 
