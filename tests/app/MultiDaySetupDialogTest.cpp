@@ -162,6 +162,37 @@ private slots:
         }
     }
 
+    // The date fields take typing and offer the calendar drop-down; Return
+    // takes the date typed and goes on to the next field without submitting.
+    void dateFieldsTakeTypingAndReturnMovesOn()
+    {
+        const auto templates = sampleTemplates();
+        auto dialog = ready(templates);
+        auto* begin = qobject_cast<QDateEdit*>(child(*dialog, "cxDateBegin"));
+        QVERIFY(begin && begin->calendarPopup());
+        QVERIFY(begin->calendarWidget() != nullptr);
+        begin->setFocus();
+        begin->setSelectedSection(QDateTimeEdit::MonthSection);
+        QTest::keyClicks(begin, QStringLiteral("3/5/2023"));
+        QTest::keyClick(begin, Qt::Key_Return);
+        QCOMPARE(begin->date(), QDate(2023, 3, 5));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->result(), 0);
+        QVERIFY(!begin->hasFocus());
+        QVERIFY(m_boxes.isEmpty());
+        // Two digits per section, with or without the separators.
+        auto* end = qobject_cast<QDateEdit*>(child(*dialog, "cxDateEnd"));
+        end->setSelectedSection(QDateTimeEdit::MonthSection);
+        QTest::keyClicks(end, QStringLiteral("04/30/2023"));
+        QTest::keyClick(end, Qt::Key_Enter);
+        QCOMPARE(end->date(), QDate(2023, 4, 30));
+        end->setSelectedSection(QDateTimeEdit::MonthSection);
+        QTest::keyClicks(end, QStringLiteral("05012023"));
+        QTest::keyClick(end, Qt::Key_Return);
+        QCOMPARE(end->date(), QDate(2023, 5, 1));
+        QCOMPARE(dialog->result(), 0);
+    }
+
     void cancelNeedsNoChecks()
     {
         const auto templates = sampleTemplates();

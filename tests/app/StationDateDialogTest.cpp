@@ -12,6 +12,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QtTest>
 
 #include "app/shell/StationDateDialog.h"
@@ -331,6 +333,60 @@ private slots:
             QCOMPARE(m_messages[0].Text, info);
             QVERIFY(dlg->isVisible());
         }
+    }
+
+    // The calendar opens on the given day when it has a file, otherwise on
+    // the station's newest audit file; changing station follows the same rule.
+    void opensOnADayWithAFile_data()
+    {
+        QTest::addColumn<QDate>("given");
+        QTest::addColumn<QDate>("shown");
+        QTest::newRow("given day has a file") << QDate(2024, 2, 29) << QDate(2024, 2, 29);
+        QTest::newRow("given day has none") << QDate(2024, 3, 16) << QDate(2024, 4, 1);
+        QTest::newRow("no day given (today)") << QDate() << QDate(2024, 4, 1);
+    }
+
+    void opensOnADayWithAFile()
+    {
+        QFETCH(QDate, given);
+        QFETCH(QDate, shown);
+        StationDateDialog dlg;
+        dlg.setStations(&m_stations);
+        dlg.setPreselectedGUID(QString::fromLatin1(kGuidAlpha));
+        dlg.setRequireFile(true);
+        if (given.isValid())
+            dlg.setSelectedDate(given);
+        dlg.show();
+        QCoreApplication::sendPostedEvents(&dlg);
+        QCOMPARE(dlg.selectedDate(), shown);
+        QCOMPARE(calendar(&dlg)->monthShown(), shown.month());
+        QCOMPARE(calendar(&dlg)->yearShown(), shown.year());
+        // Bravo's only file is 03/15/2024.
+        stationBox(&dlg)->setCurrentIndex(1);
+        QCOMPARE(dlg.selectedDate(), QDate(2024, 3, 15));
+    }
+
+    // Return in the calendar's year field moves the calendar to that year
+    // and leaves the dialog open; Return on the days then submits.
+    void returnInTheYearFieldMovesTheCalendar()
+    {
+        auto dlg = openDialog(QString::fromLatin1(kGuidAlpha));
+        dlg->setSelectedDate(QDate(2024, 3, 15));
+        auto* yearButton = calendar(dlg.get())->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+        auto* yearEdit = calendar(dlg.get())->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+        QVERIFY(yearButton && yearEdit);
+        QTest::mouseClick(yearButton, Qt::LeftButton);
+        QTRY_VERIFY(yearEdit->isVisible());
+        yearEdit->selectAll();
+        QTest::keyClicks(yearEdit, QStringLiteral("1999"));
+        QTest::keyClick(yearEdit, Qt::Key_Return);
+        QVERIFY(dlg->isVisible());
+        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(calendar(dlg.get())->yearShown(), 1999);
+        QCOMPARE(dlg->selectedDate(), QDate(1999, 3, 15));
+        QTest::keyClick(calendar(dlg.get())->findChild<QTableView*>(), Qt::Key_Return);
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        QCOMPARE(dlg->selectedDate(), QDate(1999, 3, 15));
     }
 
     void acceptingWithoutStation()

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -79,6 +80,7 @@ MultiDaySetupDialog::MultiDaySetupDialog(const std::optional<TemplateArray>& tem
         edit->setDisplayFormat(latin(kDateDisplayFormat));
         edit->setDateRange(minDate(), maxDate());
         caption->setBuddy(edit);
+        edit->installEventFilter(this);
         auto* todayButton = new QPushButton(latin(kBtnToday), dateGroup);
         todayButton->setObjectName(latin(todayName));
         todayButton->setAutoDefault(false);
@@ -123,6 +125,39 @@ MultiDaySetupDialog::MultiDaySetupDialog(const std::optional<TemplateArray>& tem
     m_templates->setCurrentIndex(-1);
     m_station->setCurrentIndex(-1);
     setFixedSize(sizeHint());
+}
+
+bool MultiDaySetupDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // Return in a date field takes the date typed and goes on to the next
+    // field, as Tab does; OK submits the dialog.
+    if ((watched == m_begin || watched == m_end) && event->type() == QEvent::KeyPress) {
+        auto* edit = static_cast<QDateEdit*>(watched);
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = keyEvent->key();
+        TypedDate& typed = watched == m_begin ? m_typedBegin : m_typedEnd;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            typed = TypedDate{};
+            edit->interpretText();
+            focusNextChild();
+            return true;
+        }
+        // "3/5/2024" as typed: a digit that completes a section already moves
+        // on to the next one, so the separator typed after it is not a second move.
+        const QString text = keyEvent->text();
+        if (text.size() == 1 && text[0].isDigit()) {
+            typed.SectionBeforeDigit = edit->currentSectionIndex();
+            typed.LastWasDigit = true;
+        } else if (text == QStringLiteral("/") || text == QStringLiteral("-") || text == QStringLiteral(".")) {
+            const bool movedAlready = typed.LastWasDigit && edit->currentSectionIndex() != typed.SectionBeforeDigit;
+            typed = TypedDate{};
+            if (movedAlready)
+                return true;
+        } else {
+            typed = TypedDate{};
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void MultiDaySetupDialog::setStationNames(const QStringList& names)

@@ -56,7 +56,18 @@ public:
 
     void accept() override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // What was typed last into a date field, to tell a separator typed after
+    // a section that completed itself.
+    struct TypedDate {
+        bool LastWasDigit = false;
+        int SectionBeforeDigit = -1;
+    };
+    TypedDate m_typedBegin, m_typedEnd;
+
     QComboBox* m_station = nullptr;
     QDateEdit* m_begin = nullptr;
     QDateEdit* m_end = nullptr;

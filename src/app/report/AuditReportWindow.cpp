@@ -171,8 +171,12 @@ void AuditReportWindow::openAuditFile()
         dialog.setRequireFile(true);
         dialog.setShowSearchInfo(logDetailLevel() > 2);
         dialog.setHelpTopic(kOpenLogHelpTopic);
-        if (m_reportDate > 0) {
-            const DateTimeParts p = decodeDateTime(m_reportDate);
+        // The calendar opens on this window's day, else on the day opened
+        // last in any window; without a file on that day it moves to the
+        // station's newest audit file.
+        const DateTime shown = m_reportDate > 0 ? m_reportDate : lastOpenedDay();
+        if (shown > 0) {
+            const DateTimeParts p = decodeDateTime(shown);
             dialog.setSelectedDate(QDate(p.Year, p.Month, p.Day));
         }
         if (dialog.exec() != QDialog::Accepted)
@@ -186,6 +190,7 @@ void AuditReportWindow::openAuditFile()
     const GeneralDataRecord& station = stations.row(index);
 
     m_reportDate = dateOf(day);
+    lastOpenedDay() = m_reportDate;
     m_fileCode = stationFileCode(station.text(scNo));
     std::string fileName = auditFileNameFor(station.text(scLogPath), m_reportDate, m_fileCode);
     m_stationName = fromStd(station.text(scName));

@@ -40,6 +40,12 @@ public:
     void startReport() override { openAuditFile(); }
     void openOrGenerate() override { openAuditFile(); }
     bool holdsReport() const override { return m_recordsLoaded; }
+    // The day last chosen in any single-day window of this program run.
+    static DateTime& lastOpenedDay()
+    {
+        static DateTime day = 0;
+        return day;
+    }
     bool printReport() override { return printCompleteReport(); }
     void saveSettingsToTemplate() override { saveSettingsAsTemplate(); }
     void loadTemplateCombo() override;

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
+#include <QSpinBox>
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -235,6 +236,11 @@ StationDateDialog::StationDateDialog(QWidget* parent) : QDialog(parent)
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
     }
+    // Return in the calendar's year field takes the year; only OK (or Return
+    // on a day) submits the dialog.
+    m_yearEdit = m_calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+    if (m_yearEdit)
+        m_yearEdit->installEventFilter(this);
 }
 
 StationDateDialog::~StationDateDialog() = default;
@@ -349,6 +355,14 @@ void StationDateDialog::scanFolder()
             const QString kind = QString::fromLatin1(kFileKind);
             messageBox(QString::fromLatin1(kMsgNoFilesFormat).arg(kind, stationText(), kind), MessageType::Warning,
                         mbOK, this);
+        }
+        // A day without a file gives way to the station's newest audit file.
+        if (!m_scan.empty() && !findDate(selectedDate())) {
+            DateTime newest = 0;
+            for (const LogScanObject& object : m_scan)
+                newest = std::max(newest, object.Date);
+            const DateTimeParts p = decodeDateTime(newest);
+            m_calendar->setSelectedDate(QDate(p.Year, p.Month, p.Day));
         }
         m_calendar->update();
         if (auto* view = m_calendar->findChild<QTableView*>())
@@ -469,6 +483,26 @@ void StationDateDialog::showSearchInfo()
 
 bool StationDateDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_yearEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The calendar takes the year as it would on leaving the field;
+            // the days of the month shown take the focus.
+            m_yearEdit->interpretText();
+            emit m_yearEdit->editingFinished();
+            // The selection follows to the same day of the page now shown, so
+            // that what OK takes is what the user sees.
+            const QDate selected = m_calendar->selectedDate();
+            const QDate page(m_calendar->yearShown(), m_calendar->monthShown(), 1);
+            if (selected.isValid() && page.isValid() && selected.year() != page.year())
+                m_calendar->setSelectedDate(page.addDays(std::min(selected.day(), page.daysInMonth()) - 1));
+            if (auto* view = m_calendar->findChild<QTableView*>())
+                view->setFocus(Qt::OtherFocusReason);
+            else
+                m_calendar->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
     if (watched == m_searchInfo && event->type() == QEvent::MouseButtonDblClick) {
         showSearchInfo();
         return true;

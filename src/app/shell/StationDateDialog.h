@@ -35,6 +35,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 
 namespace tvx::app {
 
@@ -149,6 +150,7 @@ private:
     bool m_showSearchInfo = false;
     bool m_mouseActivation = false;
     bool m_filling = false;
+    QSpinBox* m_yearEdit = nullptr;
     int m_helpTopic = -1;
     std::vector<LogScanObject> m_scan;
     QPixmap m_checkPicture;
