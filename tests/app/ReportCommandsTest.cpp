@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QtTest>
 #include <filesystem>
 #include <functional>
@@ -283,11 +285,11 @@ private slots:
 
     void refreshAndJumpKeysWorkAfterAFirstLoad()
     {
-        // The window starts without a day; its Edit menu is opened then.
-        AuditReportWindow::setNextOpenChoice(QString(), 0);
-        m_main->newAuditReport();
-        AuditReportWindow* window = m_main->findChild<AuditReportWindow*>();
-        QVERIFY(window != nullptr);
+        // A window before its first day (as between its creation and its
+        // first load); its Edit menu is opened then.
+        auto* window = new AuditReportWindow(*m_main);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        m_main->mdiArea()->addSubWindow(window)->show();
         openAndCloseMenu(menu(window, "mnuEdit"));
         ModalCounter modals;
         QTest::keyClick(window->reportView(), Qt::Key_F2);

@@ -108,8 +108,56 @@ private slots:
         QCOMPARE(model->index(1, 6).data().toString(), QStringLiteral("alpha"));
         QCOMPARE(model->index(1, 11).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
         QVERIFY(model->index(1, 0).data(rrSortKey).toLongLong() > model->index(0, 0).data(rrSortKey).toLongLong());
-        QCOMPARE(m_view->header()->sectionSize(0), 80);  // RealTime is wider in the default view
+        // The view's widths, or wider where a value or the title needs it.
+        QCOMPARE(m_view->header()->sectionSize(0), std::max(80, m_view->fittedColumnWidth(0)));
         QCOMPARE(m_view->header()->sectionSize(6), 200);
+    }
+
+    // Every value of a column shows whole (the long free texts up to twice
+    // the view's width); a width the user sets, and the groups the user
+    // collapses, outlast sorts and refills.
+    void columnsFitAndKeepWhatTheUserSet()
+    {
+        AuditRecordArray records = smallDay();
+        setFieldText(records[1].WindowName, "XS-FUNCTION-NAME-THIRTY-CHARS");
+        setFieldText(records[2].CustNo, "WWWWWWW");
+        records[3].Status = 10; // a long status name
+        open(records);
+        ReportItemModel* model = m_view->itemModel();
+        const QFontMetrics metrics = m_view->fontMetrics();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const ReportField field = model->fieldOfColumn(c);
+            if (field == rfDesc || field == rfAgency)
+                continue;
+            for (int r = 0; r < model->rowCount(); ++r) {
+                const QString text = model->index(r, c).data().toString();
+                QVERIFY2(m_view->header()->sectionSize(c) >= metrics.horizontalAdvance(text) + 8,
+                         qPrintable(QStringLiteral("column %1: %2").arg(c).arg(text)));
+            }
+        }
+        int statusWidest = 0;
+        for (int code = 0; code <= kLastKnownStatus; ++code)
+            statusWidest = std::max(statusWidest, metrics.horizontalAdvance(QString::fromStdString(statusToStr(code))));
+        QVERIFY(m_view->header()->sectionSize(model->columnOfField(rfStatus)) > statusWidest);
+
+        const int cart = model->columnOfField(rfCartNo);
+        m_view->header()->resizeSection(cart, 333);
+        QVERIFY(m_view->setSort(rfCartNo, true));
+        m_view->refresh();
+        QCOMPARE(m_view->header()->sectionSize(cart), 333);
+
+        QVERIFY(m_view->setActiveView(std::string(kViewHourGroup)));
+        ReportItemModel* grouped = m_view->itemModel();
+        QCOMPARE(grouped->groupCount(), 3);
+        m_view->collapse(grouped->groupIndex(1));
+        QVERIFY(m_view->setSort(rfDesc, false));
+        m_view->refresh();
+        QVERIFY(m_view->isExpanded(grouped->groupIndex(0)));
+        QVERIFY(!m_view->isExpanded(grouped->groupIndex(1)));
+        QVERIFY(m_view->isExpanded(grouped->groupIndex(2)));
+        m_view->expandAllGroups();
+        m_view->refresh();
+        QVERIFY(m_view->isExpanded(grouped->groupIndex(1)));
     }
 
     void headerClicksSortAscendingThenDescending()

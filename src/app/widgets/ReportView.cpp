@@ -1,5 +1,7 @@
 #include "app/widgets/ReportView.h"
 
+#include <QFontMetrics>
+
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <algorithm>
@@ -293,6 +295,59 @@ ReportView::ReportView(QWidget* parent) : QTreeView(parent)
     header()->setSortIndicatorShown(true);
     header()->setStretchLastSection(false);
     connect(header(), &QHeaderView::sectionClicked, this, &ReportView::onHeaderClicked);
+    connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (m_applyingColumns || m_items == nullptr || m_report == nullptr || section >= m_items->columnCount())
+            return;
+        m_userWidths[{m_report->activeView().Name, int(m_items->fieldOfColumn(section))}] = size;
+    });
+    connect(this, &QTreeView::collapsed, this, [this](const QModelIndex& index) { rememberGroupState(index, true); });
+    connect(this, &QTreeView::expanded, this, [this](const QModelIndex& index) { rememberGroupState(index, false); });
+}
+
+void ReportView::rememberGroupState(const QModelIndex& index, bool collapsed)
+{
+    if (m_applyingColumns || m_report == nullptr || !index.isValid() || index.parent().isValid() ||
+        !index.data(rrIsGroup).toBool())
+        return;
+    if (m_collapsedView != m_report->activeView().Name) {
+        m_collapsedView = m_report->activeView().Name;
+        m_collapsedGroups.clear();
+    }
+    const qlonglong key = index.data(rrSortKey).toLongLong();
+    if (collapsed)
+        m_collapsedGroups.insert(key);
+    else
+        m_collapsedGroups.erase(key);
+}
+
+int ReportView::fittedColumnWidth(int column) const
+{
+    if (m_items == nullptr || m_report == nullptr || column < 0 || column >= m_items->columnCount())
+        return 0;
+    constexpr int kPadding = 14;      // the cell's margins
+    constexpr int kSortIndicator = 18; // room for the header's sort arrow
+    const QFontMetrics cells = fontMetrics();
+    const QFontMetrics titles = header()->fontMetrics();
+    int widest = titles.horizontalAdvance(m_items->headerData(column, Qt::Horizontal).toString()) + kSortIndicator;
+    const auto take = [&](const QString& text) { widest = std::max(widest, cells.horizontalAdvance(text)); };
+    const tvx::ReportField field = m_items->fieldOfColumn(column);
+    // Names of a code table: a rare one ("FailBadCartNo") is as wide as it is
+    // whether or not a sample meets it.
+    if (field == tvx::rfStatus)
+        for (int code = 0; code <= tvx::kLastKnownStatus; ++code)
+            take(QString::fromStdString(tvx::statusToStr(code)));
+    if (field == tvx::rfAction)
+        for (int code = 0; code <= tvx::kLastKnownTransactionType; ++code)
+            take(QString::fromStdString(tvx::transactionTypeToStr(code)));
+    // The shown rows, sampled evenly: a few thousand rows tell the width.
+    const std::size_t shown = m_items->shownCount();
+    constexpr std::size_t kSample = 4000;
+    const std::size_t step = std::max<std::size_t>(1, shown / kSample);
+    for (std::size_t position = 0; position < shown; position += step)
+        take(m_items->indexOfPosition(position, column).data().toString());
+    if (shown > 0)
+        take(m_items->indexOfPosition(shown - 1, column).data().toString());
+    return widest + kPadding;
 }
 
 void ReportView::setReport(tvx::ReportModel* report)
@@ -343,6 +398,7 @@ void ReportView::applyColumns()
 {
     if (m_items == nullptr || m_report == nullptr)
         return;
+    m_applyingColumns = true;
     setRootIsDecorated(m_items->grouped());
     const tvx::ReportViewDef& view = m_report->activeView();
     for (int c = 0; c < m_items->columnCount(); ++c) {
@@ -353,17 +409,34 @@ void ReportView::applyColumns()
             const int text = fontMetrics().horizontalAdvance(QString(qsizetype(field.Format.size()), QLatin1Char('8')));
             width = std::max(width, text + 12);
         }
+        // Every value shows whole; only the long free texts keep to at most
+        // twice the view's width.
+        const int fitted = fittedColumnWidth(c);
+        const bool freeText = field.Field == tvx::rfDesc || field.Field == tvx::rfAgency;
+        width = std::max(width, freeText ? std::min(fitted, 2 * width) : fitted);
         // Under a group the first column is indented; a data field there keeps its width.
         if (c == 0 && m_items->grouped() && !field.GroupBy)
             width += indentation();
-        header()->resizeSection(c, width);
+        // A width the user set stays.
+        const auto user = m_userWidths.find({view.Name, int(field.Field)});
+        header()->resizeSection(c, user != m_userWidths.end() ? user->second : width);
     }
     spanGroupRows();
     const int sortColumn = m_items->columnOfField(m_report->sortField());
     header()->setSortIndicator(sortColumn,
                                m_report->sortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
-    if (m_items->grouped())
+    if (m_items->grouped()) {
         expandAll();
+        // The groups the user collapsed stay collapsed (in the same view).
+        if (m_collapsedView == view.Name && !m_collapsedGroups.empty()) {
+            for (int g = 0; g < m_items->groupCount(); ++g) {
+                const QModelIndex group = m_items->groupIndex(g);
+                if (m_collapsedGroups.count(group.data(rrSortKey).toLongLong()) != 0)
+                    collapse(group);
+            }
+        }
+    }
+    m_applyingColumns = false;
 }
 
 bool ReportView::setActiveView(const std::string& name)
@@ -416,14 +489,21 @@ bool ReportView::hasGrouping() const
 
 void ReportView::collapseAllGroups()
 {
-    if (hasGrouping())
-        collapseAll();
+    if (!hasGrouping())
+        return;
+    collapseAll();
+    m_collapsedView = m_report->activeView().Name;
+    m_collapsedGroups.clear();
+    for (int g = 0; g < m_items->groupCount(); ++g)
+        m_collapsedGroups.insert(m_items->groupIndex(g).data(rrSortKey).toLongLong());
 }
 
 void ReportView::expandAllGroups()
 {
-    if (hasGrouping())
-        expandAll();
+    if (!hasGrouping())
+        return;
+    expandAll();
+    m_collapsedGroups.clear();
 }
 
 void ReportView::forEachShownRow(const RowProc& proc) const

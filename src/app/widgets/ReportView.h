@@ -15,6 +15,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/report/ReportModel.h"
@@ -154,6 +158,10 @@ public:
     void setBusy(bool busy);
     bool busy() const { return m_busyDepth > 0; }
 
+    // The width a column needs for its widest value (sampled over the shown
+    // rows; every name of the code table for Action and Status) and its title.
+    int fittedColumnWidth(int column) const;
+
 signals:
     void busyChanged(bool busy);
     void viewSelected();
@@ -162,10 +170,18 @@ private:
     void onHeaderClicked(int section);
     void applyColumns();
     void spanGroupRows();
+    void rememberGroupState(const QModelIndex& index, bool collapsed);
 
     tvx::ReportModel* m_report = nullptr;
     ReportItemModel* m_items = nullptr;
     int m_busyDepth = 0;
+    // Widths the user dragged, per view and field; they outlast refills, sorts
+    // and changes of view.
+    std::map<std::pair<std::string, int>, int> m_userWidths;
+    // Group keys the user collapsed, for the view named.
+    std::set<qlonglong> m_collapsedGroups;
+    std::string m_collapsedView;
+    bool m_applyingColumns = false;
 };
 
 } // namespace tvx::app
