@@ -12,6 +12,8 @@
 #include "app/widgets/ReportView.h"
 #include "core/report/ReportModel.h"
 #include "core/settings/IniFile.h"
+#include "core/engine/LocalTime.h"
+#include "core/settings/TimeZones.h"
 
 using namespace tvx;
 using namespace tvx::app;
@@ -58,13 +60,13 @@ private:
     std::unique_ptr<ReportModel> m_report;
     std::unique_ptr<ReportView> m_view;
 
-    void open(AuditRecordArray records)
+    void open(AuditRecordArray records, const DstState& state = DstState{})
     {
         m_view = std::make_unique<ReportView>();
         m_report = std::make_unique<ReportModel>();
         m_view->setReport(m_report.get());
         m_view->beginUpdate();
-        QVERIFY(m_report->fillReportView(std::move(records), DstState{}));
+        QVERIFY(m_report->fillReportView(std::move(records), state));
         m_view->endUpdate();
         m_view->resize(1200, 400);
         m_view->show();
@@ -158,6 +160,32 @@ private slots:
         m_view->expandAllGroups();
         m_view->refresh();
         QVERIFY(m_view->isExpanded(grouped->groupIndex(1)));
+    }
+
+    // The day clocks go back: the second pass of the repeated hour reads
+    // "01:20:00 (2)", on a shaded band, with the UTC offsets in its tooltip.
+    void repeatedHourSecondPassIsMarked()
+    {
+        TimeZoneInformation zone;
+        QVERIFY(getTimeZoneInfo("Eastern Standard Time", 2019, zone));
+        DstState state = getDstState(zone, encodeDate(2019, 11, 3));
+        state.ObserveDST = true;
+        const int32_t d = 1572739200; // 2019-11-03 00:00 UTC
+        AuditRecordArray records = {playCart(0, 0, "100", "first pass"), playCart(0, 0, "200", "second pass")};
+        records[0].RealTime = d + 5 * 3600 + 20 * 60; // 01:20 EDT
+        records[1].RealTime = d + 6 * 3600 + 20 * 60; // 01:20 EST
+        open(records, state);
+        ReportItemModel* model = m_view->itemModel();
+        QCOMPARE(model->index(0, 0).data().toString(), QStringLiteral("01:20:00"));
+        QCOMPARE(model->index(1, 0).data().toString(), QStringLiteral("01:20:00 (2)"));
+        QVERIFY(!model->index(0, 0).data(Qt::ToolTipRole).isValid());
+        const QString hint = model->index(1, 0).data(Qt::ToolTipRole).toString();
+        QVERIFY2(hint.contains(QStringLiteral("UTC-05:00")) && hint.contains(QStringLiteral("UTC-04:00")), qPrintable(hint));
+        QVERIFY(!model->index(0, 3).data(Qt::BackgroundRole).isValid());
+        QVERIFY(model->index(1, 3).data(Qt::BackgroundRole).isValid());
+        // The core's text, from which report files are written, is unchanged.
+        QCOMPARE(m_report->displayText(1, rfRealTime), std::string("01:20:00"));
+        QVERIFY(m_view->header()->sectionSize(0) > m_view->fontMetrics().horizontalAdvance(QStringLiteral("01:20:00 (2)")));
     }
 
     void headerClicksSortAscendingThenDescending()

@@ -228,7 +228,13 @@ int printReportPages(const tvx::ReportModel& report, QPrinter& printer, const Re
                 painter.setFont(font);
                 continue;
             }
-            drawCells(y, [&](const PrintColumn& c) { return latin1(report.displayText(line.Position, c.Field)); });
+            const bool secondPass = report.row(report.displayOrder()[line.Position]).SecondPass;
+            drawCells(y, [&](const PrintColumn& c) {
+                QString text = latin1(report.displayText(line.Position, c.Field));
+                if (secondPass && c.Field == tvx::rfRealTime)
+                    text += QLatin1String(tvx::kSecondPassMark.data(), qsizetype(tvx::kSecondPassMark.size()));
+                return text;
+            });
         }
 
         for (int line = 0; line < tvx::kPrintFooterLines; ++line)

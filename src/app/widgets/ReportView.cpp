@@ -1,6 +1,9 @@
 #include "app/widgets/ReportView.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QFontMetrics>
+#include <cstdlib>
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -27,6 +30,22 @@ Qt::Alignment alignmentOf(tvx::FieldAlign align)
 QString rowText(const std::string& text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The tooltip of a time in the second pass of the repeated hour: which pass,
+// and the UTC offset that tells it from the first.
+QString secondPassHint(const tvx::DstState& state)
+{
+    const auto offset = [](int biasMinutes) {
+        const int east = -biasMinutes;
+        return QStringLiteral("UTC%1%2:%3")
+            .arg(east < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+            .arg(std::abs(east) / 60, 2, 10, QLatin1Char('0'))
+            .arg(std::abs(east) % 60, 2, 10, QLatin1Char('0'));
+    };
+    return QStringLiteral("Second pass of the repeated hour: clocks went back at the end of daylight saving. "
+                          "This time is standard time (%1); the first pass was %2.")
+        .arg(offset(state.Bias), offset(state.Bias + state.DaylightBias));
 }
 
 } // namespace
@@ -239,7 +258,19 @@ QVariant ReportItemModel::data(const QModelIndex& index, int role) const
         // The group heading already shows a group-by field.
         if (vf.GroupBy && m_grouped)
             return QString();
+        if (vf.Field == tvx::rfRealTime && m_report.row(row).SecondPass)
+            return rowText(m_report.fieldText(row, vf.Field)) + QLatin1String(tvx::kSecondPassMark.data(),
+                                                                               qsizetype(tvx::kSecondPassMark.size()));
         return rowText(m_report.fieldText(row, vf.Field));
+    case Qt::ToolTipRole:
+        if (vf.Field == tvx::rfRealTime && m_report.row(row).SecondPass)
+            return secondPassHint(m_report.rowDst(row));
+        return {};
+    case Qt::BackgroundRole:
+        // The repeated hour's second pass: a shaded band across the row.
+        if (m_report.row(row).SecondPass)
+            return QBrush(QColor(255, 244, 214));
+        return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(alignmentOf(m_report.fieldInfo(vf.Field).Align));
     case rrSortKey:

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "core/util/DateTime.h"
 
@@ -29,6 +30,10 @@ inline constexpr int kReportColumnCount = 12;
 using ColumnTexts = std::array<std::string, kReportColumnCount>;
 
 // Rows in display order, as a writer reads them.
+// What follows a RealTime in the second pass of the repeated hour wherever
+// people read it (screen, print, copied text): "01:15:00 (2)".
+inline constexpr std::string_view kSecondPassMark = " (2)";
+
 class ReportRowSource {
 public:
     virtual ~ReportRowSource() = default;
@@ -39,6 +44,10 @@ public:
     // The local date-time of the row's RealTime (for other time patterns and
     // for picking one day's rows).
     virtual DateTime rowRealTime(std::size_t position) const = 0;
+    // Whether the row's RealTime is in the second pass of the hour that
+    // occurs twice when daylight saving ends. Shown to people (screen, print,
+    // copy), never written into report files.
+    virtual bool rowInSecondPass(std::size_t) const { return false; }
 };
 
 } // namespace tvx

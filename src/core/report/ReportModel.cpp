@@ -770,6 +770,12 @@ DateTime ReportViewRowSource::rowRealTime(std::size_t position) const
     return position < order.size() ? m_model.row(order[position]).RealTime : 0.0;
 }
 
+bool ReportViewRowSource::rowInSecondPass(std::size_t position) const
+{
+    const std::vector<uint32_t>& order = m_model.displayOrder();
+    return position < order.size() && m_model.row(order[position]).SecondPass;
+}
+
 ReportSelectionRowSource::ReportSelectionRowSource(const ReportModel& model,
                                                      const std::vector<std::size_t>& positions)
     : m_model(model)
@@ -793,6 +799,11 @@ void ReportSelectionRowSource::rowTexts(std::size_t position, ColumnTexts& texts
 DateTime ReportSelectionRowSource::rowRealTime(std::size_t position) const
 {
     return position < m_rows.size() ? m_model.row(m_rows[position]).RealTime : 0.0;
+}
+
+bool ReportSelectionRowSource::rowInSecondPass(std::size_t position) const
+{
+    return position < m_rows.size() && m_model.row(m_rows[position]).SecondPass;
 }
 
 } // namespace tvx

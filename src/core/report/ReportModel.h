@@ -167,6 +167,8 @@ public:
     // Records of the day loaded last.
     std::size_t lastDayRecordCount() const { return m_days.empty() ? 0 : m_days.back().Records.size(); }
     std::size_t dayCount() const { return m_days.size(); }
+    // The daylight-saving state of the loaded day of a row.
+    const DstState& rowDst(uint32_t row) const { return m_days[m_rows[row].Day].Dst; }
     // Rows built (all rows, before the row filter).
     std::size_t rowCount() const { return m_rows.size(); }
     // Rows shown in the active view.
@@ -258,6 +260,7 @@ public:
     std::size_t rowCount() const override { return m_model.countDisplayed(); }
     void rowTexts(std::size_t position, ColumnTexts& texts) const override;
     DateTime rowRealTime(std::size_t position) const override;
+    bool rowInSecondPass(std::size_t position) const override;
 
 private:
     const ReportModel& m_model;
@@ -271,6 +274,7 @@ public:
     std::size_t rowCount() const override { return m_rows.size(); }
     void rowTexts(std::size_t position, ColumnTexts& texts) const override;
     DateTime rowRealTime(std::size_t position) const override;
+    bool rowInSecondPass(std::size_t position) const override;
 
 private:
     const ReportModel& m_model;

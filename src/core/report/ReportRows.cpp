@@ -107,6 +107,22 @@ bool recordPassesFilter(const AuditRecord& record, const ReportFilter& filter)
     return true;
 }
 
+bool inRepeatedHourSecondPass(int64_t unixSecs, const DstState& state)
+{
+    if (state.State != DstState::StandardResumes || !state.ObserveDST || state.DaylightBias >= 0 ||
+        state.StandardStart <= 0)
+        return false;
+    const int32_t bias = getBiasAt(unixSecs, state);
+    if (bias != state.Bias)
+        return false; // still daylight time: the first pass
+    // StandardStart is the moment in local daylight time; in standard time
+    // the same local clock readings recur for the length of the shift.
+    const int64_t local = unixSecs - int64_t(bias) * 60;
+    const int64_t end = dateTimeToUnixSecs(state.StandardStart);
+    const int64_t start = end + int64_t(state.DaylightBias) * 60;
+    return local >= start && local < end;
+}
+
 void appendDayRows(const ReportDay& day, uint16_t dayIndex, const ReportFilter& filter,
                    std::vector<ReportRow>& rows)
 {
@@ -130,6 +146,7 @@ void appendDayRows(const ReportDay& day, uint16_t dayIndex, const ReportFilter& 
         row.Record = static_cast<uint32_t>(i);
         row.DupOffsetMs = offset;
         row.Day = dayIndex;
+        row.SecondPass = inRepeatedHourSecondPass(realTime, day.Dst);
         rows.push_back(row);
     }
 }

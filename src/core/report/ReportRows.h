@@ -39,7 +39,15 @@ struct ReportRow {
     uint32_t DupOffsetMs = 0;  // the duplicate-time offset in milliseconds
     uint16_t Day = 0;          // index of the loaded day
     uint8_t Hour = 0;          // HourField
+    // The row's RealTime falls in the second pass of the hour that occurs
+    // twice on the day daylight saving ends (same local times, standard time).
+    bool SecondPass = false;
 };
+
+// Whether a moment falls in the second pass of the repeated hour of a day
+// whose daylight saving ends (local standard time before the moment the
+// clocks went back to, within the shift).
+bool inRepeatedHourSecondPass(int64_t unixSecs, const DstState& state);
 
 // Which records become rows, and the one switch that changes a row's text.
 struct ReportFilter {

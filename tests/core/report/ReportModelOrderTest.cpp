@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ReportModelTestSupport.h"
+#include "core/report/ReportCopy.h"
 #include "core/report/ReportModel.h"
 
 namespace tvx {
@@ -108,6 +109,55 @@ TEST(ReportModelOrder, RepeatedHourAtDaylightSavingEndStaysInTimeOrder)
     ASSERT_EQ(model.groups().size(), 1u);
     EXPECT_EQ(model.groups()[0].Key, 1);
     EXPECT_EQ(shownTexts(model, rfCartNo), (Texts{"EDT1", "EDT2", "EST1", "EST2"}));
+}
+
+// The second pass of the repeated hour is marked for people (copied text:
+// "01:20:00 (2)", the column widened so the others stay in line) and never
+// in the report rows the files are written from.
+TEST(ReportModelOrder, SecondPassOfTheRepeatedHourIsMarkedForPeople)
+{
+    const int32_t d = 1572739200; // 2019-11-03 00:00 UTC; Eastern daylight time ends at 06:00 UTC
+    const DstState state = easternOn(2019, 11, 3);
+    struct Case { int32_t t; bool second; };
+    const Case cases[] = {
+        {at(d, 4, 59, 59), false}, // 00:59:59 EDT
+        {at(d, 5, 0), false},      // 01:00:00 EDT, the first pass
+        {at(d, 5, 59, 59), false}, // 01:59:59 EDT
+        {at(d, 6, 0), true},       // 01:00:00 EST, the second pass
+        {at(d, 6, 59, 59), true},  // 01:59:59 EST
+        {at(d, 7, 0), false},      // 02:00:00 EST
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(inRepeatedHourSecondPass(c.t, state), c.second) << c.t;
+    DstState ignored = state;
+    ignored.ObserveDST = false;
+    EXPECT_FALSE(inRepeatedHourSecondPass(at(d, 6, 20), ignored));
+    EXPECT_FALSE(inRepeatedHourSecondPass(at(1552089600, 6, 20), easternOn(2019, 3, 9)));
+
+    ReportModel model;
+    model.fillReportView({Rec(ttAutoOn, at(d, 5, 50)).cart("EDT2"), Rec(ttAutoOn, at(d, 6, 20)).cart("EST1")}, state);
+    const ReportViewRowSource source(model);
+    EXPECT_FALSE(source.rowInSecondPass(0));
+    EXPECT_TRUE(source.rowInSecondPass(1));
+    ColumnTexts texts;
+    source.rowTexts(1, texts);
+    EXPECT_EQ(texts[rfRealTime], "01:20:00"); // what the report files are written from
+
+    std::string copied;
+    ASSERT_TRUE(copyRecordsText(source, {0, 1}, copied));
+    const std::size_t first = copied.find("\r\n") + 2;
+    const std::size_t second = copied.find("\r\n", first) + 2;
+    const std::string line1 = copied.substr(first, copied.find("\r\n", first) - first);
+    const std::string line2 = copied.substr(second, copied.find("\r\n", second) - second);
+    EXPECT_EQ(line1.substr(0, 13), "01:50:00     ");
+    EXPECT_EQ(line2.substr(0, 13), "01:20:00 (2) ");
+    EXPECT_EQ(line1.find("AutoOn"), line2.find("AutoOn"));
+    const std::string header = copied.substr(0, copied.find("\r\n"));
+    EXPECT_EQ(header.find("Action"), line2.find("AutoOn")) << header;
+    // Without a second-pass row the copied text is as before.
+    std::string plain;
+    ASSERT_TRUE(copyRecordsText(source, {0}, plain));
+    EXPECT_EQ(plain.substr(plain.find("\r\n") + 2, 9), "01:50:00 ");
 }
 
 TEST(ReportModelOrder, MultiDayRowsUseEachDaysStateAndGroupByDate)
