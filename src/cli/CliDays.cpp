@@ -13,6 +13,15 @@ DateTime currentDay()
     return encodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
+DateTime currentDateTime()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return encodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+           encodeTime(local.tm_hour, local.tm_min, local.tm_sec);
+}
+
 bool parseDay(const std::string& text, DateTime today, DateTime& day)
 {
     if (text == "today") {

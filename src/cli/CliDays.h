@@ -10,6 +10,8 @@ namespace tvx::cli {
 
 // Today's date on this machine's calendar.
 DateTime currentDay();
+// The local date and time now.
+DateTime currentDateTime();
 // The day named by text relative to today; false when text names no day.
 bool parseDay(const std::string& text, DateTime today, DateTime& day);
 

@@ -8,6 +8,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
+#include "cli/PdfOutput.h"
 #include "core/engine/AuditEngine.h"
 #include "core/engine/AuditFileCheck.h"
 #include "core/engine/Templates.h"
@@ -30,7 +31,8 @@ const char* const kReportHelp =
     "Usage: tallyvox-cli report --station NAME|GUID --date DAY [--to DAY]\n"
     "                           [--template NAME] [--cart-filter NAME] [--view NAME]\n"
     "                           [--where EXPR]\n"
-    "                           [--format padded|tabbed|csv|cbsi|selector] [--header]\n"
+    "                           [--format padded|tabbed|csv|cbsi|selector|pdf] [--header]\n"
+    "                           [--orientation landscape|portrait] [--title TEXT]\n"
     "                           [-o|--output FILE | --daily-dir DIR [--suppress-date]]\n"
     "                           [--show-unknown] [--hide-recid] [--home DIR]\n"
     "Writes the report file that the program's save command writes, for one day or,\n"
@@ -40,6 +42,9 @@ const char* const kReportHelp =
     "else $TALLYVOX_HOME, else the folder of this program). Without --output the file\n"
     "gets its usual name (e.g. 031524S7.RPT) in the current folder; -o - writes to\n"
     "standard output. --daily-dir writes one file per day of a range.\n"
+    "--format pdf writes the printed report (the program's print layout, Letter\n"
+    "pages, landscape unless --orientation portrait) for a day or a range; --title\n"
+    "prints a title of your own in place of the station's. No display is needed.\n"
     "--view takes the name or title of a built-in view or of a user-defined view of\n"
     "the program's view store (vxAuditViews.xml for a day, vxAuditMDViews.xml with\n"
     "--to); the rows are those the view shows, in its order. --where keeps only the\n"
@@ -51,8 +56,8 @@ const char* const kReportHelp =
 
 struct Options {
     std::string Station, Date, To, Template{kAllDataEntry}, CartFilter, View, Where, Format{"padded"};
-    std::string Output, DailyDir, Home;
-    bool Header = false, SuppressDate = false, ShowUnknown = false, HideRecID = false;
+    std::string Output, DailyDir, Home, Orientation{"landscape"}, Title;
+    bool Header = false, SuppressDate = false, ShowUnknown = false, HideRecID = false, HasTitle = false;
 };
 
 int usage(std::ostream& err, const std::string& problem)
@@ -147,6 +152,11 @@ bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& pr
         else if (a == "-o" || a == "--output") ok = value(o.Output);
         else if (a == "--daily-dir") ok = value(o.DailyDir);
         else if (a == "--home") ok = value(o.Home);
+        else if (a == "--orientation") ok = value(o.Orientation);
+        else if (a == "--title") {
+            ok = value(o.Title);
+            o.HasTitle = true;
+        }
         else if (a == "--header") o.Header = true;
         else if (a == "--suppress-date") o.SuppressDate = true;
         else if (a == "--show-unknown") o.ShowUnknown = true;
@@ -185,9 +195,18 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return usage(err, "--to needs YYYY-MM-DD, today, yesterday or -N");
     if (multiDay && last < first)
         return usage(err, "--to is before --date");
-    const int formatIndex = formatIndexOf(o.Format);
+    const bool pdf = o.Format == "pdf";
+    if (pdf && !pdfSupported())
+        return fail(err, "this build of tallyvox-cli writes no PDF files");
+    if (o.Orientation != "landscape" && o.Orientation != "portrait")
+        return usage(err, "--orientation must be landscape or portrait");
+    if (!pdf && (o.HasTitle || o.Orientation != "landscape"))
+        return usage(err, "--orientation and --title go with --format pdf");
+    if (pdf && !o.DailyDir.empty())
+        return usage(err, "--format pdf writes one file; --daily-dir is not for it");
+    const int formatIndex = pdf ? 0 : formatIndexOf(o.Format);
     if (formatIndex < 0)
-        return usage(err, "--format must be padded, tabbed, csv, cbsi or selector");
+        return usage(err, "--format must be padded, tabbed, csv, cbsi, selector or pdf");
     if (multiDay && formatIndex >= kMultiDayFormatCount)
         return usage(err, "a range of days is written as padded, tabbed or csv only");
     if (!o.DailyDir.empty() && (!multiDay || !o.Output.empty()))
@@ -260,6 +279,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
 
     const std::string fileCode = stationFileCode(station.text(scNo));
+    std::string singleDayFile; // the audit file of a single-day report, for the printed footer
     if (multiDay) {
         MultiDayCallbacks callbacks;
         callbacks.Warning = [&](const std::string& text) { err << "tallyvox-cli: " << text << "\n"; };
@@ -286,6 +306,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         AuditLoadFacts facts;
         if (!audit.loadAuditFile(records, found, message, &facts))
             return fail(err, message);
+        singleDayFile = found;
         // A damaged file is named; a cut one still gives its whole records.
         const AuditFileCheck check = checkAuditRecords(records, facts);
         if (check.damaged()) {
@@ -301,6 +322,39 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         if (!model.expressionError().empty())
             return fail(err, model.expressionError());
         return fail(err, kMsgNoMatchingAuditData);
+    }
+
+    if (pdf) {
+        PdfRequest request;
+        ReportPrintInfo& info = request.Info;
+        info.MultiDay = multiDay;
+        info.StationName = station.text(scName);
+        info.ReportDate = first;
+        info.FirstDay = first;
+        info.LastDay = multiDay ? last : first;
+        info.HasCustomTitle = o.HasTitle;
+        info.CustomTitle = o.Title;
+        info.ViewTitle = model.activeView().Title;
+        info.SortCaption = model.sortCaption();
+        info.TransactionTypes = model.filter().TransactionTypes;
+        info.Statuses = model.filter().StatusTypes;
+        info.Channels = model.filter().Channels;
+        info.CartFilterName = model.cartFilterName();
+        info.AuditFilePath = singleDayFile;
+        info.Now = currentDateTime();
+        request.Landscape = o.Orientation == "landscape";
+        const OutputTarget target(o.Output.empty()
+                                      ? formatDateTime("mmddyy", first) + fileCode + (multiDay ? "M.PDF" : ".PDF")
+                                      : o.Output);
+        int pages = 0;
+        std::string problem;
+        if (!writePdfReport(model, request, target.path(), pages, problem))
+            return fail(err, problem);
+        if (target.toStdout())
+            return target.copyTo(out) ? kExitOk : kExitFailed;
+        err << model.countDisplayed() << " rows on " << pages << (pages == 1 ? " page" : " pages") << " written to "
+            << target.path() << "\n";
+        return kExitOk;
     }
 
     ReportViewRowSource source(model);

@@ -573,9 +573,31 @@ private slots:
         process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(process.waitForFinished(30000));
         const QString text = QString::fromUtf8(process.readAllStandardOutput());
-        QVERIFY2(text.contains(QString::fromLatin1(kStation) + QStringLiteral(" Audit Report for January 17,2024")),
+        QVERIFY2(text.contains(QString::fromLatin1(kStation) + QStringLiteral(" Audit Report for January 17, 2024")),
                  qPrintable(text.left(400)));
         QVERIFY(text.contains(QStringLiteral("[ Default View - Sorted on Real Time ]")));
+
+        // Another view chosen in the dialog: the subtitle names the view printed.
+        const QString hourly = path(QStringLiteral("hourly.pdf"));
+        QTimer::singleShot(0, [hourly] {
+            auto* dialog = qobject_cast<ReportPrintDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            // The dialog starts on the last choice made in the program: the PDF file.
+            auto* printer = dialog->findChild<QComboBox*>(QStringLiteral("cbPrinter"));
+            QCOMPARE(printer->currentIndex(), printer->count() - 1);
+            auto* views = dialog->findChild<QComboBox*>(QStringLiteral("cbView"));
+            views->setCurrentIndex(views->findText(QStringLiteral("Group By Hour")));
+            dialog->findChild<QLineEdit*>(QStringLiteral("edFileName"))->setText(hourly);
+            dialog->findChild<QPushButton*>(QStringLiteral("btnPrint"))->click();
+        });
+        QVERIFY(window->printReport());
+        process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), hourly, QStringLiteral("-")});
+        QVERIFY(process.waitForFinished(30000));
+        const QString hourlyText = QString::fromUtf8(process.readAllStandardOutput());
+        QVERIFY2(hourlyText.contains(QStringLiteral("[ Group By Hour View - Sorted on Real Time ]")),
+                 qPrintable(hourlyText.left(400)));
+        QVERIFY(!hourlyText.contains(QStringLiteral("Default View")));
+        QCOMPARE(window->model().activeView().Name, std::string(kViewDefault));
     }
 
     void controlsCarryTheirHelpTopics()

@@ -610,7 +610,7 @@ private slots:
         QVERIFY(process.waitForFinished(30000));
         const QString text = QString::fromUtf8(process.readAllStandardOutput());
         QVERIFY2(text.contains(QString::fromLatin1(kStation) +
-                               QStringLiteral(" Multi-Day Audit Report for March 01,2024 - March 31,2024")),
+                               QStringLiteral(" Multi-Day Audit Report for March 01, 2024 - March 31, 2024")),
                  qPrintable(text.left(400)));
         const QStringList log = stopAndReadLog();
         QCOMPARE(countContaining(log, QStringLiteral("[PrintSel] frmAdtMultiDay Audit report printed. [ ") +

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/widgets/ReportPrint.h"
+#include "print/ReportPages.h"
 #include "app/widgets/ReportView.h"
 #include "core/report/ReportModel.h"
 #include "core/settings/IniFile.h"
@@ -102,8 +103,8 @@ private:
             return i;
         };
         ReportPrintCallbacks c;
-        c.Header = [info](int line, int) { return printHeaderTexts(info(), line); };
-        c.Footer = [info](int line, int page) { return printFooterTexts(info(), line, page); };
+        c.Header = [info](int line, int, int) { return printHeaderTexts(info(), line); };
+        c.Footer = [info](int line, int page, int count) { return printFooterTexts(info(), line, page, count); };
         c.PagePrinted = [this](int page) { m_pagesPrinted.push_back(page); };
         return c;
     }
@@ -144,16 +145,131 @@ private slots:
         QCOMPARE(text.size(), 1);
         const QString& page = text.first();
         for (const char* expected :
-             {"WXYZ Audit Report for March 15,2024", "03/16/2024 2:05 PM", "[ Default View - Sorted on Real Time ]",
+             {"WXYZ Audit Report for March 15, 2024", "03/16/2024 2:05 PM", "[ Default View - Sorted on Real Time ]",
               "Selected Txn Types: 23, Selected Sts Types: 34, Selected Channel Numbers:", "Cart Filter: --- (All Carts) ---",
-              "/audit/031524S7.ADT", "Tallyvox Copyright (c) Tallyvox. All rights reserved.", "Page: 1", "Action",
+              "/audit/031524S7.ADT", "Tallyvox Copyright (c) Tallyvox. All rights reserved.", "Page 1 of 1", "Action",
               "CartNo", "Description", "Agency", "Status", "06:00:00", "06:03:00", "C0002", "Spot 1"})
             QVERIFY2(page.contains(QString::fromLatin1(expected)), expected);
         // Header lines come before the captions, the captions before the rows, the footer last.
         QVERIFY(page.indexOf(QStringLiteral("Audit Report for")) < page.indexOf(QStringLiteral("Description")));
         QVERIFY(page.indexOf(QStringLiteral("Description")) < page.indexOf(QStringLiteral("06:00:00")));
-        QVERIFY(page.indexOf(QStringLiteral("06:03:00")) < page.indexOf(QStringLiteral("Page: 1")));
+        QVERIFY(page.indexOf(QStringLiteral("06:03:00")) < page.indexOf(QStringLiteral("Page 1 of 1")));
         QCOMPARE(m_pagesPrinted, std::vector<int>{1});
+    }
+
+    // The longest value of every field, in both orientations: every printed
+    // row's times, length, cart number and status appear whole; each page has
+    // its header and footer texts once and counts its pages right.
+    void longestValuesPrintWholeInBothOrientations_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::newRow("landscape") << int(QPageLayout::Landscape);
+        QTest::newRow("portrait") << int(QPageLayout::Portrait);
+    }
+
+    void longestValuesPrintWholeInBothOrientations()
+    {
+        QFETCH(int, orientation);
+        int widestStatus = 0;
+        QFont probe(QStringLiteral("Arial"));
+        const QFontMetrics probeMetrics(probe);
+        for (int code = 0; code <= kLastKnownStatus; ++code)
+            if (probeMetrics.horizontalAdvance(QString::fromStdString(statusToStr(code))) >
+                probeMetrics.horizontalAdvance(QString::fromStdString(statusToStr(widestStatus))))
+                widestStatus = code;
+        AuditRecordArray records;
+        for (int i = 0; i < 120; ++i) {
+            AuditRecord r = playCart(i * 613 + 7, i % 2 ? "WMWMWMWM" : "88888888",
+                                     "A description of 25 char " + std::to_string(i));
+            r.LogTime = r.RealTime - 3599;
+            r.Length = 35999999 - i; // 99:59:59.99 and below
+            r.Status = static_cast<uint16_t>(i % 3 == 0 ? widestStatus : i % 34);
+            r.Seq = 255;
+            r.Ch = 8;
+            setFieldText(r.CustNo, "WWWWWWW");
+            setFieldText(r.AgencyTape, "WWWWWWWWWWWWWWWW");
+            setFieldText(r.WindowName, "XS-FUNCTION-NAME-THIRTY-CHARS!");
+            records.push_back(r);
+        }
+        m_view = std::make_unique<ReportView>();
+        m_report = std::make_unique<ReportModel>();
+        m_view->setReport(m_report.get());
+        m_view->beginUpdate();
+        QVERIFY(m_report->fillReportView(std::move(records), DstState{}));
+        m_view->endUpdate();
+
+        const QString file = nextPdf();
+        QString error;
+        const int pages = print::writeReportPdf(*m_report, file, QPageLayout::Orientation(orientation), callbacks(),
+                                                true, &error);
+        QVERIFY2(pages >= 2, qPrintable(error));
+        const QStringList text = pdfPages(file);
+        QCOMPARE(text.size(), pages);
+        const QString all = text.join(QLatin1Char('\n'));
+        for (std::size_t p = 0; p < m_report->countDisplayed(); ++p)
+            for (ReportField field : {rfRealTime, rfLogTime, rfLength, rfCartNo, rfStatus, rfCustNo, rfFunction}) {
+                const QString value = QString::fromStdString(m_report->displayText(p, field));
+                QVERIFY2(all.contains(value), qPrintable(QStringLiteral("row %1: %2").arg(p).arg(value)));
+            }
+        for (int p = 0; p < pages; ++p) {
+            for (const QString& once : {QStringLiteral("WXYZ Audit Report for March 15, 2024"),
+                                        QStringLiteral("Tallyvox Copyright (c) Tallyvox. All rights reserved."),
+                                        QStringLiteral("/audit/031524S7.ADT"),
+                                        QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages)})
+                QVERIFY2(text[p].count(once) == 1, qPrintable(once + QStringLiteral(" on page %1").arg(p + 1)));
+        }
+    }
+
+    // A group that runs over a page break is named again at the top of the
+    // next page.
+    void continuedGroupIsNamedAtTheTopOfThePage()
+    {
+        open(150);
+        QVERIFY(m_report->setActiveView(kViewHourGroup));
+        int pages = 0;
+        const QStringList text = printToPdf(true, nullptr, &pages);
+        QVERIFY(pages >= 2);
+        int continued = 0;
+        for (int p = 1; p < pages; ++p) {
+            const qsizetype heading = text[p].indexOf(QRegularExpression(QStringLiteral("Hour: \\d+ \\(\\d+\\)")));
+            QVERIFY2(heading >= 0, qPrintable(QStringLiteral("page %1 has no group heading").arg(p + 1)));
+            if (text[p].contains(QStringLiteral("(continued)")))
+                ++continued;
+        }
+        QVERIFY(continued >= 1);
+    }
+
+    // The column layout: values never narrower than needed, free texts
+    // shortened first and never below their minimum, the page filled.
+    void columnLayout_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<bool>("fits");
+        // natural, needed, minimum, free: time(100, 120), desc(300, free min 150), status(80, 90)
+        QTest::newRow("room to spare: scaled up") << 1000 << QList<int>{235, 588, 177} << true;
+        QTest::newRow("free text shortened") << 450 << QList<int>{120, 240, 90} << true;
+        QTest::newRow("too narrow: minimum, not fitting") << 300 << QList<int>{120, 150, 90} << false;
+    }
+
+    void columnLayout()
+    {
+        QFETCH(int, page);
+        QFETCH(QList<int>, widths);
+        QFETCH(bool, fits);
+        const std::vector<print::PrintColumnNeeds> needs = {
+            {100, 120, 0, false}, {300, 0, 150, true}, {80, 90, 0, false}};
+        std::vector<print::PrintColumnLayout> out;
+        QCOMPARE(print::layoutPrintColumns(needs, page, out), fits);
+        QCOMPARE(int(out.size()), 3);
+        int left = 0;
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(out[std::size_t(i)].Left, left);
+            QCOMPARE(out[std::size_t(i)].Width, widths[i]);
+            left += widths[i];
+        }
+        if (fits)
+            QCOMPARE(left, page);
     }
 
     void longGroupedReportRunsOverPages()
@@ -169,7 +285,7 @@ private slots:
         for (int p = 0; p < pages; ++p) {
             expectedPages.push_back(p + 1);
             QVERIFY(text[p].contains(QStringLiteral("[ Group By Hour View - Sorted on Real Time ]")));
-            QVERIFY(text[p].contains(QStringLiteral("Page: %1").arg(p + 1)));
+            QVERIFY(text[p].contains(QStringLiteral("Page %1 of %2").arg(p + 1).arg(pages)));
             QVERIFY(text[p].contains(QStringLiteral("Description")));
             rowsSeen += int(text[p].count(QRegularExpression(QStringLiteral("\\bC\\d{4}\\b"))));
         }

@@ -250,3 +250,27 @@ file(WRITE "${AUDIT}/110119S7.ADT" "")
 run(0 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-01 --to 2019-11-03 --format csv -o -)
 expect_match("${ERR}" "tallyvox-cli: The audit file for 11/01/2019 holds no records.\ntallyvox-cli: The audit file for 11/02/2019 has no readable records \\(1 record of unknown type\\).\ntallyvox-cli: The audit file for 11/03/2019 ends inside a record; the day stops at "
              "damaged days")
+
+# the printed report as PDF, with no display: one day landscape, a range portrait
+file(WRITE "${AUDIT}/110219S7.ADT" "")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                  ${CLI} report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-02 --to 2019-11-03
+                  --format pdf --orientation portrait --title "Nightly proof" -o "${WORK}/range.pdf"
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "pdf range: exit ${rc}\n${err}")
+endif()
+expect_match("${err}" "rows on [0-9]+ pages? written to .*range.pdf\n$" "pdf message")
+if(err MATCHES "XDG_RUNTIME_DIR|QStandardPaths")
+  message(FATAL_ERROR "pdf job printed Qt noise:\n${err}")
+endif()
+file(READ "${WORK}/range.pdf" head LIMIT 5)
+expect_match("${head}" "^%PDF-" "pdf file")
+find_program(PDFTOTEXT pdftotext)
+if(PDFTOTEXT)
+  execute_process(COMMAND ${PDFTOTEXT} -layout "${WORK}/range.pdf" - OUTPUT_VARIABLE text RESULT_VARIABLE rc)
+  expect_match("${text}" "Nightly proof \\[November 02, 2019 - November 03, 2019\\]" "pdf title")
+  expect_match("${text}" "Page 1 of [0-9]+" "pdf page numbers")
+endif()
+run(2 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --format pdf --orientation sideways -o "${WORK}/x.pdf")
+run(2 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --title "T" -o "${WORK}/x.RPT")

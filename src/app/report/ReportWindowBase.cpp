@@ -612,8 +612,15 @@ void ReportWindowBase::askCustomTitle(ReportPrintInfo& info, bool multiDay)
 bool ReportWindowBase::printWithTexts(const ReportPrintInfo& info, int statusIndicator)
 {
     ReportPrintCallbacks callbacks;
-    callbacks.Header = [&info](int line, int) { return printHeaderTexts(info, line); };
-    callbacks.Footer = [&info](int line, int page) { return printFooterTexts(info, line, page); };
+    // The view and sort printed are those active while the pages are drawn
+    // (the print dialog may choose another view than the list shows).
+    callbacks.Header = [this, &info](int line, int, int) {
+        ReportPrintInfo printed = info;
+        printed.ViewTitle = m_model.activeView().Title;
+        printed.SortCaption = m_model.sortCaption();
+        return printHeaderTexts(printed, line);
+    };
+    callbacks.Footer = [&info](int line, int page, int pageCount) { return printFooterTexts(info, line, page, pageCount); };
     callbacks.PagePrinted = [this, statusIndicator](int page) {
         if (MainStatusBar* bar = m_main.mainStatusBar())
             bar->setStatusInfo(m_traits.StatusKind, statusIndicator, QString::fromStdString(printingPageText(page)),

@@ -39,60 +39,22 @@ const char* const kLandscapeText = "Landscape";
 const char* const kSelectedOnlyText = "Print only selected items";
 const char* const kPrintButtonText = "Print";
 const char* const kNoFileName = "Enter the name of the PDF file to print to.";
-const char* const kPrinterNotStarted = "The print job could not be started.";
-const char* const kNoRoomForRows = "The page leaves no room for a report line.";
-
-constexpr int kTwipsPerInch = 1440;
-constexpr int kTwipsPerPixel = 15;         // at 96 pixels per inch
-constexpr int kDefaultPrintWidth = 1000;   // twips, when neither width is given
-constexpr int kCellPaddingTwips = 20;  // a text wider than its column is cut with an ellipsis
 
 QString latin1(std::string_view text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QFont printFont()
+// The choice of printer (or PDF file) made last, for the whole program run.
+QString& lastPrinterChoice()
 {
-    // Arial, or a face with its metrics, so the texts fit the print widths.
-    QFont font(QStringLiteral("Arial"), kReportPrintPointSize);
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                      QStringLiteral("Helvetica")});
-    font.setStyleHint(QFont::SansSerif);
-    return font;
+    static QString choice;
+    return choice;
 }
-
-struct PrintColumn {
-    tvx::ReportField Field;
-    int Left = 0, Width = 0;  // device pixels
-    Qt::Alignment Align;
-    QString Caption;
-};
-
-// One printed line of the body: a row (display position) or a group heading.
-struct BodyLine {
-    bool Heading = false;
-    std::size_t Position = 0;  // a row's display position
-    std::size_t Group = 0;     // a heading's group
-};
-
-int printWidthOf(const tvx::ReportViewField& f)
+bool& printerChosen()
 {
-    if (f.PrintWidth >= 0)
-        return f.PrintWidth;
-    return f.ScreenWidth > 0 ? f.ScreenWidth * kTwipsPerPixel : kDefaultPrintWidth;
-}
-
-void drawLine(QPainter& painter, const QRect& rect, const tvx::PrintLineTexts& texts, const QFont& font)
-{
-    painter.setFont(font);
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(texts.Left));
-    painter.drawText(rect, Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(texts.Right));
-    QFont centre(font);
-    centre.setBold(texts.CentreBold);
-    painter.setFont(centre);
-    painter.drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter, QString::fromStdString(texts.Centre));
-    painter.setFont(font);
+    static bool chosen = false;
+    return chosen;
 }
 
 } // namespace
@@ -100,153 +62,8 @@ void drawLine(QPainter& painter, const QRect& rect, const tvx::PrintLineTexts& t
 int printReportPages(const tvx::ReportModel& report, QPrinter& printer, const ReportPrintCallbacks& callbacks,
                       bool groupHeadings, const std::vector<uint32_t>* onlyRows, QString* errorMessage)
 {
-    if (errorMessage != nullptr)
-        errorMessage->clear();
-    const auto fail = [errorMessage](const char* text) {
-        if (errorMessage != nullptr)
-            *errorMessage = QString::fromLatin1(text);
-        return 0;
-    };
-
-    const double marginPoints = kReportPrintMarginTwips / 20.0;
     printer.setFullPage(false);
-    printer.setPageMargins(QMarginsF(marginPoints, marginPoints, marginPoints, marginPoints), QPageLayout::Point);
-
-    // The body lines, in display order.
-    const tvx::ReportViewDef& view = report.activeView();
-    const std::vector<uint32_t>& order = report.displayOrder();
-    const std::vector<tvx::ReportGroup>& groups = report.groups();
-    std::unordered_set<uint32_t> wanted;
-    if (onlyRows != nullptr)
-        wanted.insert(onlyRows->begin(), onlyRows->end());
-    std::vector<BodyLine> body;
-    std::vector<std::size_t> printedInGroup(groups.size(), 0);
-    const bool headings = groupHeadings && view.GroupField.has_value();
-    std::size_t group = 0;
-    std::size_t headingOfGroup = SIZE_MAX;
-    for (std::size_t p = 0; p < order.size(); ++p) {
-        if (onlyRows != nullptr && wanted.count(order[p]) == 0)
-            continue;
-        while (group < groups.size() && p >= groups[group].First + groups[group].Count)
-            ++group;
-        if (headings && group < groups.size()) {
-            if (headingOfGroup != group) {
-                body.push_back({true, 0, group});
-                headingOfGroup = group;
-            }
-            ++printedInGroup[group];
-        }
-        body.push_back({false, p, 0});
-    }
-
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return fail(kPrinterNotStarted);
-
-    const QFont font = printFont();
-    QFont bold(font);
-    bold.setBold(true);
-    painter.setFont(font);
-    const QFontMetrics metrics(font, &printer);
-    const int lineHeight = metrics.lineSpacing();
-    const int dpiX = printer.logicalDpiX();
-    const QRect page(QPoint(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
-    const auto toX = [dpiX](int twips) { return static_cast<int>(static_cast<long long>(twips) * dpiX / kTwipsPerInch); };
-
-    std::vector<PrintColumn> columns;
-    int x = 0;
-    for (const tvx::ReportViewField& f : view.Fields) {
-        const int width = printWidthOf(f);
-        if (width <= 0)
-            continue;
-        const tvx::ReportFieldInfo info = report.fieldInfo(f.Field);
-        columns.push_back({f.Field, x, toX(width),
-                           info.Align == tvx::FieldAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft,
-                           latin1(info.Caption)});
-        x += toX(width);
-    }
-    const int padding = toX(kCellPaddingTwips);
-
-    // Page layout: header lines, a blank line, the captions over a rule, the
-    // body, and the footer lines at the bottom.
-    const int bodyTop = (tvx::kPrintHeaderLines + 2) * lineHeight + lineHeight / 2;
-    const int footerTop = page.height() - tvx::kPrintFooterLines * lineHeight;
-    const int linesPerPage = (footerTop - lineHeight / 2 - bodyTop) / std::max(lineHeight, 1);
-    if (linesPerPage < 2) {
-        painter.end();
-        return fail(kNoRoomForRows);
-    }
-
-    const auto drawCells = [&](int y, const std::function<QString(const PrintColumn&)>& textOf) {
-        for (const PrintColumn& c : columns) {
-            if (c.Left >= page.width())
-                break;
-            const int width = std::min(c.Width, page.width() - c.Left) - padding;
-            if (width <= 0)
-                continue;
-            const QString text = painter.fontMetrics().elidedText(textOf(c), Qt::ElideRight, width);
-            painter.drawText(QRect(c.Left + padding, y, width, lineHeight), c.Align | Qt::AlignVCenter, text);
-        }
-    };
-
-    int pageNumber = 0;
-    std::size_t next = 0;
-    do {
-        ++pageNumber;
-        if (pageNumber > 1)
-            printer.newPage();
-        for (int line = 0; line < tvx::kPrintHeaderLines; ++line)
-            if (callbacks.Header)
-                drawLine(painter, QRect(0, line * lineHeight, page.width(), lineHeight),
-                         callbacks.Header(line, pageNumber), font);
-        const int captionTop = (tvx::kPrintHeaderLines + 1) * lineHeight;
-        painter.setFont(bold);
-        drawCells(captionTop, [](const PrintColumn& c) { return c.Caption; });
-        painter.setFont(font);
-        painter.drawLine(0, captionTop + lineHeight, std::min(x, page.width()), captionTop + lineHeight);
-
-        for (int slot = 0; slot < linesPerPage && next < body.size(); ++slot, ++next) {
-            const BodyLine& line = body[next];
-            const int y = bodyTop + slot * lineHeight;
-            if (line.Heading) {
-                // A heading never ends a page.
-                if (slot == linesPerPage - 1)
-                    break;
-                const tvx::ReportGroup& g = groups[line.Group];
-                const tvx::ReportField field = *view.GroupField;
-                QString key = !g.Text.empty() ? QString::fromLatin1(g.Text.data(), static_cast<qsizetype>(g.Text.size()))
-                              : field == tvx::rfDateField
-                                  ? QString::fromStdString(tvx::formatRowTime(static_cast<tvx::DateTime>(g.Key),
-                                                                              tvx::TimePattern::Date))
-                                  : QString::number(g.Key);
-                QString text = latin1(report.fieldInfo(field).Caption) + QStringLiteral(": ") + key;
-                if (view.ShowGroupCounts)
-                    text += QStringLiteral(" (%1)").arg(printedInGroup[line.Group]);
-                painter.setFont(bold);
-                painter.drawText(QRect(padding, y, page.width() - padding, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                                 text);
-                painter.setFont(font);
-                continue;
-            }
-            const bool secondPass = report.row(report.displayOrder()[line.Position]).SecondPass;
-            drawCells(y, [&](const PrintColumn& c) {
-                QString text = latin1(report.displayText(line.Position, c.Field));
-                if (secondPass && c.Field == tvx::rfRealTime)
-                    text += QLatin1String(tvx::kSecondPassMark.data(), qsizetype(tvx::kSecondPassMark.size()));
-                return text;
-            });
-        }
-
-        for (int line = 0; line < tvx::kPrintFooterLines; ++line)
-            if (callbacks.Footer)
-                drawLine(painter, QRect(0, footerTop + line * lineHeight, page.width(), lineHeight),
-                         callbacks.Footer(line, pageNumber), font);
-        if (callbacks.PagePrinted)
-            callbacks.PagePrinted(pageNumber);
-    } while (next < body.size());
-
-    painter.end();
-    return pageNumber;
+    return tvx::print::printReportPages(report, printer, callbacks, groupHeadings, onlyRows, errorMessage);
 }
 
 // --- The print dialog -------------------------------------------------------------------------------
@@ -264,7 +81,12 @@ ReportPrintDialog::ReportPrintDialog(const tvx::ReportModel& report, const Repor
     for (const QString& name : QPrinterInfo::availablePrinterNames())
         m_printer->addItem(name, name);
     m_printer->addItem(QString::fromLatin1(kPdfFileEntry), QString());
-    const int printerIndex = m_printer->findData(options.PrinterName);
+    // The window's own last choice, else the last one made in the program,
+    // else the system's default printer, else the PDF file.
+    QString wanted = options.PrinterName;
+    if (wanted.isEmpty() && options.PdfFileName.isEmpty())
+        wanted = printerChosen() ? lastPrinterChoice() : QPrinterInfo::defaultPrinterName();
+    const int printerIndex = m_printer->findData(wanted);
     m_printer->setCurrentIndex(printerIndex >= 0 ? printerIndex : m_printer->count() - 1);
     form->addRow(QString::fromLatin1(kPrinterLabel), m_printer);
 
@@ -362,6 +184,8 @@ void ReportPrintDialog::accept()
         messageBox(QString::fromLatin1(kNoFileName), MessageType::Warning, mbOK, this);
         return;
     }
+    lastPrinterChoice() = o.PrinterName;
+    printerChosen() = true;
     QDialog::accept();
 }
 

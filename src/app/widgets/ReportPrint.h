@@ -2,8 +2,7 @@
 // Printing a report view: the active view's shown rows (or the selected ones),
 // page after page, with three header and two footer lines per page supplied
 // by the report window, the column captions, and a heading line before each
-// group. Margins of 360 twips, an 8-point font, column print widths in twips
-// from the view. The print dialog chooses the printer (or a PDF file), the
+// group, laid out by the print library. The print dialog chooses the printer (or a PDF file), the
 // view, the group headings, the orientation and "Print only selected items".
 
 #include <QDialog>
@@ -16,6 +15,7 @@
 
 #include "core/report/ReportModel.h"
 #include "core/report/ReportPrintTexts.h"
+#include "print/ReportPages.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,16 +27,7 @@ namespace tvx::app {
 
 class ReportView;
 
-// Asked for every header line (0 to 2) and footer line (0 to 1) of a page;
-// page counts from 1.
-using PrintLineProc = std::function<tvx::PrintLineTexts(int line, int page)>;
-
-struct ReportPrintCallbacks {
-    PrintLineProc Header;
-    PrintLineProc Footer;
-    // Called after each page is drawn, with its number.
-    std::function<void(int page)> PagePrinted;
-};
+using ReportPrintCallbacks = tvx::print::ReportPageCallbacks;
 
 // The print dialog's choices; the report window keeps one set between prints,
 // so a checked "Print only selected items" stays checked.
@@ -49,16 +40,8 @@ struct ReportPrintOptions {
     QString PdfFileName;
 };
 
-inline constexpr int kReportPrintMarginTwips = 360;
-inline constexpr int kReportPrintPointSize = 8;
-
 // Prints the active view of report on printer (output, paper and orientation
-// set by the caller; the margins are set here). onlyRows, when given, holds
-// the row numbers to print (others are left out); groupHeadings prints a
-// heading line ("Hour: 7 (12)", the count of printed rows) before each group
-// of a grouped view. An empty report prints one page of headers and captions.
-// Returns the number of pages, or 0 with *errorMessage set when the printer
-// cannot be started or a page holds no row.
+// set by the caller): the shared page layout of the printed report.
 int printReportPages(const tvx::ReportModel& report, QPrinter& printer, const ReportPrintCallbacks& callbacks,
                       bool groupHeadings, const std::vector<uint32_t>* onlyRows, QString* errorMessage = nullptr);
 

@@ -6,7 +6,7 @@ namespace tvx {
 
 namespace {
 
-constexpr const char* kHeaderDatePattern = "mmmm dd,yyyy";
+constexpr const char* kHeaderDatePattern = "mmmm dd, yyyy";
 constexpr const char* kNowPattern = "mm/dd/yyyy h:mm ampm";
 constexpr const char* kLogDatePattern = "mmm d, yyyy";
 
@@ -65,7 +65,7 @@ PrintLineTexts printHeaderTexts(const ReportPrintInfo& info, int line)
     return texts;
 }
 
-PrintLineTexts printFooterTexts(const ReportPrintInfo& info, int line, int page)
+PrintLineTexts printFooterTexts(const ReportPrintInfo& info, int line, int page, int pageCount)
 {
     PrintLineTexts texts;
     if (line != 1)
@@ -77,7 +77,7 @@ PrintLineTexts printFooterTexts(const ReportPrintInfo& info, int line, int page)
         texts.Left = info.AuditFilePath;
         texts.Centre = std::string(kProductName) + " " + kProductNotice;
     }
-    texts.Right = "Page: " + std::to_string(page);
+    texts.Right = "Page " + std::to_string(page) + (pageCount > 0 ? " of " + std::to_string(pageCount) : std::string());
     return texts;
 }
 

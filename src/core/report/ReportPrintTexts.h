@@ -56,8 +56,9 @@ struct PrintLineTexts {
 
 // Header line 0 to 2 of every page; all texts empty for another line number.
 PrintLineTexts printHeaderTexts(const ReportPrintInfo& info, int line);
-// Footer line 0 to 1 of a page; all texts empty for another line number.
-PrintLineTexts printFooterTexts(const ReportPrintInfo& info, int line, int page);
+// Footer line 0 to 1 of a page ("Page 2 of 7"); all texts empty for another
+// line number. pageCount 0: not known, "Page 2".
+PrintLineTexts printFooterTexts(const ReportPrintInfo& info, int line, int page, int pageCount = 0);
 
 // The sort caption of header line 1: the caption of the sort column's field,
 // then " (Descending)" for a descending sort.

@@ -27,26 +27,26 @@ TEST(ReportPrintTexts, SingleDayWithoutTitle)
 {
     const ReportPrintInfo info = singleDay();
     EXPECT_EQ(printHeaderTexts(info, 0),
-              (PrintLineTexts{"", "WXYZ FM Audit Report for March 05,2024", "03/06/2024 2:05 PM", true}));
+              (PrintLineTexts{"", "WXYZ FM Audit Report for March 05, 2024", "03/06/2024 2:05 PM", true}));
     EXPECT_EQ(printHeaderTexts(info, 1),
               (PrintLineTexts{"", "[ Group By Hour View - Sorted on Real Time (Descending) ]", "", false}));
     EXPECT_EQ(printHeaderTexts(info, 2).Centre,
               "Selected Txn Types: 2, Selected Sts Types: 1, Selected Channel Numbers: " +
                   channelsToStr(info.Channels) + ", Cart Filter: All Carts");
     EXPECT_EQ(printFooterTexts(info, 0, 3), PrintLineTexts{});
-    EXPECT_EQ(printFooterTexts(info, 1, 3),
-              (PrintLineTexts{"/audit/030524S7.ADT", std::string("Tallyvox ") + kProductNotice, "Page: 3", false}));
+    EXPECT_EQ(printFooterTexts(info, 1, 3, 7),
+              (PrintLineTexts{"/audit/030524S7.ADT", std::string("Tallyvox ") + kProductNotice, "Page 3 of 7", false}));
 }
 
 TEST(ReportPrintTexts, EmptyCustomTitle)
 {
     ReportPrintInfo info = singleDay();
     info.HasCustomTitle = true;
-    EXPECT_EQ(printHeaderTexts(info, 0).Centre, " [March 05,2024]");
+    EXPECT_EQ(printHeaderTexts(info, 0).Centre, " [March 05, 2024]");
     EXPECT_EQ(printHeaderTexts(info, 0).Right, "03/06/2024 2:05 PM");
     EXPECT_EQ(printHeaderTexts(info, 1).Centre, "[ Sorted on Real Time (Descending) ]");
     EXPECT_EQ(printHeaderTexts(info, 2), PrintLineTexts{});
-    EXPECT_EQ(printFooterTexts(info, 1, 1), (PrintLineTexts{kProductNotice, "Tallyvox", "Page: 1", false}));
+    EXPECT_EQ(printFooterTexts(info, 1, 1), (PrintLineTexts{kProductNotice, "Tallyvox", "Page 1", false}));
 }
 
 TEST(ReportPrintTexts, MultiDay)
@@ -55,11 +55,11 @@ TEST(ReportPrintTexts, MultiDay)
     info.MultiDay = true;
     info.FirstDay = encodeDate(2024, 3, 1);
     info.LastDay = encodeDate(2024, 3, 3);
-    EXPECT_EQ(printHeaderTexts(info, 0).Centre, "WXYZ FM Multi-Day Audit Report for March 01,2024 - March 03,2024");
-    EXPECT_EQ(printFooterTexts(info, 1, 2), (PrintLineTexts{kProductNotice, "Tallyvox", "Page: 2", false}));
+    EXPECT_EQ(printHeaderTexts(info, 0).Centre, "WXYZ FM Multi-Day Audit Report for March 01, 2024 - March 03, 2024");
+    EXPECT_EQ(printFooterTexts(info, 1, 2), (PrintLineTexts{kProductNotice, "Tallyvox", "Page 2", false}));
     info.HasCustomTitle = true;
     info.CustomTitle = "Spots";
-    EXPECT_EQ(printHeaderTexts(info, 0).Centre, "Spots [March 01,2024 - March 03,2024]");
+    EXPECT_EQ(printHeaderTexts(info, 0).Centre, "Spots [March 01, 2024 - March 03, 2024]");
     EXPECT_EQ(printHeaderTexts(info, 2), PrintLineTexts{});
 }
 

@@ -1,0 +1,25 @@
+#pragma once
+// The printed report as a PDF file, for nightly jobs: the program's printed
+// layout, drawn without a display.
+
+#include <string>
+
+#include "core/report/ReportModel.h"
+#include "core/report/ReportPrintTexts.h"
+
+namespace tvx::cli {
+
+struct PdfRequest {
+    ReportPrintInfo Info;     // header and footer texts
+    bool Landscape = true;
+};
+
+// Whether this build writes PDF files.
+bool pdfSupported();
+
+// Writes the report's active view to fileName; false with problem set.
+// pages receives the number of pages written.
+bool writePdfReport(const ReportModel& model, const PdfRequest& request, const std::string& fileName, int& pages,
+                    std::string& problem);
+
+} // namespace tvx::cli
