@@ -3,11 +3,15 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <QTimer>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "app/multiday/MultiDayReportWindow.h"
 #include "app/report/AuditReportWindow.h"
 #include "app/settings/PreferencesDialog.h"
+#include "app/shell/FirstStart.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/SaveCommand.h"
 #include "app/shell/SplashScreen.h"
@@ -15,9 +19,16 @@
 #include "app/shell/SwitcherStatusPanel.h"
 #include "app/widgets/MessageBox.h"
 #include "core/engine/AuditEngine.h"
+#include "core/settings/IniFile.h"
 
 int main(int argc, char* argv[])
 {
+    // Answered before any window system is needed.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("tallyvox %s\n", TALLYVOX_VERSION);
+            return 0;
+        }
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     // The program folder holds the settings file; it is fixed before anything reads it.
@@ -30,6 +41,16 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QString::fromLatin1(tvx::app::kProductTag));
     QApplication::setApplicationDisplayName(QString::fromLatin1(tvx::app::kApplicationTitle));
 
+    // A first start without stations: the preferences or a demo folder.
+    auto firstStart = tvx::app::FirstStartChoice::Continue;
+    if (tvx::app::programFolderHasNoStations()) {
+        if (splash != nullptr)
+            splash->hide();
+        firstStart = tvx::app::askFirstStart(QString::fromStdString(tvx::programFolder()));
+        if (firstStart == tvx::app::FirstStartChoice::MakeDemoFolder)
+            tvx::app::makeDemoProgramFolder();
+    }
+
     tvx::app::MainWindow mainWindow(std::move(audit), arguments);
     tvx::app::registerSwitcherPanel(mainWindow);
     tvx::app::registerSaveCommand(mainWindow);
@@ -38,5 +59,12 @@ int main(int argc, char* argv[])
     tvx::app::registerPreferencesDialog(mainWindow);
     mainWindow.setSplash(splash);
     mainWindow.show();
+    const QString auditFile = tvx::app::auditFileArgument(arguments);
+    QTimer::singleShot(0, &mainWindow, [&mainWindow, firstStart, auditFile] {
+        if (firstStart == tvx::app::FirstStartChoice::OpenPreferences)
+            mainWindow.doPreferences();
+        if (!auditFile.isEmpty())
+            tvx::app::openAuditFileReport(mainWindow, auditFile);
+    });
     return app.exec();
 }

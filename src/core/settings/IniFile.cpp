@@ -19,6 +19,9 @@ namespace tvx {
 namespace {
 
 constexpr const char* kSettingsFileName = "Tallyvox.ini";
+// A file of this name beside the executable keeps the program folder there.
+constexpr const char* kPortableMarker = "portable";
+constexpr const char* kUserDataFolderName = "Tallyvox";
 constexpr const char* kHomeVariable = "TALLYVOX_HOME";
 constexpr const char* kLogSource = "Tallyvox";
 constexpr const char* kTooLargeReason = "the settings would be larger than 16 MB";
@@ -366,6 +369,18 @@ bool BufferedIniFile::updateFile()
 
 // ---- where the file lives --------------------------------------------------------
 
+std::string userDataFolder()
+{
+    std::string base;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        base = data;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = std::string(home) + "/.local/share";
+    else
+        return {};
+    return withoutTrailingSlashes(base) + "/" + kUserDataFolderName;
+}
+
 std::string programFolder()
 {
     {
@@ -377,7 +392,18 @@ std::string programFolder()
         return withoutTrailingSlashes(home);
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec && exe.has_parent_path())
+    // A portable installation (a build folder, a copy on a share) keeps its
+    // settings beside the program; an installed program cannot write there.
+    if (!ec && exe.has_parent_path()) {
+        const std::filesystem::path folder = exe.parent_path();
+        if (std::filesystem::exists(folder / kPortableMarker, ec) || std::filesystem::exists(folder / kSettingsFileName, ec))
+            return folder.string();
+    }
+    if (const std::string data = userDataFolder(); !data.empty()) {
+        std::filesystem::create_directories(data, ec);
+        return data;
+    }
+    if (exe.has_parent_path())
         return exe.parent_path().string();
     const std::filesystem::path cwd = std::filesystem::current_path(ec);
     return ec ? std::string(".") : cwd.string();

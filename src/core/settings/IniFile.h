@@ -121,8 +121,11 @@ private:
 };
 
 // The program folder: set by --home, else $TALLYVOX_HOME, else the folder of
-// the executable.
+// the executable when a file "portable" (or a settings file) stands beside
+// it, else the user's data folder (created when missing).
 std::string programFolder();
+// $XDG_DATA_HOME/Tallyvox, else ~/.local/share/Tallyvox; empty without a home.
+std::string userDataFolder();
 // An empty folder goes back to the environment and the executable's folder.
 void setProgramFolder(const std::string& folder);
 // Receives the sentence that tells the user a settings file could not be
