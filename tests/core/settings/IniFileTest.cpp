@@ -643,3 +643,27 @@ TEST(IniFileTest, AFailedWriteIsReportedOnceUntilAWriteSucceeds)
     EXPECT_EQ(reports.size(), 2u);
     setSettingsWriteFailureHandler(nullptr);
 }
+
+namespace tvx {
+namespace {
+
+// Without --home or $TALLYVOX_HOME an installed program keeps its folder in
+// the user's data folder: $XDG_DATA_HOME/Tallyvox, else ~/.local/share/Tallyvox.
+TEST(ProgramFolder, UserDataFolderFollowsXdgThenHome)
+{
+    const char* oldData = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedData = oldData ? oldData : "", savedHome = oldHome ? oldHome : "";
+    ::setenv("HOME", "/home/ops", 1);
+    ::setenv("XDG_DATA_HOME", "/data/ops/", 1);
+    EXPECT_EQ(userDataFolder(), "/data/ops/Tallyvox");
+    ::setenv("XDG_DATA_HOME", "relative/ignored", 1);
+    EXPECT_EQ(userDataFolder(), "/home/ops/.local/share/Tallyvox");
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(userDataFolder(), "/home/ops/.local/share/Tallyvox");
+    oldData ? ::setenv("XDG_DATA_HOME", savedData.c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
+    oldHome ? ::setenv("HOME", savedHome.c_str(), 1) : ::unsetenv("HOME");
+}
+
+} // namespace
+} // namespace tvx
