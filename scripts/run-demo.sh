@@ -23,6 +23,8 @@ echo "Yesterday's spots at KTVX (padded report, first lines):"
 "$cli" report --home demo --station "KPHX Phoenix" --date yesterday --format cbsi -o demo/kphx-cbsi.RPT || true
 "$cli" report --home demo --station "KTVX 101.5 Tallahassee" --date yesterday --format selector \
     -o demo/ktvx-selector.INP || true
+"$cli" report --home demo --station "KTVX 101.5 Tallahassee" --date yesterday --format pdf \
+    -o demo/ktvx-yesterday.pdf || true
 
 echo
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# A year of one station at the speed of the disk: makes 365 audit files of
+# RECORDS records a day (default 10,000; about 190 MB), then times in the
+# same run `cat` of the files (the floor, from the page cache) and
+# `tallyvox-cli report` of the whole year as CSV, padded and tabbed, and a
+# single day of 50,000 records to CSV against `cat` of the audit file and the
+# CSV it writes. Prints each time, the ratio to the floor and the CLI's peak
+# memory.
+#
+#   bench/bench_cli_year.sh [CLI] [WORKDIR] [RECORDS]
+#
+# Targets (issue "A year of audit data at the speed of the disk"): year
+# reports at most 4 times the floor and at most 150 MB peak; the 50,000-record
+# day at most 4 times its floor.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+cli=${1:-$here/../build/release/src/cli/tallyvox-cli}
+work=${2:-/tmp/tallyvox-bench-year}
+records=${3:-10000}
+station="KTVX 101.5 Tallahassee"
+[ -x "$cli" ] || { echo "no tallyvox-cli at $cli (build the release preset first)" >&2; exit 1; }
+
+# The year: settings from a one-day demo folder, then 365 generated days.
+if [ ! -f "$work/.complete-$records" ]; then
+  rm -rf "$work"
+  "$cli" demo --home "$work/home" --days 1 --end 2023-01-01 --records 10 >/dev/null
+  rm -f "$work"/home/audit/*/*.ADT
+  for i in $(seq 0 364); do
+    day=$(date -u -d "2023-01-01 + $i days" +%Y-%m-%d)
+    name=$(date -u -d "$day" +%m%d%y)S7.ADT
+    "$cli" generate "$work/home/audit/KTVX/$name" --records "$records" --seed "$((i + 1))" --date "$day" >/dev/null
+  done
+  "$cli" generate "$work/day50k.ADT" --records 50000 --seed 7 --date 2023-06-01 >/dev/null
+  touch "$work/.complete-$records"
+fi
+files=("$work"/home/audit/KTVX/*.ADT)
+bytes=$(cat "${files[@]}" | wc -c)
+echo "year: ${#files[@]} files, $((bytes / 1000000)) MB, $records records a day"
+
+# Best of three wall times of a command, in seconds; peak memory of the last run.
+best() {
+  local best=999999 t mem
+  for _ in 1 2 3; do
+    /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+    read -r t mem < "$work/time.txt"
+    best=$(python3 -c "print(min($best, $t))")
+  done
+  echo "$best $mem"
+}
+
+cat "${files[@]}" >/dev/null   # into the page cache
+read -r floor _ < <(best cat "${files[@]}")
+printf "%-34s %8.2f s\n" "cat (floor)" "$floor"
+for format in csv padded tabbed; do
+  read -r t mem < <(best "$cli" report --home "$work/home" --station "$station" --date 2023-01-01 --to 2023-12-31 \
+                     --format "$format" -o "$work/year.$format")
+  printf "%-34s %8.2f s  %5.1fx floor  peak %5d MB\n" "year report $format" "$t" \
+    "$(python3 -c "print($t / max($floor, 0.001))")" "$((mem / 1024))"
+done
+
+# One day of 50,000 records to CSV against cat of its audit file and its CSV.
+day="$work/single"
+rm -rf "$day" && mkdir -p "$day"
+cp -r "$work/home/." "$day/"
+rm -f "$day"/audit/KTVX/*.ADT
+cp "$work/day50k.ADT" "$day/audit/KTVX/060123S7.ADT"
+"$cli" report --home "$day" --station "$station" --date 2023-06-01 --format csv -o "$work/day.csv" 2>/dev/null
+cat "$work/day50k.ADT" "$work/day.csv" >/dev/null
+read -r dayFloor _ < <(best cat "$work/day50k.ADT" "$work/day.csv")
+read -r t mem < <(best "$cli" report --home "$day" --station "$station" --date 2023-06-01 --format csv -o "$work/day.csv")
+printf "%-34s %8.3f s\n" "cat day + csv (floor)" "$dayFloor"
+printf "%-34s %8.3f s  %5.1fx floor  peak %5d MB\n" "day report csv (50,000 records)" "$t" \
+  "$(python3 -c "print($t / max($dayFloor, 0.001))")" "$((mem / 1024))"
