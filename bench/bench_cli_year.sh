@@ -37,15 +37,18 @@ files=("$work"/home/audit/KTVX/*.ADT)
 bytes=$(cat "${files[@]}" | wc -c)
 echo "year: ${#files[@]} files, $((bytes / 1000000)) MB, $records records a day"
 
-# Best of three wall times of a command, in seconds; peak memory of the last run.
+# Best of three wall times of a command, in seconds, and its peak resident
+# memory in KB (the largest of the runs).
 best() {
-  local best=999999 t mem
-  for _ in 1 2 3; do
-    /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    read -r t mem < "$work/time.txt"
-    best=$(python3 -c "print(min($best, $t))")
-  done
-  echo "$best $mem"
+  python3 - "$@" <<'PY'
+import resource, subprocess, sys, time
+best = float("inf")
+for _ in range(3):
+    start = time.perf_counter()
+    subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    best = min(best, time.perf_counter() - start)
+print(f"{best:.4f} {resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss}")
+PY
 }
 
 cat "${files[@]}" >/dev/null   # into the page cache
@@ -55,7 +58,7 @@ for format in csv padded tabbed; do
   read -r t mem < <(best "$cli" report --home "$work/home" --station "$station" --date 2023-01-01 --to 2023-12-31 \
                      --format "$format" -o "$work/year.$format")
   printf "%-34s %8.2f s  %5.1fx floor  peak %5d MB\n" "year report $format" "$t" \
-    "$(python3 -c "print($t / max($floor, 0.001))")" "$((mem / 1024))"
+    "$(python3 -c "print($t / $floor)")" "$((mem / 1024))"
 done
 
 # One day of 50,000 records to CSV against cat of its audit file and its CSV.
@@ -68,6 +71,6 @@ cp "$work/day50k.ADT" "$day/audit/KTVX/060123S7.ADT"
 cat "$work/day50k.ADT" "$work/day.csv" >/dev/null
 read -r dayFloor _ < <(best cat "$work/day50k.ADT" "$work/day.csv")
 read -r t mem < <(best "$cli" report --home "$day" --station "$station" --date 2023-06-01 --format csv -o "$work/day.csv")
-printf "%-34s %8.3f s\n" "cat day + csv (floor)" "$dayFloor"
-printf "%-34s %8.3f s  %5.1fx floor  peak %5d MB\n" "day report csv (50,000 records)" "$t" \
-  "$(python3 -c "print($t / max($dayFloor, 0.001))")" "$((mem / 1024))"
+printf "%-34s %8.4f s\n" "cat day + csv (floor)" "$dayFloor"
+printf "%-34s %8.4f s  %5.1fx floor  peak %5d MB\n" "day report csv (50,000 records)" "$t" \
+  "$(python3 -c "print($t / $dayFloor)")" "$((mem / 1024))"
