@@ -31,9 +31,7 @@ void BM_DayToPdf(benchmark::State& state)
     info.SortCaption = model.sortCaption();
     info.CartFilterName = model.cartFilterName();
     info.AuditFilePath = "/srv/audit/WBEN/031524S7.ADT";
-    tvx::print::ReportPageCallbacks callbacks;
-    callbacks.Header = [&info](int line, int, int) { return tvx::printHeaderTexts(info, line); };
-    callbacks.Footer = [&info](int line, int page, int count) { return tvx::printFooterTexts(info, line, page, count); };
+    const tvx::print::ReportPageCallbacks callbacks = tvx::print::pageTextCallbacks(info);
     QTemporaryDir dir;
     int pages = 0;
     for (auto _ : state) {

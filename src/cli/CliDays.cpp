@@ -7,10 +7,7 @@ namespace tvx::cli {
 
 DateTime currentDay()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return encodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    return dateOf(currentDateTime());
 }
 
 DateTime currentDateTime()

@@ -49,10 +49,7 @@ bool writePdfReport(const ReportModel& model, const PdfRequest& request, const s
                     std::string& problem)
 {
     ensureGuiApplication();
-    print::ReportPageCallbacks callbacks;
-    const ReportPrintInfo& info = request.Info;
-    callbacks.Header = [&info](int line, int, int) { return printHeaderTexts(info, line); };
-    callbacks.Footer = [&info](int line, int page, int count) { return printFooterTexts(info, line, page, count); };
+    const print::ReportPageCallbacks callbacks = print::pageTextCallbacks(request.Info);
     QString error;
     pages = print::writeReportPdf(model, QString::fromStdString(fileName),
                                   request.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait, callbacks, true,

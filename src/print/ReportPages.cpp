@@ -143,6 +143,14 @@ QString cellText(const ReportModel& report, std::size_t position, ReportField fi
 
 } // namespace
 
+ReportPageCallbacks pageTextCallbacks(const ReportPrintInfo& info)
+{
+    ReportPageCallbacks callbacks;
+    callbacks.Header = [info](int line, int, int) { return printHeaderTexts(info, line); };
+    callbacks.Footer = [info](int line, int page, int count) { return printFooterTexts(info, line, page, count); };
+    return callbacks;
+}
+
 QString elideMiddle(const QString& text, const QFontMetrics& metrics, int width)
 {
     if (metrics.horizontalAdvance(text) <= width)

@@ -57,6 +57,9 @@ struct PrintColumnNeeds {
 };
 bool layoutPrintColumns(const std::vector<PrintColumnNeeds>& needs, int pageWidth, std::vector<PrintColumnLayout>& out);
 
+// Header and footer lines from printHeaderTexts and printFooterTexts of a fixed info.
+ReportPageCallbacks pageTextCallbacks(const ReportPrintInfo& info);
+
 // Prints the active view of report on device (its page size and orientation
 // set by the caller; the margins are set here). onlyRows, when given, holds
 // the row numbers to print; groupHeadings prints a heading line ("Hour: 7

@@ -535,7 +535,7 @@ private slots:
         MultiDayReportWindow* window = newReport(march());
         QVERIFY(window != nullptr);
         const auto enabled = [window](const char* menu, const char* item) {
-            QMenu* m = menu[0] == 'p' ? window->findChild<QMenu*>(QStringLiteral("puAdtMultiDay"))
+            QMenu* m = menu[0] == 'p' ? window->findChild<QMenu*>(QStringLiteral("MultiDayPopupMenu"))
                                       : window->findChild<QMenu*>(QString::fromLatin1(menu));
             emit m->aboutToShow();
             return window->findChild<QAction*>(QString::fromLatin1(item))->isEnabled();

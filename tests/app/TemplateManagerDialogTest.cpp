@@ -134,7 +134,7 @@ private slots:
         withViews.show();
         QCOMPARE(field(withViews, "edtDataView"), QStringLiteral(" Group By Hour"));
         QCOMPARE(field(dlg, "edtCartMask"), QStringLiteral(" Music"));
-        auto* txn = dlg.findChild<QListWidget*>(QStringLiteral("lbxTxnTypes"));
+        auto* txn = dlg.findChild<QListWidget*>(QStringLiteral("TransactionTypeList"));
         QCOMPARE(txn->count(), 2);
         QVERIFY(txn->item(0)->text() < txn->item(1)->text());
         dlg.hide();

@@ -81,9 +81,9 @@ private slots:
             const char* name;
             int count;
             bool sorted;
-        } lists[] = {{"lbxTxnTypes", kLastKnownTransactionType + 1, true},
-                     {"lbxStatusTypes", kLastKnownStatus + 1, true},
-                     {"lbxChannels", 8, false}};
+        } lists[] = {{"TransactionTypeList", kLastKnownTransactionType + 1, true},
+                     {"StatusTypeList", kLastKnownStatus + 1, true},
+                     {"ChannelList", 8, false}};
         for (const auto& l : lists) {
             QListWidget* list = findList(dlg, l.name);
             QVERIFY2(list, l.name);
@@ -94,10 +94,10 @@ private slots:
             if (l.sorted)
                 QCOMPARE(lines(list), sorted);
         }
-        QCOMPARE(lines(findList(dlg, "lbxChannels")).first(), QStringLiteral("Channel 1"));
-        QCOMPARE(lines(findList(dlg, "lbxChannels")).last(), QStringLiteral("Channel 8"));
+        QCOMPARE(lines(findList(dlg, "ChannelList")).first(), QStringLiteral("Channel 1"));
+        QCOMPARE(lines(findList(dlg, "ChannelList")).last(), QStringLiteral("Channel 8"));
         // Each line carries its code and shows that code's name.
-        QListWidget* txn = findList(dlg, "lbxTxnTypes");
+        QListWidget* txn = findList(dlg, "TransactionTypeList");
         for (int i = 0; i < txn->count(); ++i)
             QCOMPARE(txn->item(i)->text().toStdString(), transactionTypeToStr(txn->item(i)->data(Qt::UserRole).toInt()));
         QCOMPARE(dlg.transactionTypes(), allTransactionTypes());
@@ -143,7 +143,7 @@ private slots:
     {
         TransactionFilterDialog dlg;
         dlg.setUp(allTransactionTypes(), allStatusTypes(), QString(), false, setOf<ChannelSet>({3}));
-        QListWidget* channels = findList(dlg, "lbxChannels");
+        QListWidget* channels = findList(dlg, "ChannelList");
         QCOMPARE(checkedCount(channels), 1);
         QCOMPARE(channels->item(2)->checkState(), Qt::Checked);
         QCOMPARE(channels->item(2)->text(), QStringLiteral("Channel 3"));
@@ -154,9 +154,9 @@ private slots:
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("uncheck");
         QTest::addColumn<QString>("check");
-        QTest::newRow("txn") << "lbxTxnTypes" << "btnTransactionUnCheckAll" << "btnTransactionCheckAll";
-        QTest::newRow("status") << "lbxStatusTypes" << "btnStsUnCheckAll" << "btnStsCheckAll";
-        QTest::newRow("channels") << "lbxChannels" << "btnChnUnCheckAll" << "btnChnCheckAll";
+        QTest::newRow("txn") << "TransactionTypeList" << "btnTransactionUnCheckAll" << "btnTransactionCheckAll";
+        QTest::newRow("status") << "StatusTypeList" << "btnStsUnCheckAll" << "btnStsCheckAll";
+        QTest::newRow("channels") << "ChannelList" << "btnChnUnCheckAll" << "btnChnCheckAll";
     }
 
     void checkButtonsActOnTheirOwnList()
@@ -180,7 +180,7 @@ private slots:
     void popupSelectedItemsNeedTwoLines()
     {
         TransactionFilterDialog dlg;
-        QListWidget* status = findList(dlg, "lbxStatusTypes");
+        QListWidget* status = findList(dlg, "StatusTypeList");
         QAction* checkSelected = menuAction(status, "puStatusTypes", "actCheckSelected");
         QAction* unCheckSelected = menuAction(status, "puStatusTypes", "actUnCheckSelected");
         QVERIFY(checkSelected && unCheckSelected);
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(checkedCount(status), status->count());
 
         // The channel list's items do not depend on the selection.
-        QListWidget* channels = findList(dlg, "lbxChannels");
+        QListWidget* channels = findList(dlg, "ChannelList");
         QAction* channelSelected = menuAction(channels, "puChannels", "actUnCheckSelected");
         QVERIFY(channelSelected && channelSelected->isEnabled());
         channels->item(0)->setSelected(true);
@@ -240,7 +240,7 @@ private slots:
         TransactionFilterDialog dlg;
         dlg.setUp(allTransactionTypes(), allStatusTypes(), QStringLiteral("Select Transaction Filters"), false,
                   allChannels());
-        QListWidget* txn = findList(dlg, "lbxTxnTypes");
+        QListWidget* txn = findList(dlg, "TransactionTypeList");
         const int code = txn->item(0)->data(Qt::UserRole).toInt();
         QTimer::singleShot(0, &dlg, [&] {
             QVERIFY(dlg.isVisible());

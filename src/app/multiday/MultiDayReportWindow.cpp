@@ -39,7 +39,7 @@ constexpr const char* kMsgTemplateNotFound2 = " could not be found.";
 
 constexpr const char* kLogMasksLoaded = " Cart mask combo box loaded.";
 
-constexpr ReportWindowTraits kTraits{skMultiDayReport, "mnuAdtMultiDay", "puAdtMultiDay", "OvcDataRVAuditMD",
+constexpr ReportWindowTraits kTraits{skMultiDayReport, "MultiDayMenuBar", "MultiDayPopupMenu", "OvcDataRVAuditMD",
                                       "AuditColumnsMD.", kTagCloseForm, " Closed.", false};
 
 QString latin(const char* text)

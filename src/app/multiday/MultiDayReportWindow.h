@@ -10,7 +10,7 @@
 // Object names: the lists "OvcViewCB", "OvcCBMasks", "OvcCBTemplates"
 // (hidden), the label "LabelCurrentTemplate", the report list
 // "OvcDataRVAuditMD", the product label "lblProduct", the menu bar
-// "mnuAdtMultiDay", the popup "puAdtMultiDay"; every command is a QAction
+// "MultiDayMenuBar", the popup "MultiDayPopupMenu"; every command is a QAction
 // named "mnu..." or "pu..." (see MultiDayReportWindowCommands.cpp and the shared
 // report/ReportWindowBase.cpp).
 
@@ -26,7 +26,6 @@ namespace tvx::app {
 class MultiDaySetupDialog;
 class ProgressWindow;
 
-inline constexpr const char* kMultiDayWindowName = "frmAdtMultiDay";
 inline constexpr const char* kMsgNoTemplatesMultiDay =
     "There are no templates available.\r\nA template is required to run a multi-day report.";
 inline constexpr const char* kMsgReportCompleted = "Report completed.";

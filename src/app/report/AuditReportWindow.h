@@ -24,8 +24,6 @@ class QTime;
 
 namespace tvx::app {
 
-inline constexpr const char* kAuditReportWindowName = "frmAuditRV";
-
 class AuditReportWindow final : public ReportWindowBase {
     Q_OBJECT
 public:

@@ -70,7 +70,7 @@ void AuditReportWindow::buildMenus()
     finishEditMenu({exit, maint, saveTemplate, m_actJump, m_actRefresh});
 
     buildViewMenu([this](QMenu* view) {
-        connect(addItem(view, "mnuSelectTxnFilters", "Select Transaction Filters"), &QAction::triggered, this,
+        connect(addItem(view, "SelectTransactionFilters", "Select Transaction Filters"), &QAction::triggered, this,
                 &AuditReportWindow::selectTransactionFilters);
     });
     buildHelpMenu([this](QMenu* trouble) {
@@ -104,7 +104,7 @@ void AuditReportWindow::selectTransactionFilters()
     }
     m_txnSelect->fillMaintFields(m_templatesCombo->currentText(), titles, cartFilterNames(), viewIndex,
                                  m_masksCombo->currentIndex());
-    if (auto* list = m_txnSelect->findChild<QListWidget*>(QStringLiteral("lbxTxnTypes")))
+    if (auto* list = m_txnSelect->findChild<QListWidget*>(QStringLiteral("TransactionTypeList")))
         list->setFocus();
     if (!m_txnSelect->execute())
         return;

@@ -223,8 +223,8 @@ TemplateManagerDialog::TemplateManagerDialog(TemplateDatabase* db, TransactionFi
     commands->addStretch();
     templatesLayout->addLayout(commands);
 
-    m_txnTypes = makeViewList("lbxTxnTypes", "Transaction types included in template", kHelpTransactionTypes, this);
-    m_statusTypes = makeViewList("lbxStatusTypes", "Status messages included in template", kHelpStatusTypes, this);
+    m_txnTypes = makeViewList("TransactionTypeList", "Transaction types included in template", kHelpTransactionTypes, this);
+    m_statusTypes = makeViewList("StatusTypeList", "Status messages included in template", kHelpStatusTypes, this);
     m_channels = makeField("edtChannels", "Playback channels included in template", kHelpChannels, this);
     m_dataView = makeField("edtDataView", "Data view used by template", kHelpDataView, this);
     m_cartMask = makeField("edtCartMask", "Cart mask used by template", kHelpCartMask, this);

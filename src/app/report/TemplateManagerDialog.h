@@ -15,7 +15,7 @@
 //
 // Object names: "lvwTemplates" (template list), "btnNewTemplate",
 // "btnEditSelected", "btnCopyToNew", "btnDeleteSelected", "btnReload",
-// "lbxTxnTypes", "lbxStatusTypes", "edtChannels", "edtDataView",
+// "TransactionTypeList", "StatusTypeList", "edtChannels", "edtDataView",
 // "edtCartMask", "btnOK", "btnCancel", "lblProduct"; the name input box is a
 // QInputDialog named "InputBox".
 

@@ -254,19 +254,19 @@ TransactionFilterDialog::TransactionFilterDialog(QWidget* parent) : QDialog(pare
     setWindowTitle(QString::fromLatin1(kDefaultCaption));
 
     m_txnList = new CheckList(2, Qt::red, this);
-    m_txnList->setObjectName(QStringLiteral("lbxTxnTypes"));
+    m_txnList->setObjectName(QStringLiteral("TransactionTypeList"));
     m_txnList->setToolTip(QString::fromLatin1(kTransactionHint));
     setHelpTopic(m_txnList, kHelpTransactionList);
     addSortedLines(m_txnList, kLastKnownTransactionType, &transactionTypeToStr);
 
     m_statusList = new CheckList(3, QColor(0, 0, 128), this);
-    m_statusList->setObjectName(QStringLiteral("lbxStatusTypes"));
+    m_statusList->setObjectName(QStringLiteral("StatusTypeList"));
     m_statusList->setToolTip(QString::fromLatin1(kStatusHint));
     setHelpTopic(m_statusList, kHelpStatusList);
     addSortedLines(m_statusList, kLastKnownStatus, &statusToStr);
 
     m_channelList = new CheckList(2, QColor(0, 128, 0), this);
-    m_channelList->setObjectName(QStringLiteral("lbxChannels"));
+    m_channelList->setObjectName(QStringLiteral("ChannelList"));
     m_channelList->setToolTip(QString::fromLatin1(kChnHint));
     setHelpTopic(m_channelList, kHelpChannelList);
     for (int i = 0; i < kChannelCount; ++i)

@@ -9,7 +9,7 @@
 //   dlg.fillMaintFields(templateText, viewTitles, cartFilterNames, viewIndex, cartIndex);
 //   if (dlg.execute()) { txn = dlg.transactionTypes(); status = dlg.statusTypes(); channels = dlg.channels(); }
 //
-// Object names: check lists "lbxTxnTypes", "lbxStatusTypes", "lbxChannels"
+// Object names: check lists "TransactionTypeList", "StatusTypeList", "ChannelList"
 // (each with the popup menu "puTxnTypes", "puStatusTypes", "puChannels" whose
 // actions are "actCheckAll", "actUnCheckAll", "actCheckSelected",
 // "actUnCheckSelected"); buttons "btnTransactionCheckAll", "btnTransactionUnCheckAll",

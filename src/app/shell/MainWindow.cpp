@@ -70,8 +70,6 @@ constexpr const char* kCmdAbout = "About";
 constexpr const char* kCmdWhatsThis = "What's This?";
 constexpr const char* kHintWhatsThis = "Invoke \"What's This?\" help";
 constexpr const char* kCaptionSeparator = " - ";
-constexpr const char* kNameSingleDay = "frmAuditRV";
-constexpr const char* kNameMultiDay = "frmAdtMultiDay";
 
 ReportWindowInterface* asReport(QWidget* widget)
 {
@@ -591,7 +589,7 @@ QMdiSubWindow* MainWindow::addReportWindow(QWidget* report)
     const bool singleDay = iface->reportKind() == ReportKind::SingleDay;
     if (report->objectName().isEmpty())
         report->setObjectName(QStringLiteral("%1_%2")
-                                  .arg(QString::fromLatin1(singleDay ? kNameSingleDay : kNameMultiDay))
+                                  .arg(QString::fromLatin1(singleDay ? kAuditReportWindowName : kMultiDayWindowName))
                                   .arg(++m_reportCounter));
     report->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(report);

@@ -30,6 +30,12 @@ namespace tvx { class AuditEngine; }
 
 namespace tvx::app {
 
+// The instance names of the report windows: every event log line of a window
+// starts with its name ("frmAuditRV", "frmAdtMultiDay", then "_2", "_3", ...
+// for further windows), so they keep the names the logs have always shown.
+inline constexpr const char* kAuditReportWindowName = "frmAuditRV";
+inline constexpr const char* kMultiDayWindowName = "frmAdtMultiDay";
+
 class SplashScreen;
 class BusyWindow;
 class MainStatusBar;
