@@ -6,6 +6,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/DemoCommand.h"
+#include "cli/PrintBuild.h"
 #include "cli/ReportCommand.h"
 #include "cli/TemplatesCommand.h"
 #include "cli/ZonesCommand.h"
@@ -48,6 +49,12 @@ int main(int argc, char** argv)
         std::cout << "tallyvox-cli " << TALLYVOX_VERSION << "\n";
         return kExitOk;
     }
+#if !defined(TALLYVOX_HAVE_PDF)
+    if (needsPrintBuild(command, args)) {
+        std::cerr << "tallyvox-cli: " << runInPrintBuild(argv) << "\n";
+        return kExitFailed;
+    }
+#endif
     int rc;
     if (command == "dump")
         rc = runDump(args, std::cout, std::cerr);

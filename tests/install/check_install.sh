@@ -26,6 +26,7 @@ expected=(
   usr/share/doc/tallyvox/help/index.html
 )
 [ -e "$build/src/app/tallyvox" ] && expected+=(usr/bin/tallyvox)
+[ -e "$build/src/cli/tallyvox-cli-pdf" ] && expected+=(usr/libexec/tallyvox/tallyvox-cli-pdf)
 for f in "${expected[@]}"; do
   [ -e "$root/$f" ] || fail "missing $f"
 done
@@ -47,6 +48,14 @@ mkdir -p "$HOME"
 "$root/usr/bin/tallyvox-cli" report --station "KTVX 101.5 Tallahassee" --date 2024-03-15 --format csv \
   -o "$work/day.csv" 2>"$work/report.err" || fail "report from the user's data folder: $(cat "$work/report.err")"
 [ -s "$work/day.csv" ] || fail "no report written"
+# The lean tool hands a PDF to the installed printing build.
+if [ -e "$root/usr/libexec/tallyvox/tallyvox-cli-pdf" ]; then
+  "$root/usr/bin/tallyvox-cli" report --station "KTVX 101.5 Tallahassee" --date 2024-03-15 --format pdf \
+    -o "$work/day.pdf" 2>"$work/pdf.err" || fail "PDF through the installed tool: $(cat "$work/pdf.err")"
+  [ "$(head -c 5 "$work/day.pdf")" = "%PDF-" ] || fail "the installed tool wrote no PDF"
+fi
+# The lean tool links no GUI library.
+if ldd "$root/usr/bin/tallyvox-cli" | grep -q libQt6; then fail "tallyvox-cli links Qt"; fi
 man -l "$root/usr/share/man/man1/tallyvox-cli.1.gz" >/dev/null 2>&1 || command -v man >/dev/null || true
 
 # The desktop entry, the metainfo and the MIME type.
