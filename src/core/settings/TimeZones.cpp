@@ -334,6 +334,21 @@ std::optional<CatalogZone> resolveKey(const std::string& keyName)
     return CatalogZone{keyName, keyName, false, true};
 }
 
+// The zone of a key for its rules alone: a key spelled as the catalog spells
+// it is looked up directly, without building the catalog (whose display
+// names take most of a short report's time); any other falls back to it.
+std::optional<CatalogZone> resolveKeyForRules(const std::string& keyName)
+{
+    if (!keyName.empty()) {
+        icu::UnicodeString zoneId;
+        UErrorCode status = U_ZERO_ERROR;
+        icu::TimeZone::getIDForWindowsID(fromUtf8(keyName), "001", zoneId, status);
+        if (U_SUCCESS(status) && !zoneId.isEmpty())
+            return CatalogZone{keyName, toUtf8(zoneId), false, false};
+    }
+    return resolveKey(keyName);
+}
+
 std::string offsetText(int32_t bias)
 {
     const int32_t offset = -bias;
@@ -343,10 +358,13 @@ std::string offsetText(int32_t bias)
     return text;
 }
 
-bool readZone(const CatalogZone& key, int year, TimeZoneInformation& info, std::string& displayName)
+// The zone's rules and names for a year; displayName, when given, receives
+// the catalog's text for it.
+bool readZone(const CatalogZone& key, int year, TimeZoneInformation& info, std::string* displayName)
 {
     info = TimeZoneInformation{};
-    displayName.clear();
+    if (displayName)
+        displayName->clear();
     if (year == 0)
         year = currentYear();
     if (year < 1 || year > 9999)
@@ -370,12 +388,14 @@ bool readZone(const CatalogZone& key, int year, TimeZoneInformation& info, std::
     if (info.DaylightName.empty())
         info.DaylightName = toUtf8(tz->getDisplayName(true, icu::TimeZone::LONG, icu::Locale::getEnglish(), fallback));
 
-    displayName = offsetText(info.Bias) + " " + baseDisplayName(names.get(), zoneId, midYear, key.KeyName);
+    if (!displayName)
+        return true;
+    *displayName = offsetText(info.Bias) + " " + baseDisplayName(names.get(), zoneId, midYear, key.KeyName);
     if (key.SharedName && names) {
         icu::UnicodeString city;
         names->getExemplarLocationName(zoneId, city);
         if (!city.isEmpty())
-            displayName += " (" + toUtf8(city) + ")";
+            *displayName += " (" + toUtf8(city) + ")";
     }
     return true;
 }
@@ -395,9 +415,8 @@ bool getTimeZoneInfo(const std::string& keyName, int year, TimeZoneInformation& 
 {
     info = TimeZoneInformation{};
     try {
-        const std::optional<CatalogZone> key = resolveKey(keyName);
-        std::string displayName;
-        if (key && readZone(*key, year, info, displayName))
+        const std::optional<CatalogZone> key = resolveKeyForRules(keyName);
+        if (key && readZone(*key, year, info, nullptr))
             return true;
     } catch (...) {
     }
@@ -415,7 +434,7 @@ bool loadTimeZoneList(std::vector<TimeZoneEntry>& list, int year)
         for (const CatalogZone& key : catalog) {
             TimeZoneEntry entry;
             std::string displayName;
-            if (!readZone(key, year, entry.Info, displayName))
+            if (!readZone(key, year, entry.Info, &displayName))
                 continue;
             entry.KeyName = cutChars(key.KeyName, kMaxKeyName);
             entry.DisplayName = cutChars(displayName, kMaxDisplayName);
@@ -462,7 +481,7 @@ int localTimeZoneIndex(const std::vector<TimeZoneEntry>& list, const std::string
         }
         TimeZoneInformation hostInfo;
         std::string displayName;
-        if (!readZone(*hostKey, 0, hostInfo, displayName) || hostInfo.StandardName.empty())
+        if (!readZone(*hostKey, 0, hostInfo, &displayName) || hostInfo.StandardName.empty())
             return -1;
         int found = -1;
         for (std::size_t i = 0; i < list.size(); ++i) {
