@@ -13,6 +13,7 @@
 #include "core/engine/AuditFileCheck.h"
 #include "core/engine/Templates.h"
 #include "core/report/MultiDayReport.h"
+#include "core/report/MultiDayStream.h"
 #include "core/report/ReportFileNaming.h"
 #include "core/report/ReportFileSave.h"
 #include "core/report/ReportModel.h"
@@ -284,6 +285,32 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (multiDay) {
         MultiDayCallbacks callbacks;
         callbacks.Warning = [&](const std::string& text) { err << "tallyvox-cli: " << text << "\n"; };
+        callbacks.ReadAhead = true;
+        // A view in the order of the days is written day by day, holding a
+        // day or two in memory whatever the range.
+        if (!pdf && o.DailyDir.empty() && viewOrdersRowsByDay(model)) {
+            const OutputTarget target(o.Output.empty() ? defaultReportFileName(formatIndex, first, fileCode)
+                                                       : o.Output);
+            const StreamedMultiDayReport streamed = writeMultiDayByDays(
+                audit, model, station, first, last, callbacks, target.path(), format.Code, o.Header);
+            if (!streamed.OutOfDayOrder) {
+                for (const auto& damaged : streamed.Walk.DamagedDays)
+                    err << "tallyvox-cli: " << damaged.Text << "\n";
+                if (streamed.Walk.ZoneFailed)
+                    return kExitFailed;
+                if (!streamed.Ok)
+                    return fail(err, streamed.Message);
+                if (streamed.RowsWritten == 0)
+                    return fail(err, kMsgNoMatchingAuditData);
+                if (target.toStdout())
+                    return target.copyTo(out) ? kExitOk : kExitFailed;
+                err << streamed.RowsWritten << " rows written to " << target.path() << "\n";
+                return kExitOk;
+            }
+            // A day held rows earlier than rows of the days before it: the
+            // whole range is ordered at once instead.
+            model.clear();
+        }
         const MultiDayResult result = generateMultiDay(audit, model, station, first, last, callbacks);
         for (const auto& damaged : result.DamagedDays)
             err << "tallyvox-cli: " << damaged.Text << "\n";

@@ -128,18 +128,46 @@ StatusSet allStatusTypes() { return StatusSet::fromRaw((uint64_t{1} << (kLastKno
 
 ChannelSet allChannels() { return ChannelSet::fromRaw(510); }
 
-std::string lengthToStr(int32_t length, char decimalSeparator)
+void appendLengthText(std::string& out, int32_t length, char decimalSeparator)
 {
     if (length == 0)
-        return {};
+        return;
     // Integer arithmetic on hundredths: exact, and the same as rounding the
     // seconds to the nearest hundredth.
     const int64_t minutes = int64_t{length} / 6000;
     const int64_t rest = int64_t{length} - minutes * 6000; // hundredths, sign of length
     const int64_t absRest = rest < 0 ? -rest : rest;
-    std::string seconds = twoDigits(absRest / 100);
-    std::string hundredths = twoDigits(absRest % 100);
-    return twoDigits(minutes) + ":" + (rest < 0 ? "-" : "") + seconds + decimalSeparator + hundredths;
+    if (minutes >= 0 && minutes < 100) {
+        // The usual length: "mm:ss.hh" (or "mm:-ss.hh") built in place.
+        char text[10];
+        std::size_t n = 0;
+        text[n++] = static_cast<char>('0' + minutes / 10);
+        text[n++] = static_cast<char>('0' + minutes % 10);
+        text[n++] = ':';
+        if (rest < 0)
+            text[n++] = '-';
+        text[n++] = static_cast<char>('0' + absRest / 1000);
+        text[n++] = static_cast<char>('0' + absRest / 100 % 10);
+        text[n++] = decimalSeparator;
+        text[n++] = static_cast<char>('0' + absRest / 10 % 10);
+        text[n++] = static_cast<char>('0' + absRest % 10);
+        out.append(text, n);
+        return;
+    }
+    out += twoDigits(minutes);
+    out += ':';
+    if (rest < 0)
+        out += '-';
+    out += twoDigits(absRest / 100);
+    out += decimalSeparator;
+    out += twoDigits(absRest % 100);
+}
+
+std::string lengthToStr(int32_t length, char decimalSeparator)
+{
+    std::string text;
+    appendLengthText(text, length, decimalSeparator);
+    return text;
 }
 
 } // namespace tvx

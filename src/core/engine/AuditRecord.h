@@ -141,5 +141,7 @@ StatusSet allStatusTypes();
 ChannelSet allChannels();
 // Length in hundredths of a second as "mm:ss.hh"; minutes are not wrapped into hours.
 std::string lengthToStr(int32_t length, char decimalSeparator = '.');
+// The same, appended to out.
+void appendLengthText(std::string& out, int32_t length, char decimalSeparator = '.');
 
 } // namespace tvx

@@ -1,5 +1,7 @@
 #include "core/report/MultiDayReport.h"
 
+#include <future>
+
 #include "core/engine/AuditFileCheck.h"
 #include "core/engine/LocalTime.h"
 #include "core/eventlog/EventLog.h"
@@ -16,6 +18,20 @@ constexpr const char* kProcessingFile = "Processing File:";
 
 void log(const std::string& text) { logEvent(kMultiDayLogSource, text, llNormal); }
 
+struct LoadedAuditFile {
+    AuditRecordArray Records;
+    std::string Message;
+    AuditLoadFacts Facts;
+    bool Ok = false;
+};
+
+LoadedAuditFile loadFile(AuditEngine& audit, const std::string& file)
+{
+    LoadedAuditFile loaded;
+    loaded.Ok = audit.loadAuditFile(loaded.Records, file, loaded.Message, &loaded.Facts);
+    return loaded;
+}
+
 } // namespace
 
 std::string auditFileNameFor(const std::string& logPath, DateTime day, const std::string& fileCode)
@@ -23,12 +39,11 @@ std::string auditFileNameFor(const std::string& logPath, DateTime day, const std
     return withTrailingSeparator(logPath) + formatDateTime("mmddyy", day) + fileCode + ".ADT";
 }
 
-MultiDayResult generateMultiDay(AuditEngine& audit, ReportModel& model, const GeneralDataRecord& station,
-                                  DateTime firstDay, DateTime lastDay, const MultiDayCallbacks& callbacks)
+MultiDayResult walkMultiDayFiles(AuditEngine& audit, const std::string& window, const GeneralDataRecord& station,
+                                 DateTime firstDay, DateTime lastDay, const MultiDayCallbacks& callbacks,
+                                 const MultiDayDaySink& addDay)
 {
     MultiDayResult result;
-    const std::string& window = model.windowName();
-    const std::string stationName = station.text(scName);
     const std::string logPath = station.text(scLogPath);
     const std::string zoneKey = station.text(scTimeZoneName);
     const bool observe = station.boolean(scObserveDST);
@@ -41,6 +56,15 @@ MultiDayResult generateMultiDay(AuditEngine& audit, ReportModel& model, const Ge
         if (callbacks.Progress)
             callbacks.Progress(header, unit, days > 0 ? k * 100 / days : 100);
     };
+
+    const auto fileOfDay = [&](DateTime day) {
+        const std::string expected = auditFileNameFor(logPath, day, result.FileCode);
+        const std::string folder = expected.substr(0, expected.find_last_of('/') + 1);
+        return findFileNoCase(folder, expected.substr(folder.size()));
+    };
+    std::future<LoadedAuditFile> ahead;
+    DateTime aheadDay = 0;
+    std::string aheadFile;
 
     int k = 0;
     try {
@@ -62,9 +86,8 @@ MultiDayResult generateMultiDay(AuditEngine& audit, ReportModel& model, const Ge
             DstState state = getDstState(zone, day);
             state.ObserveDST = observe;
 
-            const std::string expected = auditFileNameFor(logPath, day, result.FileCode);
-            const std::string folder = expected.substr(0, expected.find_last_of('/') + 1);
-            const std::string found = findFileNoCase(folder, expected.substr(folder.size()));
+            const bool readAlready = ahead.valid() && aheadDay == day;
+            const std::string found = readAlready ? aheadFile : fileOfDay(day);
             if (found.empty()) {
                 log(window + " Audit file for " + formatDateTime("mm/dd/yyyy", day) + " does not exist.");
                 result.MissingDays.push_back(day);
@@ -72,10 +95,22 @@ MultiDayResult generateMultiDay(AuditEngine& audit, ReportModel& model, const Ge
                 continue;
             }
             progress(kProcessingFile, found, k);
-            AuditRecordArray records;
-            std::string message;
-            AuditLoadFacts facts;
-            if (!audit.loadAuditFile(records, found, message, &facts)) {
+            LoadedAuditFile loaded = readAlready ? ahead.get() : loadFile(audit, found);
+            AuditRecordArray& records = loaded.Records;
+            const std::string& message = loaded.Message;
+            const AuditLoadFacts& facts = loaded.Facts;
+            // The next day's file is read on the other core while this day's
+            // rows are made and written.
+            if (callbacks.ReadAhead && day + 1 <= lastDay) {
+                aheadDay = day + 1;
+                aheadFile = fileOfDay(aheadDay);
+                if (!aheadFile.empty())
+                    ahead = std::async(std::launch::async, [file = aheadFile] {
+                        AuditEngine engine;
+                        return loadFile(engine, file);
+                    });
+            }
+            if (!loaded.Ok) {
                 // The walk goes on with the other days and names this one.
                 log(window + " Audit file for " + formatDateTime("mm/dd/yyyy", day) + " could not be read: " + message);
                 result.UnreadableDays.push_back(day);
@@ -89,7 +124,8 @@ MultiDayResult generateMultiDay(AuditEngine& audit, ReportModel& model, const Ge
                 result.DamagedDays.push_back({day, std::move(text)});
             }
             const bool first = result.DaysLoaded == 0;
-            model.loadReport(std::move(records), !first, state);
+            if (!addDay(std::move(records), state, day, first))
+                break;
             ++result.DaysLoaded;
             log(first ? window + " First audit data: " + found : window + " Added " + found + " to report.");
         }
@@ -98,15 +134,33 @@ MultiDayResult generateMultiDay(AuditEngine& audit, ReportModel& model, const Ge
         if (callbacks.Warning)
             callbacks.Warning(ex.what());
     }
+    return result;
+}
 
-    if (result.DaysLoaded == 0)
-        model.clear();
-    result.Displayed = model.countDisplayed();
-    result.ReportText = stationName + " - " + formatDateTime("mmm d, yyyy", firstDay) + " thru " +
-                        formatDateTime("mmm d, yyyy", lastDay);
+void finishMultiDayWalk(MultiDayResult& result, const std::string& window, const std::string& stationName,
+                        DateTime firstDay, DateTime lastDay)
+{
+    result.ReportText = stationName + " - " + formatDateTime("mmm d, yyyy", dateOf(firstDay)) + " thru " +
+                        formatDateTime("mmm d, yyyy", dateOf(lastDay));
     log(window + " " + result.ReportText);
     if (const std::string gaps = multiDayGapsText(result); !gaps.empty())
         log(window + " " + gaps);
+}
+
+MultiDayResult generateMultiDay(AuditEngine& audit, ReportModel& model, const GeneralDataRecord& station,
+                                  DateTime firstDay, DateTime lastDay, const MultiDayCallbacks& callbacks)
+{
+    const std::string& window = model.windowName();
+    MultiDayResult result = walkMultiDayFiles(
+        audit, window, station, firstDay, lastDay, callbacks,
+        [&](AuditRecordArray&& records, const DstState& state, DateTime, bool first) {
+            model.loadReport(std::move(records), !first, state);
+            return true;
+        });
+    if (result.DaysLoaded == 0)
+        model.clear();
+    result.Displayed = model.countDisplayed();
+    finishMultiDayWalk(result, window, station.text(scName), firstDay, lastDay);
     return result;
 }
 

@@ -28,6 +28,10 @@ struct MultiDayCallbacks {
     std::function<void(const std::string& header, const std::string& unit, int percent)> Progress;
     // A message the user must see (the time-zone failure), with OK.
     std::function<void(const std::string& text)> Warning;
+    // Read the next day's audit file on another thread while the current
+    // day is handled (the audit engine's load events then fire for the
+    // files the walk reads itself only).
+    bool ReadAhead = false;
 };
 
 struct MultiDayResult {
@@ -51,6 +55,23 @@ struct MultiDayResult {
 // more"); empty when every day was read whole. Each damaged day's own
 // sentence goes to the event log as the walk reads it.
 std::string multiDayGapsText(const MultiDayResult& result);
+
+// Receives each day whose audit file loaded, in the order of the days, with
+// its daylight-saving state; first is true for the first such day. Returns
+// false to end the walk.
+using MultiDayDaySink =
+    std::function<bool(AuditRecordArray&& records, const DstState& state, DateTime day, bool first)>;
+
+// The walk alone: for each day of the range, the zone rule of its year, its
+// daylight-saving state and its audit file, logged and counted in the result
+// (missing, unreadable and damaged days), each loaded day handed to addDay.
+MultiDayResult walkMultiDayFiles(AuditEngine& audit, const std::string& windowName, const GeneralDataRecord& station,
+                                 DateTime firstDay, DateTime lastDay, const MultiDayCallbacks& callbacks,
+                                 const MultiDayDaySink& addDay);
+// The walk's closing log lines: the report text ("<station> - <first> thru
+// <last>", also set in result) and the days it could not use in full.
+void finishMultiDayWalk(MultiDayResult& result, const std::string& windowName, const std::string& stationName,
+                        DateTime firstDay, DateTime lastDay);
 
 // Walks the days firstDay to lastDay for the station row (columns of
 // StationColumn) into model, which must be a multi-day model with its

@@ -28,6 +28,9 @@ inline constexpr ReportField calcFieldId(std::size_t index)
 }
 inline constexpr int kReportColumnCount = 12;
 using ColumnTexts = std::array<std::string, kReportColumnCount>;
+// The same texts as views (into records, code tables or a ColumnTexts used
+// as scratch), for writers that copy them once into a line.
+using ColumnViews = std::array<std::string_view, kReportColumnCount>;
 
 // Rows in display order, as a writer reads them.
 // What follows a RealTime in the second pass of the repeated hour wherever
@@ -48,6 +51,11 @@ public:
     // occurs twice when daylight saving ends. Shown to people (screen, print,
     // copy), never written into report files.
     virtual bool rowInSecondPass(std::size_t) const { return false; }
+    // The column texts as views, RealTime with its date ("mm-dd-yy
+    // hh:nn:ss") when datedRealTime is set. scratch holds the texts that are
+    // computed; the views last until the next call with the same scratch.
+    // By default made from rowTexts and rowRealTime.
+    virtual void rowViews(std::size_t position, bool datedRealTime, ColumnTexts& scratch, ColumnViews& views) const;
 };
 
 } // namespace tvx

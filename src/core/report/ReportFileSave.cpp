@@ -1,8 +1,10 @@
 #include "core/report/ReportFileSave.h"
 
 #include <exception>
+#include <utility>
 
 #include "core/eventlog/EventLog.h"
+#include "core/report/ReportRows.h"
 #include "core/report/ReportWriters.h"
 #include "core/settings/Stations.h"
 #include "core/util/StreamFileWriter.h"
@@ -20,8 +22,6 @@ constexpr const char* kMsgNoData = " No audit data to save.";
 constexpr const char* kMsgUnknownFormat = "Unknown report file format: ";
 constexpr const char* kMsgUnexpected = "Unexpected error while saving the report: ";
 
-constexpr const char* kDatedRealTimePattern = "mm-dd-yy hh:nn:ss";
-constexpr const char* kTimeOnlyPattern = "hh:nn:ss";
 constexpr const char* kShortDatePattern = "m/d/yyyy";
 
 // Adds one line and its line end.
@@ -54,12 +54,13 @@ bool saveReport(const ReportRowSource& source, const std::string& fileName, int 
             return false;
         bool ok = writeLines(out, reportFileHeaderLines(code, includeHeader, callLetters, reportDate));
         ColumnTexts texts;
+        ColumnViews views;
         std::string line;
         const std::size_t count = source.rowCount();
         for (std::size_t i = 0; ok && i < count; ++i) {
-            source.rowTexts(i, texts);
+            source.rowViews(i, false, texts, views);
             line.clear();
-            appendReportRow(line, code, texts);
+            appendReportRow(line, code, views);
             line.append(kReportLineEnd);
             ok = out.write(line);
         }
@@ -79,6 +80,71 @@ bool saveReport(const ReportRowSource& source, const std::string& fileName, int 
     return true;
 }
 
+MultiDayReportFile::MultiDayReportFile(std::string fileName, int code, bool includeHeader, bool timeOnly)
+    : m_fileName(std::move(fileName)), m_code(code), m_includeHeader(includeHeader), m_timeOnly(timeOnly)
+{
+}
+
+MultiDayReportFile::~MultiDayReportFile() = default;
+
+bool MultiDayReportFile::failed() const { return m_out && m_out->failed(); }
+
+bool MultiDayReportFile::addRow(const ReportRowSource& source, std::size_t position, std::string& message)
+{
+    if (!m_out) {
+        m_out = std::make_unique<StreamFileWriter>();
+        if (!m_out->open(m_fileName, message))
+            return false;
+        if (m_includeHeader &&
+            !writeLine(*m_out, reportHeaderLine(m_code, m_timeOnly ? kPaddedWidths[rfRealTime] : kDatedRealTimeWidth)))
+            return m_out->commit(message); // reports the failure and drops the temporary file
+    }
+    // RealTime with its date (or the time alone), as the report file has it.
+    source.rowViews(position, !m_timeOnly, m_texts, m_views);
+    m_line.clear();
+    appendReportRow(m_line, m_code, m_views, m_timeOnly ? kPaddedWidths[rfRealTime] : kDatedRealTimeWidth);
+    m_line.append(kReportLineEnd);
+    if (!m_out->write(m_line))
+        return m_out->commit(message);
+    ++m_rows;
+    return true;
+}
+
+bool MultiDayReportFile::addRows(const ReportRowSource& source, std::size_t first, std::size_t end,
+                                 std::string& message)
+{
+    for (std::size_t i = first; i < end; ++i)
+        if (!addRow(source, i, message))
+            return false;
+    return true;
+}
+
+bool MultiDayReportFile::commit(std::string& message)
+{
+    if (!m_out) {
+        message = kMsgUnexpected;
+        return false;
+    }
+    return m_out->commit(message);
+}
+
+void MultiDayReportFile::abort()
+{
+    if (m_out)
+        m_out->abort();
+}
+
+std::string multiDayNothingToSaveText(const std::string& windowName, bool daily, DateTime day)
+{
+    return daily ? windowName + kMsgNoDailyData + formatDateTime(kShortDatePattern, day) + "."
+                 : windowName + kMsgNoData;
+}
+
+void logMultiDaySaved(const std::string& windowName, const std::string& fileName)
+{
+    logEvent(kSaveAuditLogSource, windowName + kMsgAuditReportSaved + fileName, llNormal);
+}
+
 bool saveAudit(const ReportRowSource& source, const std::string& fileName, int code, DateTime day,
               bool suppressDate, bool daily, bool includeHeader, const std::string& windowName,
               std::string& message, bool* fileWritten)
@@ -89,59 +155,36 @@ bool saveAudit(const ReportRowSource& source, const std::string& fileName, int c
         message = kMsgMultiDayTypeNotSupported;
         return false;
     }
-    const bool timeOnly = daily && suppressDate;
-    const char* pattern = timeOnly ? kTimeOnlyPattern : kDatedRealTimePattern;
-    const int realTimeWidth = timeOnly ? kPaddedWidths[rfRealTime] : kDatedRealTimeWidth;
     const DateTime wantedDay = dateOf(day);
-
-    // The file is opened at the first row to write, so a day without rows
-    // leaves no file behind.
-    StreamFileWriter out;
+    MultiDayReportFile file(fileName, code, includeHeader, daily && suppressDate);
     try {
-        bool ok = true;
-        ColumnTexts texts;
-        std::string line;
         const std::size_t count = source.rowCount();
-        for (std::size_t i = 0; ok && i < count; ++i) {
-            const DateTime realTime = source.rowRealTime(i);
-            if (daily && dateOf(realTime) != wantedDay)
+        for (std::size_t i = 0; i < count; ++i) {
+            if (daily && dateOf(source.rowRealTime(i)) != wantedDay)
                 continue;
-            if (!out.isOpen()) {
-                if (!out.open(fileName, message))
-                    return false;
-                if (includeHeader)
-                    ok = writeLine(out, reportHeaderLine(code, realTimeWidth));
-                if (!ok)
-                    break;
-            }
-            source.rowTexts(i, texts);
-            texts[rfRealTime] = realTime != 0 ? formatDateTime(pattern, realTime) : std::string();
-            line.clear();
-            appendReportRow(line, code, texts, realTimeWidth);
-            line.append(kReportLineEnd);
-            ok = out.write(line);
+            if (!file.addRow(source, i, message))
+                return false;
         }
-        if (!out.isOpen() && !out.failed()) {
-            message = daily ? windowName + kMsgNoDailyData + formatDateTime(kShortDatePattern, day) + "."
-                            : windowName + kMsgNoData;
+        if (file.rowsWritten() == 0) {
+            message = multiDayNothingToSaveText(windowName, daily, day);
             logEvent(kSaveAuditLogSource, message, llNormal);
             return true;
         }
-        if (!out.commit(message))
+        if (!file.commit(message))
             return false;
     } catch (const std::exception& e) {
-        out.abort();
+        file.abort();
         message = kMsgUnexpected + std::string(e.what());
         return false;
     } catch (...) {
-        out.abort();
+        file.abort();
         message = kMsgUnexpected;
         return false;
     }
     message.clear();
     if (fileWritten)
         *fileWritten = true;
-    logEvent(kSaveAuditLogSource, windowName + kMsgAuditReportSaved + fileName, llNormal);
+    logMultiDaySaved(windowName, fileName);
     return true;
 }
 

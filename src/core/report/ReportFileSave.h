@@ -4,6 +4,8 @@
 // streamed row by row into a temporary file that replaces the target only
 // when everything was written.
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "core/report/ReportColumns.h"
@@ -35,6 +37,53 @@ bool saveReport(const ReportRowSource& source, const std::string& fileName, int 
 bool saveAudit(const ReportRowSource& source, const std::string& fileName, int code, DateTime day,
               bool suppressDate, bool daily, bool includeHeader, const std::string& windowName,
               std::string& message, bool* fileWritten = nullptr);
+
+class StreamFileWriter;
+
+// A multi-day report file (format 3, 4 or 5) written in pieces, as the rows
+// become known: the file is opened at the first row, so a report without
+// rows leaves no file (and any old file stays). Nothing replaces the target
+// before commit(); destruction without it leaves the target as it was.
+class MultiDayReportFile final {
+public:
+    // timeOnly writes RealTime "hh:nn:ss" padded to 9 instead of the dated
+    // "mm-dd-yy hh:nn:ss" padded to 18.
+    MultiDayReportFile(std::string fileName, int code, bool includeHeader, bool timeOnly = false);
+    ~MultiDayReportFile();
+    MultiDayReportFile(const MultiDayReportFile&) = delete;
+    MultiDayReportFile& operator=(const MultiDayReportFile&) = delete;
+
+    // Adds the row of source at a display position. False with a message
+    // for the user when the file cannot be created or written.
+    bool addRow(const ReportRowSource& source, std::size_t position, std::string& message);
+    // Adds the rows at positions first to end - 1.
+    bool addRows(const ReportRowSource& source, std::size_t first, std::size_t end, std::string& message);
+    // Replaces the target with what was written; false with a message when
+    // anything failed. Call only when rowsWritten() > 0.
+    bool commit(std::string& message);
+    void abort();
+
+    std::size_t rowsWritten() const { return m_rows; }
+    bool failed() const;
+
+private:
+    std::string m_fileName;
+    int m_code;
+    bool m_includeHeader;
+    bool m_timeOnly;
+    std::size_t m_rows = 0;
+    std::unique_ptr<StreamFileWriter> m_out;
+    ColumnTexts m_texts;
+    ColumnViews m_views;
+    std::string m_line;
+};
+
+// The log line and message of a multi-day save that had no row to write:
+// " No audit data to save." or " No daily audit data for <day>.".
+std::string multiDayNothingToSaveText(const std::string& windowName, bool daily, DateTime day);
+
+// Logs that a multi-day report file was saved.
+void logMultiDaySaved(const std::string& windowName, const std::string& fileName);
 
 // The call letters for a CBSI file: those of the station with the GUID, or
 // kept (the call letters the report was opened with) when the station has

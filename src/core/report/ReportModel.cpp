@@ -1,5 +1,6 @@
 #include "core/report/ReportModel.h"
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 #include <utility>
@@ -47,7 +48,7 @@ ReportRowAccess ReportModel::rowAccess() const
     return ReportRowAccess{m_rows, m_days, m_filter.HideXsRecID, realTimePatternOf(activeView(), m_kind)};
 }
 
-const AuditRecord& ReportModel::rowRecord(uint32_t row) const
+const StoredAuditRecord& ReportModel::rowRecord(uint32_t row) const
 {
     const ReportRow& r = m_rows[row];
     return m_days[r.Day].Records[r.Record];
@@ -77,7 +78,7 @@ bool ReportModel::fillReportView(AuditRecordArray records, const DstState& state
     try {
         m_rows.clear();
         m_days.clear();
-        m_days.push_back(ReportDay{std::move(records), state});
+        m_days.push_back(ReportDay{AuditRecordStore(std::move(records)), state});
     } catch (const std::exception&) {
         clear();
         return false;
@@ -111,7 +112,7 @@ bool ReportModel::loadReport(AuditRecordArray records, bool append, const DstSta
     const std::size_t rowsBefore = m_rows.size();
     const std::size_t daysBefore = m_days.size();
     try {
-        m_days.push_back(ReportDay{std::move(records), state});
+        m_days.push_back(ReportDay{AuditRecordStore(std::move(records)), state});
         appendDayRows(m_days.back(), static_cast<uint16_t>(m_days.size() - 1), m_filter, m_rows);
     } catch (const std::exception&) {
         // Leave the report as it was before this day.
@@ -130,6 +131,24 @@ void ReportModel::clear()
     m_days.clear();
     m_days.shrink_to_fit();
     invalidate();
+}
+
+void ReportModel::dropLeadingDays(std::size_t count)
+{
+    count = std::min(count, m_days.size());
+    if (count == 0)
+        return;
+    invalidate();
+    m_days.erase(m_days.begin(), m_days.begin() + static_cast<std::ptrdiff_t>(count));
+    std::size_t kept = 0;
+    for (const ReportRow& row : m_rows) {
+        if (row.Day < count)
+            continue;
+        ReportRow moved = row;
+        moved.Day = static_cast<uint16_t>(row.Day - count);
+        m_rows[kept++] = moved;
+    }
+    m_rows.resize(kept);
 }
 
 bool ReportModel::setDstState(std::size_t day, const DstState& state)
@@ -468,7 +487,7 @@ bool ReportModel::rowPassesFilter(uint32_t row, int filterNumber) const
     const ReportRow& r = m_rows[row];
     if (filterNumber == kFilterLoggedRows && !(r.LogTime >= 1.0))
         return false;
-    const AuditRecord& record = rowRecord(row);
+    const StoredAuditRecord& record = rowRecord(row);
     std::string scratch; // not used by CartNo, which is a view into the record
     const std::string_view cartNo = rowFieldView(r, record, rfCartNo, false, TimePattern::Time, scratch);
     if (!cartNo.empty())
@@ -507,11 +526,26 @@ void ReportModel::columnTexts(uint32_t row, ColumnTexts& texts) const
         return;
     }
     const ReportRow& r = m_rows[row];
-    const AuditRecord& record = rowRecord(row);
+    const StoredAuditRecord& record = rowRecord(row);
     std::string scratch;
     for (int i = 0; i < kReportColumnCount; ++i)
         texts[static_cast<std::size_t>(i)].assign(rowFieldView(r, record, static_cast<ReportField>(i),
                                                                m_filter.HideXsRecID, TimePattern::Time, scratch));
+}
+
+void ReportModel::columnViews(uint32_t row, bool datedRealTime, ColumnTexts& scratch, ColumnViews& views) const
+{
+    if (row >= m_rows.size()) {
+        views.fill({});
+        return;
+    }
+    const ReportRow& r = m_rows[row];
+    const StoredAuditRecord& record = rowRecord(row);
+    for (int i = 0; i < kReportColumnCount; ++i) {
+        const TimePattern pattern = i == rfRealTime && datedRealTime ? TimePattern::DateTime : TimePattern::Time;
+        views[static_cast<std::size_t>(i)] = rowFieldView(r, record, static_cast<ReportField>(i), m_filter.HideXsRecID,
+                                                          pattern, scratch[static_cast<std::size_t>(i)]);
+    }
 }
 
 std::size_t ReportModel::recordCount() const
@@ -762,6 +796,14 @@ void ReportViewRowSource::rowTexts(std::size_t position, ColumnTexts& texts) con
 {
     const std::vector<uint32_t>& order = m_model.displayOrder();
     m_model.columnTexts(position < order.size() ? order[position] : std::numeric_limits<uint32_t>::max(), texts);
+}
+
+void ReportViewRowSource::rowViews(std::size_t position, bool datedRealTime, ColumnTexts& scratch,
+                                   ColumnViews& views) const
+{
+    const std::vector<uint32_t>& order = m_model.displayOrder();
+    m_model.columnViews(position < order.size() ? order[position] : std::numeric_limits<uint32_t>::max(),
+                        datedRealTime, scratch, views);
 }
 
 DateTime ReportViewRowSource::rowRealTime(std::size_t position) const

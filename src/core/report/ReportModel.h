@@ -57,6 +57,10 @@ public:
     bool loadReport(AuditRecordArray records, bool append, const DstState& state);
     // Drops every record and row.
     void clear();
+    // Drops the first count loaded days and their rows; the later days and
+    // their rows keep their order (a report written day by day keeps only
+    // the days it has not written in full).
+    void dropLeadingDays(std::size_t count);
     // Replaces a loaded day's daylight-saving state (a time-zone change); the
     // caller rebuilds. False when the day is not loaded.
     bool setDstState(std::size_t day, const DstState& state);
@@ -183,7 +187,7 @@ public:
     // The groups of the active view (empty without grouping).
     const std::vector<ReportGroup>& groups() const { ensureOrder(); return m_groups; }
     const ReportRow& row(uint32_t row) const { return m_rows[row]; }
-    const AuditRecord& rowRecord(uint32_t row) const;
+    const StoredAuditRecord& rowRecord(uint32_t row) const;
     // The row filter: true when the row is shown under filterNumber.
     bool rowPassesFilter(uint32_t row, int filterNumber) const;
 
@@ -195,6 +199,8 @@ public:
     std::string displayText(std::size_t position, ReportField field) const;
     // The twelve written columns; RealTime and LogTime read "hh:mm:ss".
     void columnTexts(uint32_t row, ColumnTexts& texts) const;
+    // The same as views; RealTime with its date when datedRealTime is set.
+    void columnViews(uint32_t row, bool datedRealTime, ColumnTexts& scratch, ColumnViews& views) const;
     // The moment a row's RealTime stands for, in milliseconds (the sort key).
     int64_t realMoment(uint32_t row) const { return rowRealMoment(m_rows[row], rowRecord(row)); }
 
@@ -261,6 +267,7 @@ public:
     void rowTexts(std::size_t position, ColumnTexts& texts) const override;
     DateTime rowRealTime(std::size_t position) const override;
     bool rowInSecondPass(std::size_t position) const override;
+    void rowViews(std::size_t position, bool datedRealTime, ColumnTexts& scratch, ColumnViews& views) const override;
 
 private:
     const ReportModel& m_model;

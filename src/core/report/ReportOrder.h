@@ -19,7 +19,7 @@ struct ReportRowAccess {
     bool HideXsRecID = false;
     TimePattern RealTimePattern = TimePattern::Time;
 
-    const AuditRecord& record(const ReportRow& row) const { return Days[row.Day].Records[row.Record]; }
+    const StoredAuditRecord& record(const ReportRow& row) const { return Days[row.Day].Records[row.Record]; }
 };
 
 // A run of rows with one group key: an hour 0 to 23, a date as whole days, a

@@ -30,17 +30,25 @@ std::string_view codeView(unsigned code)
 std::string_view transactionTypeView(unsigned code) { return codeView<kUnknownTransactionType, &transactionTypeToStr>(code); }
 std::string_view statusView(unsigned code) { return codeView<kUnknownStatus, &statusToStr>(code); }
 
-void appendTwoDigits(std::string& out, int v)
+// Two digits of v (0 to 99; below 0 reads 00) into text.
+void putTwoDigits(char* text, int v)
 {
     if (v < 0)
         v = 0;
-    out += static_cast<char>('0' + (v / 10) % 10);
-    out += static_cast<char>('0' + v % 10);
+    text[0] = static_cast<char>('0' + (v / 10) % 10);
+    text[1] = static_cast<char>('0' + v % 10);
 }
 
 std::string_view decimal(unsigned value, std::string& scratch)
 {
-    scratch = std::to_string(value);
+    char text[12];
+    char* end = text + sizeof text;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    scratch.assign(p, static_cast<std::size_t>(end - p));
     return scratch;
 }
 
@@ -92,7 +100,7 @@ constexpr std::array<ReportFieldInfo, kMultiDayReportFieldCount> kMultiDayFields
 
 } // namespace
 
-bool recordPassesFilter(const AuditRecord& record, const ReportFilter& filter)
+bool recordPassesFilter(const StoredAuditRecord& record, const ReportFilter& filter)
 {
     const unsigned type = record.TransactionType;
     const unsigned status = record.Status;
@@ -130,7 +138,7 @@ void appendDayRows(const ReportDay& day, uint16_t dayIndex, const ReportFilter& 
     int32_t previous = 0;
     const std::size_t count = day.Records.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const AuditRecord& record = day.Records[i];
+        const StoredAuditRecord& record = day.Records[i];
         if (!recordPassesFilter(record, filter))
             continue;
         const int32_t realTime = record.RealTime;
@@ -156,21 +164,27 @@ void appendRowTime(std::string& out, DateTime value, TimePattern pattern)
     if (!(value >= 1.0))
         return;
     const DateTimeParts p = decodeDateTime(value);
+    char text[17]; // "mm-dd-yy hh:nn:ss"
+    std::size_t n = 0;
     if (pattern != TimePattern::Time) {
-        appendTwoDigits(out, p.Month);
-        out += '-';
-        appendTwoDigits(out, p.Day);
-        out += '-';
-        appendTwoDigits(out, p.Year % 100);
-        if (pattern == TimePattern::Date)
+        putTwoDigits(text, p.Month);
+        text[2] = '-';
+        putTwoDigits(text + 3, p.Day);
+        text[5] = '-';
+        putTwoDigits(text + 6, p.Year % 100);
+        n = 8;
+        if (pattern == TimePattern::Date) {
+            out.append(text, n);
             return;
-        out += ' ';
+        }
+        text[n++] = ' ';
     }
-    appendTwoDigits(out, p.Hour);
-    out += ':';
-    appendTwoDigits(out, p.Minute);
-    out += ':';
-    appendTwoDigits(out, p.Second);
+    putTwoDigits(text + n, p.Hour);
+    text[n + 2] = ':';
+    putTwoDigits(text + n + 3, p.Minute);
+    text[n + 5] = ':';
+    putTwoDigits(text + n + 6, p.Second);
+    out.append(text, n + 8);
 }
 
 std::string formatRowTime(DateTime value, TimePattern pattern)
@@ -180,7 +194,7 @@ std::string formatRowTime(DateTime value, TimePattern pattern)
     return out;
 }
 
-int64_t rowRealMoment(const ReportRow& row, const AuditRecord& record)
+int64_t rowRealMoment(const ReportRow& row, const StoredAuditRecord& record)
 {
     const int32_t realTime = record.RealTime;
     return int64_t{realTime} * 1000 + row.DupOffsetMs;
@@ -188,7 +202,7 @@ int64_t rowRealMoment(const ReportRow& row, const AuditRecord& record)
 
 DateTime rowDate(const ReportRow& row) { return row.RealTime >= 1.0 ? std::floor(row.RealTime) : 0.0; }
 
-std::string_view rowFieldView(const ReportRow& row, const AuditRecord& record, ReportField field,
+std::string_view rowFieldView(const ReportRow& row, const StoredAuditRecord& record, ReportField field,
                               bool hideXsRecID, TimePattern realTimePattern, std::string& scratch)
 {
     const unsigned type = record.TransactionType;
@@ -205,10 +219,10 @@ std::string_view rowFieldView(const ReportRow& row, const AuditRecord& record, R
         return transactionTypeView(type);
     case rfFunction:
         if (type == ttCfgChngd)
-            return recordFieldView(record.CartNo);
+            return record.cartNo();
         if ((type == ttPlayCart || type == ttLogChngd) && hideXsRecID)
             return {};
-        return recordFieldView(record.WindowName);
+        return record.windowName();
     case rfSeq: {
         const unsigned seq = record.Seq;
         return seq != 0 ? decimal(seq, scratch) : std::string_view{};
@@ -216,33 +230,34 @@ std::string_view rowFieldView(const ReportRow& row, const AuditRecord& record, R
     case rfCartNo:
         if (type == ttCfgChngd || type == ttDCSBegin)
             return {};
-        return recordFieldView(record.CartNo);
+        return record.cartNo();
     case rfDesc:
         if (isSwitcherType(type)) {
-            scratch = decodeSwitcherMessage(recordFieldView(record.SwMsg));
+            scratch = decodeSwitcherMessage(record.swMsg());
             return scratch;
         }
         if (type == ttDCSBegin) {
             // The DCS begin text: cart, customer and description run together.
-            scratch.assign(recordFieldView(record.CartNo));
-            scratch.append(recordFieldView(record.CustNo));
-            scratch.append(recordFieldView(record.Description));
+            scratch.assign(record.cartNo());
+            scratch.append(record.custNo());
+            scratch.append(record.description());
             if (scratch.size() > kDcsDescMax)
                 scratch.resize(kDcsDescMax);
             return scratch;
         }
-        return recordFieldView(record.Description);
+        return record.description();
     case rfLength: {
         const int32_t length = record.Length;
-        scratch = lengthToStr(length);
+        scratch.clear();
+        appendLengthText(scratch, length);
         return scratch;
     }
     case rfAgency:
-        return isSwitcherType(type) ? recordFieldView(record.SwMsg) : recordFieldView(record.AgencyTape);
+        return isSwitcherType(type) ? record.swMsg() : record.agencyTape();
     case rfCustNo: {
         if (type == ttDCSBegin)
             return {};
-        const std::string_view custNo = recordFieldView(record.CustNo);
+        const std::string_view custNo = record.custNo();
         return custNo == "0" ? std::string_view{} : custNo;
     }
     case rfChannel: {

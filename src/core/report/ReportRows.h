@@ -6,12 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/engine/AuditRecord.h"
+#include "core/engine/AuditRecordStore.h"
 #include "core/engine/LocalTime.h"
 #include "core/report/ReportColumns.h"
 #include "core/util/DateTime.h"
@@ -28,7 +30,7 @@ inline constexpr int kMultiDayReportFieldCount = 14;  // plus DateField
 // One loaded day: its records in file order and the daylight-saving state
 // their times are converted with.
 struct ReportDay {
-    AuditRecordArray Records;
+    AuditRecordStore Records;
     DstState Dst;
 };
 
@@ -59,7 +61,7 @@ struct ReportFilter {
 };
 
 // The transaction-type, status and channel tests.
-bool recordPassesFilter(const AuditRecord& record, const ReportFilter& filter);
+bool recordPassesFilter(const StoredAuditRecord& record, const ReportFilter& filter);
 
 // Appends the rows of one day's records in file order. The duplicate-time
 // rule starts afresh with each call. Throws only when memory runs out.
@@ -85,24 +87,22 @@ void appendRowTime(std::string& out, DateTime value, TimePattern pattern);
 // The moment a row's RealTime stands for, in milliseconds: the record's Unix
 // seconds times 1000 plus the duplicate offset. Sorting on it keeps the hour
 // repeated when daylight saving ends in time order.
-int64_t rowRealMoment(const ReportRow& row, const AuditRecord& record);
+int64_t rowRealMoment(const ReportRow& row, const StoredAuditRecord& record);
 // The date of a row's RealTime (time of day 0).
 DateTime rowDate(const ReportRow& row);
 
 // The text of any field of a row, as the report shows it. The returned view
 // points into the record, into a static code table, or into scratch (which is
 // overwritten); it stays valid while those do.
-std::string_view rowFieldView(const ReportRow& row, const AuditRecord& record, ReportField field,
+std::string_view rowFieldView(const ReportRow& row, const StoredAuditRecord& record, ReportField field,
                               bool hideXsRecID, TimePattern realTimePattern, std::string& scratch);
 
 // The text of a character field of a record, up to its first NUL; no copy.
 template <std::size_t N>
 std::string_view recordFieldView(const char (&field)[N])
 {
-    std::size_t n = 0;
-    while (n < N && field[n] != '\0')
-        ++n;
-    return std::string_view(field, n);
+    const void* nul = std::memchr(field, '\0', N);
+    return std::string_view(field, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : N);
 }
 
 // Field definitions: what the report view shows for each field.

@@ -1,6 +1,9 @@
 #include "core/report/ReportWriters.h"
 
+#include <cstring>
+
 #include "core/engine/AuditRecord.h"
+#include "core/report/ReportRows.h"
 
 namespace tvx {
 
@@ -45,38 +48,47 @@ void appendCenter(std::string& line, std::string_view text, int width)
     line.append(w - before - text.size(), ' ');
 }
 
-void appendPadded(std::string& line, const ColumnTexts& t, int realTimeWidth)
+void appendPadded(std::string& line, const ColumnViews& t, int realTimeWidth)
 {
     for (int c = 0; c < kReportColumnCount; ++c)
         appendRight(line, t[c], c == rfRealTime ? realTimeWidth : kPaddedWidths[c]);
 }
 
-void appendCSV(std::string& line, const ColumnTexts& t)
+// Appends the columns with separator between them and the texts before
+// and after them, sizing the line once.
+void appendJoined(std::string& line, const ColumnViews& t, std::string_view before, std::string_view separator,
+                  std::string_view after)
 {
-    line += '"';
+    std::size_t size = before.size() + after.size() + separator.size() * (kReportColumnCount - 1);
+    for (const std::string_view& text : t)
+        size += text.size();
+    const std::size_t start = line.size();
+    line.resize(start + size);
+    char* out = line.data() + start;
+    const auto put = [&out](std::string_view text) {
+        if (!text.empty())
+            std::memcpy(out, text.data(), text.size());
+        out += text.size();
+    };
+    put(before);
     for (int c = 0; c < kReportColumnCount; ++c) {
         if (c > 0)
-            line += "\",\"";
-        line += t[c];
+            put(separator);
+        put(t[c]);
     }
-    line += '"';
+    put(after);
 }
 
-void appendTabbed(std::string& line, const ColumnTexts& t)
-{
-    for (int c = 0; c < kReportColumnCount; ++c) {
-        if (c > 0)
-            line += '\t';
-        line += t[c];
-    }
-}
+void appendCSV(std::string& line, const ColumnViews& t) { appendJoined(line, t, "\"", "\",\"", "\""); }
 
-bool isOkStatus(const std::string& status)
+void appendTabbed(std::string& line, const ColumnViews& t) { appendJoined(line, t, {}, "\t", {}); }
+
+bool isOkStatus(std::string_view status)
 {
     return strToStatus(status) == stOk;
 }
 
-void appendCBSI(std::string& line, const ColumnTexts& t)
+void appendCBSI(std::string& line, const ColumnViews& t)
 {
     const bool ok = isOkStatus(t[rfStatus]);
     appendRight(line, t[rfRealTime], 9);
@@ -98,16 +110,16 @@ void appendCBSI(std::string& line, const ColumnTexts& t)
     line += ' ';
 }
 
-void appendSelector(std::string& line, const ColumnTexts& t)
+void appendSelector(std::string& line, const ColumnViews& t)
 {
-    const std::string_view length = std::string_view(t[rfLength]).substr(0, 5);
+    const std::string_view length = t[rfLength].substr(0, 5);
     appendRight(line, t[rfLogTime], 8);
     appendRight(line, t[rfCartNo], 11);
     appendRight(line, length, 5);
     line.append(30, ' ');
     appendRight(line, t[rfDesc], 24);
     line += 'S';
-    appendRight(line, isOkStatus(t[rfStatus]) ? std::string_view(t[rfRealTime]) : std::string_view(), 8);
+    appendRight(line, isOkStatus(t[rfStatus]) ? t[rfRealTime] : std::string_view(), 8);
     appendRight(line, length, 5);
     line.append(30, ' ');
 }
@@ -136,6 +148,26 @@ std::string centerStr(std::string_view text, int width)
 }
 
 void appendReportRow(std::string& line, int code, const ColumnTexts& texts, int realTimeWidth)
+{
+    ColumnViews views;
+    for (std::size_t c = 0; c < views.size(); ++c)
+        views[c] = texts[c];
+    appendReportRow(line, code, views, realTimeWidth);
+}
+
+void ReportRowSource::rowViews(std::size_t position, bool datedRealTime, ColumnTexts& scratch,
+                               ColumnViews& views) const
+{
+    rowTexts(position, scratch);
+    if (datedRealTime) {
+        scratch[rfRealTime].clear();
+        appendRowTime(scratch[rfRealTime], rowRealTime(position), TimePattern::DateTime);
+    }
+    for (std::size_t c = 0; c < views.size(); ++c)
+        views[c] = scratch[c];
+}
+
+void appendReportRow(std::string& line, int code, const ColumnViews& texts, int realTimeWidth)
 {
     switch (code) {
     case rfcClipboard:
@@ -176,7 +208,7 @@ std::string reportHeaderLine(int code, int realTimeWidth)
             appendRight(line, kColumnNames[c], c == rfRealTime ? realTimeWidth : kPaddedWidths[c]);
         break;
     case rfcCSV: {
-        ColumnTexts names;
+        ColumnViews names;
         for (int c = 0; c < kReportColumnCount; ++c)
             names[c] = kColumnNames[c];
         appendCSV(line, names);

@@ -40,6 +40,8 @@ std::string centerStr(std::string_view text, int width);
 // appends nothing. realTimeWidth applies to the padded formats (2 and 3).
 void appendReportRow(std::string& line, int code, const ColumnTexts& texts,
                      int realTimeWidth = kPaddedWidths[rfRealTime]);
+void appendReportRow(std::string& line, int code, const ColumnViews& texts,
+                     int realTimeWidth = kPaddedWidths[rfRealTime]);
 std::string reportRowLine(int code, const ColumnTexts& texts, int realTimeWidth = kPaddedWidths[rfRealTime]);
 
 // The header line of the padded (2, 3), CSV (4) and tabbed (5) formats.

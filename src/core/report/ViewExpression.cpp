@@ -265,7 +265,7 @@ int vtColumn(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column)
         return SQLITE_OK;
     }
     const ReportRow& row = (*engine.Rows.Rows)[cursor->row()];
-    const AuditRecord& record = (*engine.Rows.Days)[row.Day].Records[row.Record];
+    const StoredAuditRecord& record = (*engine.Rows.Days)[row.Day].Records[row.Record];
     const ReportField field = columns[static_cast<std::size_t>(column)].Field;
     switch (field) {
     case rfRealTime:

@@ -1,6 +1,7 @@
 #include "core/util/DateTime.h"
 
 #include <array>
+#include <limits>
 #include <cctype>
 #include <cmath>
 
@@ -162,7 +163,20 @@ DateTimeParts decodeDateTime(DateTime value) {
         return parts;
     const int64_t day = floorDiv(ms, kMsPerDay);
     int64_t msOfDay = ms - day * kMsPerDay;
-    civilFromDays(day - static_cast<int64_t>(kUnixEpochDateTime), parts.Year, parts.Month, parts.Day);
+    // Report rows come day after day: the calendar date of the last day asked
+    // for is kept, so most calls skip the calendar arithmetic.
+    struct CivilDate {
+        int64_t Day = std::numeric_limits<int64_t>::min();
+        int Year = 0, Month = 0, DayOfMonth = 0;
+    };
+    thread_local CivilDate last;
+    if (last.Day != day) {
+        civilFromDays(day - static_cast<int64_t>(kUnixEpochDateTime), last.Year, last.Month, last.DayOfMonth);
+        last.Day = day;
+    }
+    parts.Year = last.Year;
+    parts.Month = last.Month;
+    parts.Day = last.DayOfMonth;
     parts.Millisecond = static_cast<int>(msOfDay % 1000);
     msOfDay /= 1000;
     parts.Second = static_cast<int>(msOfDay % 60);
