@@ -84,7 +84,7 @@ private:
     QList<int> m_progress;
     QStringList m_units;
     bool m_listDetached = true;
-    MultiDayReportWindow* m_generating = nullptr;
+    std::size_t m_previewRows = 0; // the most rows the list showed while the walk ran
 
     QString path(const QString& name) const { return m_home->filePath(name); }
     std::string audit() const { return m_home->path().toStdString() + "/audit"; }
@@ -195,6 +195,7 @@ private slots:
         m_progress.clear();
         m_units.clear();
         m_listDetached = true;
+        m_previewRows = 0;
         MessageService::clearAnswers();
         MessageService::setObserver([this](const QString& text, MessageType, MessageButtons) { m_boxes << text; });
         MultiDayReportWindow::setProgressHook([this](ProgressWindow& status) {
@@ -202,8 +203,11 @@ private slots:
             if (!status.unit().isEmpty() && (m_units.isEmpty() || m_units.last() != status.unit()))
                 m_units << status.unit();
             // While the walk runs, the list shows the stand-in, never the rows being built.
-            if (m_generating && m_generating->reportView()->report() == &m_generating->model())
+            const auto* generating = qobject_cast<const MultiDayReportWindow*>(status.parentWidget());
+            if (generating && generating->reportView()->report() == &generating->model())
                 m_listDetached = false;
+            if (generating && generating->reportView()->report())
+                m_previewRows = std::max(m_previewRows, generating->reportView()->report()->countDisplayed());
         });
         m_main = report_fixture::startProgram([](MainWindow& main) {
             registerMultiDayReportWindow(main);
@@ -253,6 +257,9 @@ private slots:
         QCOMPARE(m_units.size(), 10);
         QVERIFY(m_units.first().endsWith(QStringLiteral("030124S7.ADT")));
         QVERIFY(m_listDetached);
+        // The first day's rows showed while the later days loaded.
+        QVERIFY(m_previewRows > 0);
+        QVERIFY(m_previewRows < model.countDisplayed());
         // The status bar's load display, kept quiet during the walk, is bound again.
         QVERIFY(bool(m_main->audit().OnLoadBegin) && bool(m_main->audit().OnLoadProgress));
         QCOMPARE(window->reportView()->report(), &window->model());

@@ -269,6 +269,12 @@ void MultiDayReportWindow::generate(const GeneralDataRecord& station)
         callbacks.Warning = [this](const std::string& text) {
             messageBox(fromStd(text), MessageType::Warning, mbOK, this);
         };
+        // The first day's rows show in the list while the later days load.
+        callbacks.FirstDay = [this](const tvx::AuditRecordArray& records, const tvx::DstState& state) {
+            m_standIn.takeFiltersOf(m_model);
+            m_standIn.loadReport(tvx::AuditRecordArray(records), true, state);
+            m_view->refresh();
+        };
         result = generateMultiDay(m_main.audit(), m_model, station, m_firstDay, m_lastDay, callbacks);
 
         // The finishing steps, on every path.

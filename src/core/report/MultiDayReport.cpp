@@ -154,6 +154,8 @@ MultiDayResult generateMultiDay(AuditEngine& audit, ReportModel& model, const Ge
     MultiDayResult result = walkMultiDayFiles(
         audit, window, station, firstDay, lastDay, callbacks,
         [&](AuditRecordArray&& records, const DstState& state, DateTime, bool first) {
+            if (first && callbacks.FirstDay)
+                callbacks.FirstDay(records, state);
             model.loadReport(std::move(records), !first, state);
             return true;
         });

@@ -32,6 +32,9 @@ struct MultiDayCallbacks {
     // day is handled (the audit engine's load events then fire for the
     // files the walk reads itself only).
     bool ReadAhead = false;
+    // The first day whose audit file loaded, before its records join the
+    // report (a window can show its rows while the later days load).
+    std::function<void(const AuditRecordArray& records, const DstState& state)> FirstDay;
 };
 
 struct MultiDayResult {

@@ -133,6 +133,21 @@ void ReportModel::clear()
     invalidate();
 }
 
+void ReportModel::takeFiltersOf(const ReportModel& other)
+{
+    m_filter = other.m_filter;
+    m_categories = other.m_categories;
+    m_masks = other.m_masks;
+    m_cartFilterName = other.m_cartFilterName;
+    m_extraFilter = other.m_extraFilter;
+    for (std::size_t i = 0; i < m_views.size(); ++i)
+        if (m_views[i].Name == other.activeView().Name)
+            m_active = i;
+    if (!m_days.empty())
+        buildRows();
+    invalidate();
+}
+
 void ReportModel::dropLeadingDays(std::size_t count)
 {
     count = std::min(count, m_days.size());

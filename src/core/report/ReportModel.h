@@ -57,6 +57,10 @@ public:
     bool loadReport(AuditRecordArray records, bool append, const DstState& state);
     // Drops every record and row.
     void clear();
+    // Takes the report filter, the cart filter and the active view (by name)
+    // of another model of the same views, without a log line: a preview that
+    // shows rows as that model will.
+    void takeFiltersOf(const ReportModel& other);
     // Drops the first count loaded days and their rows; the later days and
     // their rows keep their order (a report written day by day keeps only
     // the days it has not written in full).
