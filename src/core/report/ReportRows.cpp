@@ -134,21 +134,27 @@ void appendDayRows(const ReportDay& day, uint16_t dayIndex, const ReportFilter& 
         if (!recordPassesFilter(record, filter))
             continue;
         const int32_t realTime = record.RealTime;
-        const int32_t logTime = record.LogTime;
         offset = realTime == previous ? offset + 1 : 0;
         previous = realTime;
-
-        ReportRow row;
-        row.RealTime = unixToLocal(realTime, getBiasAt(realTime, day.Dst)) + offset / kMsPerDay;
-        row.Hour = static_cast<uint8_t>(decodeDateTime(row.RealTime).Hour);
-        if (logTime != 0)
-            row.LogTime = unixToLocal(logTime, getBiasAt(logTime, day.Dst));
-        row.Record = static_cast<uint32_t>(i);
-        row.DupOffsetMs = offset;
-        row.Day = dayIndex;
-        row.SecondPass = inRepeatedHourSecondPass(realTime, day.Dst);
-        rows.push_back(row);
+        rows.push_back(makeReportRow(record, static_cast<uint32_t>(i), offset, dayIndex, day.Dst));
     }
+}
+
+ReportRow makeReportRow(const AuditRecord& record, uint32_t index, uint32_t dupOffsetMs, uint16_t dayIndex,
+                        const DstState& dst)
+{
+    const int32_t realTime = record.RealTime;
+    const int32_t logTime = record.LogTime;
+    ReportRow row;
+    row.RealTime = unixToLocal(realTime, getBiasAt(realTime, dst)) + dupOffsetMs / kMsPerDay;
+    row.Hour = static_cast<uint8_t>(decodeDateTime(row.RealTime).Hour);
+    if (logTime != 0)
+        row.LogTime = unixToLocal(logTime, getBiasAt(logTime, dst));
+    row.Record = index;
+    row.DupOffsetMs = dupOffsetMs;
+    row.Day = dayIndex;
+    row.SecondPass = inRepeatedHourSecondPass(realTime, dst);
+    return row;
 }
 
 void appendRowTime(std::string& out, DateTime value, TimePattern pattern)

@@ -65,6 +65,11 @@ bool recordPassesFilter(const AuditRecord& record, const ReportFilter& filter);
 // rule starts afresh with each call. Throws only when memory runs out.
 void appendDayRows(const ReportDay& day, uint16_t dayIndex, const ReportFilter& filter,
                    std::vector<ReportRow>& rows);
+// The row of one record: index is its place in the day's records and
+// dupOffsetMs the count of rows before it, in a run of rows of the same
+// second, that passed the filter.
+ReportRow makeReportRow(const AuditRecord& record, uint32_t index, uint32_t dupOffsetMs, uint16_t dayIndex,
+                        const DstState& dst);
 
 // How a date-time field reads.
 enum class TimePattern : uint8_t {
