@@ -337,38 +337,46 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
         }
     }
 
-    for (std::size_t task = 0; task < taskCount; ++task) {
-        DayOutcome outcome;
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return ready[task % kWindow]; });
-            outcome = std::move(slots[task % kWindow]);
-            slots[task % kWindow] = DayOutcome{};
-            ready[task % kWindow] = false;
-            ++delivered;
-        }
-        changed.notify_all();
-        result.FilesRead += outcome.Read ? 1 : 0;
-        result.MissingFiles += outcome.Missing ? 1 : 0;
-        result.UnreadableFiles += outcome.Unreadable && !outcome.Missing ? 1 : 0;
-        if (!outcome.Problem.empty() && callbacks.Problem)
-            callbacks.Problem(outcome.Problem);
-        bool go = true;
-        for (const AiredItem& item : outcome.Items) {
-            ++result.Found;
-            ++result.FoundPerStation[item.Station];
-            if (callbacks.Found && !callbacks.Found(item)) {
-                go = false;
+    // The caller's callbacks may throw (memory runs out): the workers are
+    // stopped and joined all the same, and the failure becomes the message.
+    bool failed = false;
+    try {
+        for (std::size_t task = 0; task < taskCount; ++task) {
+            DayOutcome outcome;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return ready[task % kWindow]; });
+                outcome = std::move(slots[task % kWindow]);
+                slots[task % kWindow] = DayOutcome{};
+                ready[task % kWindow] = false;
+                ++delivered;
+            }
+            changed.notify_all();
+            result.FilesRead += outcome.Read ? 1 : 0;
+            result.MissingFiles += outcome.Missing ? 1 : 0;
+            result.UnreadableFiles += outcome.Unreadable && !outcome.Missing ? 1 : 0;
+            if (!outcome.Problem.empty() && callbacks.Problem)
+                callbacks.Problem(outcome.Problem);
+            bool go = true;
+            for (const AiredItem& item : outcome.Items) {
+                ++result.Found;
+                ++result.FoundPerStation[item.Station];
+                if (callbacks.Found && !callbacks.Found(item)) {
+                    go = false;
+                    break;
+                }
+            }
+            const DateTime day = firstDay + static_cast<double>(task / stationCount);
+            if (go && callbacks.Progress)
+                go = callbacks.Progress(day, static_cast<int>((task + 1) * 100 / taskCount));
+            if (!go) {
+                result.Stopped = true;
                 break;
             }
         }
-        const DateTime day = firstDay + static_cast<double>(task / stationCount);
-        if (go && callbacks.Progress)
-            go = callbacks.Progress(day, static_cast<int>((task + 1) * 100 / taskCount));
-        if (!go) {
-            result.Stopped = true;
-            break;
-        }
+    } catch (const std::exception& ex) {
+        failed = true;
+        message = ex.what();
     }
     {
         std::lock_guard lock(mutex);
@@ -377,6 +385,8 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
     changed.notify_all();
     for (std::thread& t : threads)
         t.join();
+    if (failed)
+        return false;
 
     logEvent(kFindAiredLogSource,
              "Find aired items: " + std::to_string(result.Found) + " found in " + std::to_string(result.FilesRead) +

@@ -108,8 +108,9 @@ bool setQueryCartFilter(AiredQuery& query, const std::string& categoryName, cons
 bool airedRecordMatches(const AiredQuery& query, const std::vector<std::string>& masks, const AuditRecord& record,
                         bool hasLogTime);
 
-// Runs the search. False (nothing searched) when the query does not check;
-// otherwise true, also when files were missing or the search was stopped.
+// Runs the search. False with message when the query does not check (nothing
+// is searched) or a callback threw; otherwise true, also when files were
+// missing or the search was stopped.
 bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuery& query,
                       const AiredSearchCallbacks& callbacks, AiredSearchResult& result, std::string& message);
 
