@@ -8,6 +8,7 @@
 #include <QString>
 #include <memory>
 
+#include "print/AffidavitPages.h"
 #include "print/ReportPages.h"
 #endif
 
@@ -59,9 +60,27 @@ bool writePdfReport(const ReportModel& model, const PdfRequest& request, const s
     return pages > 0;
 }
 
+bool writePdfAffidavit(const Affidavit& affidavit, DateTime now, const std::string& fileName, int& pages,
+                       std::string& problem)
+{
+    ensureGuiApplication();
+    QString error;
+    pages = print::writeAffidavitPdf(affidavit, QString::fromStdString(fileName), now, &error);
+    if (pages == 0)
+        problem = error.toStdString();
+    return pages > 0;
+}
+
 #else
 
 bool pdfSupported() { return false; }
+
+bool writePdfAffidavit(const Affidavit&, DateTime, const std::string&, int& pages, std::string& problem)
+{
+    pages = 0;
+    problem = "this build of tallyvox-cli writes no PDF files";
+    return false;
+}
 
 bool writePdfReport(const ReportModel&, const PdfRequest&, const std::string&, int& pages, std::string& problem)
 {

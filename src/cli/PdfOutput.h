@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/report/Affidavit.h"
 #include "core/report/ReportModel.h"
 #include "core/report/ReportPrintTexts.h"
 
@@ -21,5 +22,10 @@ bool pdfSupported();
 // pages receives the number of pages written.
 bool writePdfReport(const ReportModel& model, const PdfRequest& request, const std::string& fileName, int& pages,
                     std::string& problem);
+
+// Writes the affidavit as portrait Letter pages; now is the date and time in
+// the page headers.
+bool writePdfAffidavit(const Affidavit& affidavit, DateTime now, const std::string& fileName, int& pages,
+                       std::string& problem);
 
 } // namespace tvx::cli

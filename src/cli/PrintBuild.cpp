@@ -5,15 +5,20 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "core/settings/GeneralDataSet.h"
+
 namespace tvx::cli {
 
 bool needsPrintBuild(const std::string& command, const std::vector<std::string>& args)
 {
-    if (command != "report")
-        return false;
-    for (std::size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i] == "--format" && args[i + 1] == "pdf")
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        const std::string& value = args[i + 1];
+        if (command == "report" && args[i] == "--format" && value == "pdf")
             return true;
+        if (command == "affidavit" && (args[i] == "-o" || args[i] == "--output") && value.size() >= 4 &&
+            compareTextNoCase(value.substr(value.size() - 4), ".pdf") == 0)
+            return true;
+    }
     return false;
 }
 

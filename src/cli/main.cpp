@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "cli/AffidavitCommand.h"
 #include "cli/DemoCommand.h"
+#include "cli/FindCommand.h"
 #include "cli/PrintBuild.h"
 #include "cli/ReportCommand.h"
 #include "cli/TemplatesCommand.h"
@@ -25,6 +27,10 @@ const char* const kHelp =
     "  templates FILE                list the report templates of a template file\n"
     "  report --station S --date DAY [options]\n"
     "                                write a report file for one day or a range of days\n"
+    "  find --cart MASK|--customer NO|--agency TEXT|--text TEXT --date DAY [options]\n"
+    "                                where and when items aired, over stations and days\n"
+    "  affidavit --customer NO|--agency TEXT --date DAY --to DAY -o FILE.pdf|FILE.csv\n"
+    "                                an affidavit of performance for an advertiser\n"
     "  demo --home DIR [options]     make a ready demo program folder with audit files\n"
     "\n"
     "tallyvox-cli COMMAND --help shows the options of a command.\n";
@@ -68,6 +74,10 @@ int main(int argc, char** argv)
         rc = runTemplates(args, std::cout, std::cerr);
     else if (command == "report")
         rc = runReport(args, std::cout, std::cerr);
+    else if (command == "find")
+        rc = runFind(args, std::cout, std::cerr);
+    else if (command == "affidavit")
+        rc = runAffidavit(args, std::cout, std::cerr);
     else if (command == "demo")
         rc = runDemo(args, std::cout, std::cerr);
     else {

@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "core/report/ReportColumns.h"
+#include "print/PageDrawing.h"
 
 namespace tvx::print {
 
@@ -32,19 +33,6 @@ constexpr int kLineGapTwips = 200;        // between the texts of a header or fo
 QString latin1(std::string_view text)
 {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QFont printFont(double pointSize)
-{
-    // Arial, or a face with its metrics, so the texts fit the print widths.
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(pointSize);
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
-                      QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    // Plain letters: no ligatures, so a PDF's text reads and searches as printed.
-    font.setStyleStrategy(QFont::PreferNoShaping);
-    return font;
 }
 
 int printWidthOf(const ReportViewField& f)
@@ -86,35 +74,6 @@ std::string shapeOf(std::string text)
         if (c >= '1' && c <= '9')
             c = '0';
     return text;
-}
-
-// Draws a header or footer line: the centre text centred, the left and right
-// texts in the room beside it, a long left text (a file path) shortened in
-// its middle, so that no two texts ever overlap.
-void drawLine(QPainter& painter, const QRect& rect, const PrintLineTexts& texts, const QFont& font, int gap)
-{
-    QFont centreFont(font);
-    centreFont.setBold(texts.CentreBold);
-    const QFontMetrics plain(font, painter.device());
-    const QFontMetrics bold(centreFont, painter.device());
-    QString centre = QString::fromStdString(texts.Centre);
-    QString right = QString::fromStdString(texts.Right);
-    const int rightWidth = std::min(plain.horizontalAdvance(right), rect.width() / 3);
-    right = plain.elidedText(right, Qt::ElideLeft, rightWidth + 1);
-    // The centre keeps clear of the right text on both sides, so it stays centred.
-    const int centreRoom = std::max(0, rect.width() - 2 * (rightWidth + gap));
-    centre = bold.elidedText(centre, Qt::ElideRight, centreRoom);
-    const int centreWidth = centre.isEmpty() ? 0 : bold.horizontalAdvance(centre);
-    const int leftRoom = std::max(0, (rect.width() - centreWidth) / 2 - (centre.isEmpty() ? rightWidth : 0) - gap);
-    const QString left = elideMiddle(QString::fromStdString(texts.Left), plain, leftRoom);
-
-    painter.setFont(font);
-    painter.drawText(QRect(rect.left(), rect.top(), leftRoom, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, left);
-    painter.drawText(QRect(rect.right() - rightWidth - 1, rect.top(), rightWidth + 2, rect.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, right);
-    painter.setFont(centreFont);
-    painter.drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter, centre);
-    painter.setFont(font);
 }
 
 QString groupHeading(const ReportModel& report, const ReportGroup& g, std::size_t printed, bool continued)

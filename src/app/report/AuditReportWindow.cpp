@@ -418,4 +418,13 @@ void registerAuditReportWindow(MainWindow& main)
     registerReportWindow<AuditReportWindow>(main, ReportKind::SingleDay, kAuditReportWindowName);
 }
 
+bool AuditReportWindow::showRecordRow(uint32_t recordIndex, DateTime realTime)
+{
+    const std::vector<uint32_t>& order = model().displayOrder();
+    for (std::size_t p = 0; p < order.size(); ++p)
+        if (model().row(order[p]).Record == recordIndex)
+            return reportView()->setCurrentPosition(static_cast<long>(p));
+    return reportView()->findTime(realTime) >= 0;
+}
+
 } // namespace tvx::app

@@ -82,6 +82,11 @@ public:
     void setHideXStudioRecID(bool on) override;
     void setShowUnknownTypes(bool on) override;
 
+    // Makes the row of a record of the loaded file (its index in the file)
+    // current and scrolls to it; when the active view does not show that row,
+    // the first row at or after realTime. False when neither is shown.
+    bool showRecordRow(uint32_t recordIndex, DateTime realTime);
+
     // State, for the main window, the save command and tests.
     const QString& auditFileName() const { return m_auditFileName; }
     DateTime reportDate() const { return m_reportDate; }

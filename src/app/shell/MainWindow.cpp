@@ -1,6 +1,7 @@
 #include "app/shell/MainWindow.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -47,6 +48,8 @@ constexpr const char* kCmdNewAuditReport = "New Audit Report";
 constexpr const char* kCmdNewMultiDayAuditReport = "New Multi-Day Audit Report";
 constexpr const char* kHintNewAuditReport = "New Audit Report (new window)";
 constexpr const char* kHintNewMultiDayAuditReport = "New Multi-Day Audit Report (new window)";
+constexpr const char* kCmdFindAiredItems = "Find Aired Items";
+constexpr const char* kHintFindAiredItems = "Find Aired Items (where and when a cart, customer or agency aired)";
 constexpr const char* kCmdOpen = "Open";
 constexpr const char* kCmdPrint = "Print";
 constexpr const char* kCmdSave = "Save";
@@ -217,6 +220,13 @@ void MainWindow::createActions()
     setHint(m_actNewMultiDayAuditReport, kHintNewMultiDayAuditReport);
     connect(m_actNewMultiDayAuditReport, &QAction::triggered, this, &MainWindow::newMultiDayAuditReport);
 
+    m_actFindAiredItems = makeAction(this, "ActionFindAiredItems", kCmdFindAiredItems);
+    m_actFindAiredItems->setIcon(
+        QIcon::fromTheme(QStringLiteral("edit-find"), st->standardIcon(QStyle::SP_FileDialogInfoView)));
+    setHint(m_actFindAiredItems, kHintFindAiredItems);
+    m_actFindAiredItems->setEnabled(false);
+    connect(m_actFindAiredItems, &QAction::triggered, this, &MainWindow::findAiredItems);
+
     m_actOpen = makeAction(this, "ActionOpenLogorAdt", kCmdOpen);
     m_actOpen->setIcon(st->standardIcon(QStyle::SP_DialogOpenButton));
     connect(m_actOpen, &QAction::triggered, this, &MainWindow::openOrGenerate);
@@ -275,6 +285,7 @@ void MainWindow::createMenus()
     m_mnuFile->setObjectName(QStringLiteral("mnuFile"));
     m_mnuFile->addAction(m_actNewAuditReport);
     m_mnuFile->addAction(m_actNewMultiDayAuditReport);
+    m_mnuFile->addAction(m_actFindAiredItems);
     m_mnuFile->addSeparator();
     m_mnuFile->addAction(m_actExit);
 
@@ -384,6 +395,7 @@ void MainWindow::createToolbar()
     m_toolbar->setObjectName(QStringLiteral("abcTBMain"));
     m_toolbar->addAction(m_actNewAuditReport);
     m_toolbar->addAction(m_actNewMultiDayAuditReport);
+    m_toolbar->addAction(m_actFindAiredItems);
     m_actSepOpen = m_toolbar->addSeparator();
     m_actSepOpen->setObjectName(QStringLiteral("SeparatorOpen"));
     m_toolbar->addAction(m_actOpen);
@@ -569,6 +581,18 @@ void MainWindow::newAuditReport()
 void MainWindow::newMultiDayAuditReport()
 {
     newReportWindow(ReportKind::MultiDay);
+}
+
+void MainWindow::setFindAiredItemsCommand(FindAiredItemsCommand command)
+{
+    m_findAiredItems = std::move(command);
+    m_actFindAiredItems->setEnabled(static_cast<bool>(m_findAiredItems));
+}
+
+void MainWindow::findAiredItems()
+{
+    if (m_findAiredItems)
+        m_findAiredItems(*this);
 }
 
 void MainWindow::newReportWindow(ReportKind kind)

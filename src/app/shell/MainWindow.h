@@ -94,6 +94,7 @@ public:
     using PreferencesDialogRunner = std::function<bool(MainWindow& main)>;
     using SaveCommandHandler = std::function<void(MainWindow& main)>;
     using SwitcherPanelFactory = std::function<QWidget*(MainWindow& main)>;
+    using FindAiredItemsCommand = std::function<void(MainWindow& main)>;
 
     // arguments: the command line, the program first. audit: the process-wide
     // audit data component; the window frees it when it is destroyed.
@@ -131,6 +132,8 @@ public:
     void setPreferencesDialog(PreferencesDialogRunner dialog) { m_preferencesDialog = std::move(dialog); }
     void setSaveCommand(SaveCommandHandler command) { m_saveCommand = std::move(command); }
     void setSwitcherPanelFactory(SwitcherPanelFactory factory) { m_switcherPanelFactory = std::move(factory); }
+    // The "Find Aired Items" command (File menu and toolbar); disabled until set.
+    void setFindAiredItemsCommand(FindAiredItemsCommand command);
 
     // Adds a report window as a child (the new-report steps): window state of
     // the first child from "MDIChild"/"FormState", caption prefix, the
@@ -157,6 +160,7 @@ public slots:
     void printActive();
     void newAuditReport();
     void newMultiDayAuditReport();
+    void findAiredItems();
     void doPreferences();
     void doSaveCommand();
     void resetDisplayDefaults();
@@ -220,6 +224,8 @@ private:
     PreferencesDialogRunner m_preferencesDialog;
     SaveCommandHandler m_saveCommand;
     SwitcherPanelFactory m_switcherPanelFactory;
+    FindAiredItemsCommand m_findAiredItems;
+    QAction* m_actFindAiredItems = nullptr;
     int m_reportCounter = 0;
 
     QMenu* m_mnuFile = nullptr;

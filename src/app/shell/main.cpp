@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/find/FindAiredItemsWindow.h"
 #include "app/multiday/MultiDayReportWindow.h"
 #include "app/report/AuditReportWindow.h"
 #include "app/settings/PreferencesDialog.h"
@@ -56,6 +57,7 @@ int main(int argc, char* argv[])
     tvx::app::registerSaveCommand(mainWindow);
     tvx::app::registerAuditReportWindow(mainWindow);
     tvx::app::registerMultiDayReportWindow(mainWindow);
+    tvx::app::registerFindAiredItemsWindow(mainWindow);
     tvx::app::registerPreferencesDialog(mainWindow);
     mainWindow.setSplash(splash);
     mainWindow.show();

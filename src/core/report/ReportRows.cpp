@@ -100,7 +100,8 @@ constexpr std::array<ReportFieldInfo, kMultiDayReportFieldCount> kMultiDayFields
 
 } // namespace
 
-bool recordPassesFilter(const StoredAuditRecord& record, const ReportFilter& filter)
+template <class Record>
+bool recordPassesFilter(const Record& record, const ReportFilter& filter)
 {
     const unsigned type = record.TransactionType;
     const unsigned status = record.Status;
@@ -142,21 +143,28 @@ void appendDayRows(const ReportDay& day, uint16_t dayIndex, const ReportFilter& 
         if (!recordPassesFilter(record, filter))
             continue;
         const int32_t realTime = record.RealTime;
-        const int32_t logTime = record.LogTime;
         offset = realTime == previous ? offset + 1 : 0;
         previous = realTime;
-
-        ReportRow row;
-        row.RealTime = unixToLocal(realTime, getBiasAt(realTime, day.Dst)) + offset / kMsPerDay;
-        row.Hour = static_cast<uint8_t>(decodeDateTime(row.RealTime).Hour);
-        if (logTime != 0)
-            row.LogTime = unixToLocal(logTime, getBiasAt(logTime, day.Dst));
-        row.Record = static_cast<uint32_t>(i);
-        row.DupOffsetMs = offset;
-        row.Day = dayIndex;
-        row.SecondPass = inRepeatedHourSecondPass(realTime, day.Dst);
-        rows.push_back(row);
+        rows.push_back(makeReportRow(record, static_cast<uint32_t>(i), offset, dayIndex, day.Dst));
     }
+}
+
+template <class Record>
+ReportRow makeReportRow(const Record& record, uint32_t index, uint32_t dupOffsetMs, uint16_t dayIndex,
+                        const DstState& dst)
+{
+    const int32_t realTime = record.RealTime;
+    const int32_t logTime = record.LogTime;
+    ReportRow row;
+    row.RealTime = unixToLocal(realTime, getBiasAt(realTime, dst)) + dupOffsetMs / kMsPerDay;
+    row.Hour = static_cast<uint8_t>(decodeDateTime(row.RealTime).Hour);
+    if (logTime != 0)
+        row.LogTime = unixToLocal(logTime, getBiasAt(logTime, dst));
+    row.Record = index;
+    row.DupOffsetMs = dupOffsetMs;
+    row.Day = dayIndex;
+    row.SecondPass = inRepeatedHourSecondPass(realTime, dst);
+    return row;
 }
 
 void appendRowTime(std::string& out, DateTime value, TimePattern pattern)
@@ -194,15 +202,10 @@ std::string formatRowTime(DateTime value, TimePattern pattern)
     return out;
 }
 
-int64_t rowRealMoment(const ReportRow& row, const StoredAuditRecord& record)
-{
-    const int32_t realTime = record.RealTime;
-    return int64_t{realTime} * 1000 + row.DupOffsetMs;
-}
-
 DateTime rowDate(const ReportRow& row) { return row.RealTime >= 1.0 ? std::floor(row.RealTime) : 0.0; }
 
-std::string_view rowFieldView(const ReportRow& row, const StoredAuditRecord& record, ReportField field,
+template <class Record>
+std::string_view rowFieldView(const ReportRow& row, const Record& record, ReportField field,
                               bool hideXsRecID, TimePattern realTimePattern, std::string& scratch)
 {
     const unsigned type = record.TransactionType;
@@ -219,10 +222,10 @@ std::string_view rowFieldView(const ReportRow& row, const StoredAuditRecord& rec
         return transactionTypeView(type);
     case rfFunction:
         if (type == ttCfgChngd)
-            return record.cartNo();
+            return recordText(record, AuditText::CartNo);
         if ((type == ttPlayCart || type == ttLogChngd) && hideXsRecID)
             return {};
-        return record.windowName();
+        return recordText(record, AuditText::WindowName);
     case rfSeq: {
         const unsigned seq = record.Seq;
         return seq != 0 ? decimal(seq, scratch) : std::string_view{};
@@ -230,22 +233,22 @@ std::string_view rowFieldView(const ReportRow& row, const StoredAuditRecord& rec
     case rfCartNo:
         if (type == ttCfgChngd || type == ttDCSBegin)
             return {};
-        return record.cartNo();
+        return recordText(record, AuditText::CartNo);
     case rfDesc:
         if (isSwitcherType(type)) {
-            scratch = decodeSwitcherMessage(record.swMsg());
+            scratch = decodeSwitcherMessage(recordText(record, AuditText::SwMsg));
             return scratch;
         }
         if (type == ttDCSBegin) {
             // The DCS begin text: cart, customer and description run together.
-            scratch.assign(record.cartNo());
-            scratch.append(record.custNo());
-            scratch.append(record.description());
+            scratch.assign(recordText(record, AuditText::CartNo));
+            scratch.append(recordText(record, AuditText::CustNo));
+            scratch.append(recordText(record, AuditText::Description));
             if (scratch.size() > kDcsDescMax)
                 scratch.resize(kDcsDescMax);
             return scratch;
         }
-        return record.description();
+        return recordText(record, AuditText::Description);
     case rfLength: {
         const int32_t length = record.Length;
         scratch.clear();
@@ -253,11 +256,11 @@ std::string_view rowFieldView(const ReportRow& row, const StoredAuditRecord& rec
         return scratch;
     }
     case rfAgency:
-        return isSwitcherType(type) ? record.swMsg() : record.agencyTape();
+        return isSwitcherType(type) ? recordText(record, AuditText::SwMsg) : recordText(record, AuditText::AgencyTape);
     case rfCustNo: {
         if (type == ttDCSBegin)
             return {};
-        const std::string_view custNo = record.custNo();
+        const std::string_view custNo = recordText(record, AuditText::CustNo);
         return custNo == "0" ? std::string_view{} : custNo;
     }
     case rfChannel: {
@@ -277,6 +280,28 @@ std::string_view rowFieldView(const ReportRow& row, const StoredAuditRecord& rec
     }
     return {};
 }
+
+std::string_view recordText(const AuditRecord& record, AuditText field)
+{
+    switch (field) {
+    case AuditText::CartNo: return recordFieldView(record.CartNo);
+    case AuditText::CustNo: return recordFieldView(record.CustNo);
+    case AuditText::Description: return recordFieldView(record.Description);
+    case AuditText::AgencyTape: return recordFieldView(record.AgencyTape);
+    case AuditText::SwMsg: return recordFieldView(record.SwMsg);
+    case AuditText::WindowName: return recordFieldView(record.WindowName);
+    }
+    return {};
+}
+
+template bool recordPassesFilter(const AuditRecord&, const ReportFilter&);
+template bool recordPassesFilter(const StoredAuditRecord&, const ReportFilter&);
+template ReportRow makeReportRow(const AuditRecord&, uint32_t, uint32_t, uint16_t, const DstState&);
+template ReportRow makeReportRow(const StoredAuditRecord&, uint32_t, uint32_t, uint16_t, const DstState&);
+template std::string_view rowFieldView(const ReportRow&, const AuditRecord&, ReportField, bool, TimePattern,
+                                       std::string&);
+template std::string_view rowFieldView(const ReportRow&, const StoredAuditRecord&, ReportField, bool, TimePattern,
+                                       std::string&);
 
 std::span<const ReportFieldInfo> reportFieldInfos(ReportKind kind)
 {

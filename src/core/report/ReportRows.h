@@ -60,13 +60,23 @@ struct ReportFilter {
     bool HideXsRecID = false;   // "Hide XStudio RecID"
 };
 
+// The functions below take a record in either form: as the reader gives it
+// (AuditRecord) or as a report day stores it (StoredAuditRecord).
+
 // The transaction-type, status and channel tests.
-bool recordPassesFilter(const StoredAuditRecord& record, const ReportFilter& filter);
+template <class Record>
+bool recordPassesFilter(const Record& record, const ReportFilter& filter);
 
 // Appends the rows of one day's records in file order. The duplicate-time
 // rule starts afresh with each call. Throws only when memory runs out.
 void appendDayRows(const ReportDay& day, uint16_t dayIndex, const ReportFilter& filter,
                    std::vector<ReportRow>& rows);
+// The row of one record: index is its place in the day's records and
+// dupOffsetMs the count of rows before it, in a run of rows of the same
+// second, that passed the filter.
+template <class Record>
+ReportRow makeReportRow(const Record& record, uint32_t index, uint32_t dupOffsetMs, uint16_t dayIndex,
+                        const DstState& dst);
 
 // How a date-time field reads.
 enum class TimePattern : uint8_t {
@@ -87,14 +97,20 @@ void appendRowTime(std::string& out, DateTime value, TimePattern pattern);
 // The moment a row's RealTime stands for, in milliseconds: the record's Unix
 // seconds times 1000 plus the duplicate offset. Sorting on it keeps the hour
 // repeated when daylight saving ends in time order.
-int64_t rowRealMoment(const ReportRow& row, const StoredAuditRecord& record);
+template <class Record>
+int64_t rowRealMoment(const ReportRow& row, const Record& record)
+{
+    const int32_t realTime = record.RealTime;
+    return int64_t{realTime} * 1000 + row.DupOffsetMs;
+}
 // The date of a row's RealTime (time of day 0).
 DateTime rowDate(const ReportRow& row);
 
 // The text of any field of a row, as the report shows it. The returned view
 // points into the record, into a static code table, or into scratch (which is
 // overwritten); it stays valid while those do.
-std::string_view rowFieldView(const ReportRow& row, const StoredAuditRecord& record, ReportField field,
+template <class Record>
+std::string_view rowFieldView(const ReportRow& row, const Record& record, ReportField field,
                               bool hideXsRecID, TimePattern realTimePattern, std::string& scratch);
 
 // The text of a character field of a record, up to its first NUL; no copy.
@@ -104,6 +120,10 @@ std::string_view recordFieldView(const char (&field)[N])
     const void* nul = std::memchr(field, '\0', N);
     return std::string_view(field, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - field) : N);
 }
+
+// A character field's text in either form of record.
+std::string_view recordText(const AuditRecord& record, AuditText field);
+inline std::string_view recordText(const StoredAuditRecord& record, AuditText field) { return record.text(field); }
 
 // Field definitions: what the report view shows for each field.
 enum class FieldType : uint8_t { DateTime, Text, Integer };

@@ -1,0 +1,132 @@
+#include "cli/AffidavitCommand.h"
+
+#include "cli/CliCommands.h"
+#include "cli/CliDays.h"
+#include "cli/PdfOutput.h"
+#include "cli/ProgramData.h"
+#include "core/report/Affidavit.h"
+
+namespace tvx::cli {
+
+namespace {
+
+const char* const kAffidavitHelp =
+    "Usage: tallyvox-cli affidavit --customer NO | --agency TEXT --date DAY --to DAY\n"
+    "                              [--station S]... -o FILE.pdf|FILE.csv [--home DIR]\n"
+    "Writes an affidavit of performance: every airing (played carts) of the\n"
+    "customer number NO, or of the agency whose name holds TEXT, at each station\n"
+    "from --date to --to, with the station's local date and time, cart,\n"
+    "description, length and status. Items whose status is not ok did not air as\n"
+    "scheduled and are marked *. The PDF adds totals per station and cart and a\n"
+    "signature block for each station; the CSV file has one line per airing.\n"
+    "Every station is searched unless --station names some (repeat it).\n"
+    "DAY is YYYY-MM-DD, today, yesterday or -N (N days ago).\n"
+    "Exit status: 0 written, 1 nothing aired or something is missing, 2 usage error.\n";
+
+int usage(std::ostream& err, const std::string& problem)
+{
+    err << "tallyvox-cli: " << problem << "\n" << kAffidavitHelp;
+    return kExitUsage;
+}
+
+int fail(std::ostream& err, const std::string& problem)
+{
+    err << "tallyvox-cli: " << problem << "\n";
+    return kExitFailed;
+}
+
+bool endsWithNoCase(const std::string& text, const std::string& end)
+{
+    if (text.size() < end.size())
+        return false;
+    for (std::size_t i = 0; i < end.size(); ++i) {
+        char c = text[text.size() - end.size() + i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != end[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int runAffidavit(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    AiredSearchBy by = AiredSearchBy::Customer;
+    int queries = 0;
+    std::string value, date, to, output, home;
+    std::vector<std::string> wanted;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            out << kAffidavitHelp;
+            return kExitOk;
+        }
+        if (i + 1 >= args.size())
+            return usage(err, a.rfind("-", 0) == 0 ? a + " needs a value" : "unknown argument " + a);
+        const std::string& v = args[++i];
+        if (a == "--customer" || a == "--agency") {
+            by = a == "--customer" ? AiredSearchBy::Customer : AiredSearchBy::Agency;
+            value = v;
+            ++queries;
+        } else if (a == "--date") date = v;
+        else if (a == "--to") to = v;
+        else if (a == "--station") wanted.push_back(v);
+        else if (a == "-o" || a == "--output") output = v;
+        else if (a == "--home") home = v;
+        else
+            return usage(err, "unknown argument " + a);
+    }
+    if (queries != 1)
+        return usage(err, "give one of --customer and --agency");
+    if (date.empty() || to.empty())
+        return usage(err, "--date and --to are required");
+    const bool pdf = endsWithNoCase(output, ".pdf");
+    if (!pdf && !endsWithNoCase(output, ".csv"))
+        return usage(err, "-o needs a file name ending in .pdf or .csv");
+    const DateTime today = currentDay();
+    DateTime first = 0, last = 0;
+    if (!parseDay(date, today, first))
+        return usage(err, "--date needs YYYY-MM-DD, today, yesterday or -N");
+    if (!parseDay(to, today, last))
+        return usage(err, "--to needs YYYY-MM-DD, today, yesterday or -N");
+    if (last < first)
+        return usage(err, "--to is before --date");
+    if (pdf && !pdfSupported())
+        return fail(err, "this build of tallyvox-cli writes no PDF files");
+
+    std::string problem;
+    ProgramData data;
+    if (!loadProgramData(home, data, problem))
+        return fail(err, problem);
+    std::vector<int> chosen;
+    if (!chooseStations(data.Stations, wanted, chosen, problem))
+        return fail(err, problem);
+    std::vector<AiredStation> stations;
+    for (int i : chosen)
+        stations.push_back(airedStationOf(data.Stations.row(i)));
+
+    Affidavit affidavit;
+    if (!buildAffidavit(stations, by, value, first, last, affidavit, problem))
+        return usage(err, problem);
+    for (const std::string& text : affidavit.Problems)
+        err << "tallyvox-cli: " << text << "\n";
+    if (affidavit.lineCount() == 0)
+        return fail(err, "nothing of " + affidavit.subject() + " aired from " + affidavit.periodText() + ".");
+
+    if (pdf) {
+        int pages = 0;
+        if (!writePdfAffidavit(affidavit, currentDateTime(), output, pages, problem))
+            return fail(err, problem);
+        err << affidavit.lineCount() << " airings on " << pages << (pages == 1 ? " page" : " pages")
+            << " written to " << output << "\n";
+    } else {
+        if (!writeAffidavitCsv(affidavit, output, problem))
+            return fail(err, problem);
+        err << affidavit.lineCount() << " airings written to " << output << "\n";
+    }
+    return kExitOk;
+}
+
+} // namespace tvx::cli

@@ -1,0 +1,292 @@
+#include "cli/FindCommand.h"
+
+#include <algorithm>
+
+#include "cli/CliCommands.h"
+#include "cli/CliDays.h"
+#include "cli/ProgramData.h"
+#include "core/report/AiredItemSearch.h"
+#include "core/report/ReportModel.h"
+#include "core/report/ReportWriters.h"
+#include "core/settings/Stations.h"
+
+namespace tvx::cli {
+
+namespace {
+
+const char* const kFindHelp =
+    "Usage: tallyvox-cli find --cart MASK | --customer NO | --agency TEXT | --text TEXT\n"
+    "                         --date DAY [--to DAY] [--station S]...\n"
+    "                         [--template NAME] [--cart-filter NAME] [--show-unknown]\n"
+    "                         [--hide-recid] [--format padded|tabbed|csv|json] [--home DIR]\n"
+    "Lists the report rows, over one or more stations and a range of days, whose\n"
+    "cart number matches MASK (four characters: ? or * any character, # any digit;\n"
+    "several masks separated by commas), whose customer number is NO, whose agency\n"
+    "holds TEXT, or whose description holds TEXT (any case). Each row shows the\n"
+    "station, the station's local date and the row as that day's report shows it,\n"
+    "in the station's own time zone; a time in the hour that comes twice when\n"
+    "daylight saving ends is marked (2) in its second pass.\n"
+    "Every station is searched unless --station names some (name or GUID; repeat it).\n"
+    "--template and --cart-filter narrow the rows as they narrow a report.\n"
+    "DAY is YYYY-MM-DD, today, yesterday or -N (N days ago).\n"
+    "Exit status: 0 rows found, 1 none found or something is missing, 2 usage error.\n";
+
+struct Options {
+    AiredSearchBy By = AiredSearchBy::CartMask;
+    int QueryCount = 0;
+    std::string Value, Date, To, Template, CartFilter, Format{"padded"}, Home;
+    std::vector<std::string> Stations;
+    bool ShowUnknown = false, HideRecID = false;
+};
+
+int usage(std::ostream& err, const std::string& problem)
+{
+    err << "tallyvox-cli: " << problem << "\n" << kFindHelp;
+    return kExitUsage;
+}
+
+int fail(std::ostream& err, const std::string& problem)
+{
+    err << "tallyvox-cli: " << problem << "\n";
+    return kExitFailed;
+}
+
+bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& problem, bool& help)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const auto value = [&](std::string& target) {
+            if (i + 1 >= args.size()) {
+                problem = a + " needs a value";
+                return false;
+            }
+            target = args[++i];
+            return true;
+        };
+        const auto query = [&](AiredSearchBy by) {
+            o.By = by;
+            ++o.QueryCount;
+            return value(o.Value);
+        };
+        bool ok = true;
+        if (a == "--help" || a == "-h") {
+            help = true;
+            return true;
+        } else if (a == "--cart") ok = query(AiredSearchBy::CartMask);
+        else if (a == "--customer") ok = query(AiredSearchBy::Customer);
+        else if (a == "--agency") ok = query(AiredSearchBy::Agency);
+        else if (a == "--text") ok = query(AiredSearchBy::Description);
+        else if (a == "--date") ok = value(o.Date);
+        else if (a == "--to") ok = value(o.To);
+        else if (a == "--station") {
+            std::string s;
+            ok = value(s);
+            o.Stations.push_back(s);
+        }
+        else if (a == "--template") ok = value(o.Template);
+        else if (a == "--cart-filter") ok = value(o.CartFilter);
+        else if (a == "--format") ok = value(o.Format);
+        else if (a == "--home") ok = value(o.Home);
+        else if (a == "--show-unknown") o.ShowUnknown = true;
+        else if (a == "--hide-recid") o.HideRecID = true;
+        else {
+            problem = "unknown argument " + a;
+            return false;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+std::string csvField(std::string_view text)
+{
+    std::string s = "\"";
+    for (char c : text) {
+        if (c == '"')
+            s += '"';
+        s += c;
+    }
+    return s + '"';
+}
+
+std::string jsonString(std::string_view text)
+{
+    std::string s = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            s += '\\';
+            s += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            s += "\\u00";
+            s += hex[(c >> 4) & 0xF];
+            s += hex[c & 0xF];
+        } else {
+            s += c;
+        }
+    }
+    return s + '"';
+}
+
+// Writes the rows as they come, in one of the four formats.
+class FindOutput {
+public:
+    FindOutput(std::ostream& out, std::string format, std::vector<std::string> stationNames)
+        : m_out(out), m_format(std::move(format)), m_names(std::move(stationNames))
+    {
+        for (const std::string& n : m_names)
+            m_stationWidth = std::max(m_stationWidth, static_cast<int>(n.size()) + 2);
+    }
+
+    void begin()
+    {
+        if (m_format == "json") {
+            m_out << "[";
+            return;
+        }
+        ColumnTexts names;
+        for (int c = 0; c < kReportColumnCount; ++c)
+            names[static_cast<std::size_t>(c)] = std::string(reportFieldInfo(static_cast<ReportField>(c), ReportKind::SingleDay).Name);
+        line("Station", "Date", names);
+    }
+
+    void item(const AiredItem& found, bool hideRecID)
+    {
+        ColumnTexts texts;
+        found.columnTexts(texts, hideRecID);
+        const std::string date = formatDateTime("mm/dd/yyyy", found.Day);
+        if (m_format == "json") {
+            m_out << (m_first ? "\n" : ",\n") << "  {\"Station\": " << jsonString(m_names[found.Station])
+                  << ", \"Date\": " << jsonString(formatDateTime("yyyy-mm-dd", found.Day));
+            for (int c = 0; c < kReportColumnCount; ++c)
+                m_out << ", " << jsonString(reportFieldInfo(static_cast<ReportField>(c), ReportKind::SingleDay).Name)
+                      << ": " << jsonString(texts[static_cast<std::size_t>(c)]);
+            m_out << ", \"SecondPass\": " << (found.Row.SecondPass ? "true" : "false") << "}";
+            m_first = false;
+            return;
+        }
+        if (found.Row.SecondPass)
+            texts[rfRealTime] += kSecondPassMark;
+        line(m_names[found.Station], date, texts);
+    }
+
+    void end()
+    {
+        if (m_format == "json")
+            m_out << (m_first ? "]\n" : "\n]\n");
+    }
+
+private:
+    void line(const std::string& station, const std::string& date, const ColumnTexts& texts)
+    {
+        std::string s;
+        if (m_format == "padded") {
+            s = padRightStr(station, m_stationWidth) + padRightStr(date, 11) +
+                reportRowLine(rfcPadded, texts, kPaddedWidths[rfRealTime] + static_cast<int>(kSecondPassMark.size()));
+            while (!s.empty() && s.back() == ' ')
+                s.pop_back();
+        } else if (m_format == "tabbed") {
+            s = station + '\t' + date + '\t' + reportRowLine(rfcTabbed, texts);
+        } else {
+            s = csvField(station) + ',' + csvField(date);
+            for (const std::string& t : texts)
+                s += ',' + csvField(t);
+        }
+        m_out << s << '\n';
+    }
+
+    std::ostream& m_out;
+    std::string m_format;
+    std::vector<std::string> m_names;
+    int m_stationWidth = 9;
+    bool m_first = true;
+};
+
+} // namespace
+
+int runFind(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    Options o;
+    std::string problem;
+    bool help = false;
+    if (!parseArgs(args, o, problem, help))
+        return usage(err, problem);
+    if (help) {
+        out << kFindHelp;
+        return kExitOk;
+    }
+    if (o.QueryCount != 1)
+        return usage(err, "give one of --cart, --customer, --agency and --text");
+    if (o.Date.empty())
+        return usage(err, "--date is required");
+    if (o.Format != "padded" && o.Format != "tabbed" && o.Format != "csv" && o.Format != "json")
+        return usage(err, "--format must be padded, tabbed, csv or json");
+    const DateTime today = currentDay();
+    AiredQuery query;
+    query.By = o.By;
+    query.Value = o.Value;
+    if (!parseDay(o.Date, today, query.FirstDay))
+        return usage(err, "--date needs YYYY-MM-DD, today, yesterday or -N");
+    query.LastDay = query.FirstDay;
+    if (!o.To.empty() && !parseDay(o.To, today, query.LastDay))
+        return usage(err, "--to needs YYYY-MM-DD, today, yesterday or -N");
+    if (query.LastDay < query.FirstDay)
+        return usage(err, "--to is before --date");
+    std::string message;
+    if (!checkAiredQuery(query, message))
+        return usage(err, message);
+
+    ProgramData data;
+    if (!loadProgramData(o.Home, data, problem))
+        return fail(err, problem);
+    std::vector<int> chosen;
+    if (!chooseStations(data.Stations, o.Stations, chosen, problem))
+        return fail(err, problem);
+    std::optional<TemplateRecord> tmplt;
+    if (!o.Template.empty() && o.Template != kAllDataEntry) {
+        tmplt = loadNamedTemplate(o.Template, problem);
+        if (!tmplt)
+            return fail(err, problem);
+    }
+    applyTemplateToQuery(query, tmplt ? &*tmplt : nullptr, &data.Categories);
+    if (!o.CartFilter.empty() && !setQueryCartFilter(query, o.CartFilter, &data.Categories))
+        return fail(err, "cart category " + o.CartFilter + " not found in " + data.Settings);
+    query.Filter.ShowUnknown = o.ShowUnknown;
+
+    std::vector<AiredStation> stations;
+    std::vector<std::string> names;
+    for (int i : chosen) {
+        stations.push_back(airedStationOf(data.Stations.row(i)));
+        names.push_back(stations.back().Name);
+    }
+    FindOutput output(out, o.Format, names);
+    output.begin();
+    AiredSearchCallbacks callbacks;
+    callbacks.Found = [&](const AiredItem& item) {
+        output.item(item, o.HideRecID);
+        return static_cast<bool>(out);
+    };
+    callbacks.Problem = [&](const std::string& text) { err << "tallyvox-cli: " << text << "\n"; };
+    AiredSearchResult result;
+    if (!searchAiredItems(stations, query, callbacks, result, message))
+        return fail(err, message);
+    output.end();
+    out.flush();
+
+    err << result.Found << (result.Found == 1 ? " row" : " rows") << " found in " << result.FilesRead
+        << (result.FilesRead == 1 ? " audit file" : " audit files");
+    if (stations.size() > 1) {
+        err << " (";
+        for (std::size_t s = 0; s < stations.size(); ++s)
+            err << (s ? ", " : "") << names[s] << ": " << result.FoundPerStation[s];
+        err << ")";
+    }
+    if (result.MissingFiles > 0)
+        err << "; " << result.MissingFiles << (result.MissingFiles == 1 ? " station day" : " station days")
+            << " without an audit file";
+    err << ".\n";
+    return result.Found > 0 ? kExitOk : kExitFailed;
+}
+
+} // namespace tvx::cli

@@ -1,0 +1,149 @@
+#include "core/report/Affidavit.h"
+
+#include <algorithm>
+#include <map>
+
+#include "core/util/FileUtil.h"
+
+namespace tvx {
+
+namespace {
+
+std::string csvField(std::string_view text)
+{
+    std::string s = "\"";
+    for (char c : text) {
+        if (c == '"')
+            s += '"';
+        s += c;
+    }
+    return s + '"';
+}
+
+} // namespace
+
+std::string Affidavit::subject() const
+{
+    return (By == AiredSearchBy::Agency ? "Agency " : "Customer ") + Value;
+}
+
+std::string Affidavit::periodText() const
+{
+    return formatDateTime("mmm d, yyyy", FirstDay) + " thru " + formatDateTime("mmm d, yyyy", LastDay);
+}
+
+int Affidavit::airedCount() const
+{
+    int n = 0;
+    for (const AffidavitStation& s : Stations)
+        n += s.Aired;
+    return n;
+}
+
+int Affidavit::lineCount() const
+{
+    int n = 0;
+    for (const AffidavitStation& s : Stations)
+        n += static_cast<int>(s.Lines.size());
+    return n;
+}
+
+TransactionTypeSet airingTransactionTypes()
+{
+    return TransactionTypeSet().include(ttPlayCart).include(ttFillCart).include(ttRmtPlay);
+}
+
+std::string affidavitDateText(const AffidavitLine& line) { return formatDateTime("mm/dd/yyyy", line.Day); }
+
+std::string affidavitTimeText(const AffidavitLine& line)
+{
+    std::string text = formatRowTime(line.RealTime, TimePattern::Time);
+    if (line.SecondPass)
+        text += kSecondPassMark;
+    return text;
+}
+
+bool buildAffidavit(const std::vector<AiredStation>& stations, AiredSearchBy by, const std::string& value,
+                    DateTime firstDay, DateTime lastDay, Affidavit& affidavit, std::string& message)
+{
+    affidavit = Affidavit{};
+    if (by != AiredSearchBy::Customer && by != AiredSearchBy::Agency) {
+        message = "An affidavit is made for a customer or an agency.";
+        return false;
+    }
+    affidavit.By = by;
+    affidavit.Value = value;
+    affidavit.FirstDay = firstDay;
+    affidavit.LastDay = lastDay;
+    for (const AiredStation& s : stations)
+        affidavit.Stations.push_back({s.Name, s.CallLetters, s.ZoneText, {}, {}, 0, 0, 0});
+
+    AiredQuery query;
+    query.By = by;
+    query.Value = value;
+    query.FirstDay = firstDay;
+    query.LastDay = lastDay;
+    query.Filter.TransactionTypes = airingTransactionTypes();
+    std::vector<std::map<std::string, AffidavitCartTotal>> carts(stations.size());
+    AiredSearchCallbacks callbacks;
+    callbacks.Found = [&](const AiredItem& item) {
+        AffidavitLine line;
+        line.Day = item.Day;
+        line.RealTime = item.Row.RealTime;
+        line.SecondPass = item.Row.SecondPass;
+        line.Cart = item.text(rfCartNo);
+        line.Description = item.text(rfDesc);
+        line.Length = item.text(rfLength);
+        line.Status = item.text(rfStatus);
+        line.Customer = item.text(rfCustNo);
+        line.Agency = item.text(rfAgency);
+        line.LengthHundredths = item.Record.Length;
+        line.Aired = item.Record.Status == stOk;
+        AffidavitStation& station = affidavit.Stations[item.Station];
+        AffidavitCartTotal& total = carts[item.Station][line.Cart];
+        if (total.Cart.empty()) {
+            total.Cart = line.Cart;
+            total.Description = line.Description;
+        }
+        if (line.Aired) {
+            ++station.Aired;
+            ++total.Aired;
+            station.AiredHundredths += line.LengthHundredths;
+        } else {
+            ++station.NotAired;
+            ++total.NotAired;
+        }
+        station.Lines.push_back(std::move(line));
+        return true;
+    };
+    callbacks.Problem = [&](const std::string& text) { affidavit.Problems.push_back(text); };
+    AiredSearchResult result;
+    if (!searchAiredItems(stations, query, callbacks, result, message))
+        return false;
+    affidavit.MissingFiles = result.MissingFiles;
+    for (std::size_t s = 0; s < stations.size(); ++s)
+        for (auto& [cart, total] : carts[s])
+            affidavit.Stations[s].Carts.push_back(std::move(total));
+    return true;
+}
+
+bool writeAffidavitCsv(const Affidavit& affidavit, const std::string& fileName, std::string& message)
+{
+    std::string text = "\"Station\",\"Date\",\"Time\",\"Cart\",\"Description\",\"Length\",\"Customer\",\"Agency\","
+                       "\"Status\",\"Aired\"\r\n";
+    for (const AffidavitStation& station : affidavit.Stations)
+        for (const AffidavitLine& line : station.Lines) {
+            for (const std::string& field : {station.Name, affidavitDateText(line), affidavitTimeText(line), line.Cart,
+                                             line.Description, line.Length, line.Customer, line.Agency, line.Status})
+                text += csvField(field) + ',';
+            text += line.Aired ? "\"Yes\"\r\n" : "\"No\"\r\n";
+        }
+    std::string error;
+    if (!writeFileAtomically(fileName, text, &error)) {
+        message = "The affidavit could not be written: " + fileName + (error.empty() ? "" : ": " + error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace tvx

@@ -1,0 +1,50 @@
+#include "print/PageDrawing.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+#include "print/ReportPages.h"
+
+namespace tvx::print {
+
+QFont printFont(double pointSize)
+{
+    // Arial, or a face with its metrics, so the texts fit the print widths.
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(pointSize);
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans")});
+    font.setStyleHint(QFont::SansSerif);
+    // Plain letters: no ligatures, so a PDF's text reads and searches as printed.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
+void drawLine(QPainter& painter, const QRect& rect, const PrintLineTexts& texts, const QFont& font, int gap)
+{
+    QFont centreFont(font);
+    centreFont.setBold(texts.CentreBold);
+    const QFontMetrics plain(font, painter.device());
+    const QFontMetrics bold(centreFont, painter.device());
+    QString centre = QString::fromStdString(texts.Centre);
+    QString right = QString::fromStdString(texts.Right);
+    const int rightWidth = std::min(plain.horizontalAdvance(right), rect.width() / 3);
+    right = plain.elidedText(right, Qt::ElideLeft, rightWidth + 1);
+    // The centre keeps clear of the right text on both sides, so it stays centred.
+    const int centreRoom = std::max(0, rect.width() - 2 * (rightWidth + gap));
+    centre = bold.elidedText(centre, Qt::ElideRight, centreRoom);
+    const int centreWidth = centre.isEmpty() ? 0 : bold.horizontalAdvance(centre);
+    const int leftRoom = std::max(0, (rect.width() - centreWidth) / 2 - (centre.isEmpty() ? rightWidth : 0) - gap);
+    const QString left = elideMiddle(QString::fromStdString(texts.Left), plain, leftRoom);
+
+    painter.setFont(font);
+    painter.drawText(QRect(rect.left(), rect.top(), leftRoom, rect.height()), Qt::AlignLeft | Qt::AlignVCenter, left);
+    painter.drawText(QRect(rect.right() - rightWidth - 1, rect.top(), rightWidth + 2, rect.height()),
+                     Qt::AlignRight | Qt::AlignVCenter, right);
+    painter.setFont(centreFont);
+    painter.drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter, centre);
+    painter.setFont(font);
+}
+
+} // namespace tvx::print

@@ -1,0 +1,186 @@
+// The Find Aired Items window: a search over the demo folder's three
+// stations, the counts per station, sorting, the double-click that opens the
+// day's report at the row, and the affidavit saved as a PDF file.
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QtTest>
+#include <memory>
+
+#include "app/find/FindAiredItemsWindow.h"
+#include "app/multiday/MultiDaySetupDialog.h"
+#include "app/report/AuditReportWindow.h"
+#include "app/shell/MainWindow.h"
+#include "app/widgets/FileDialogs.h"
+#include "app/widgets/MessageBox.h"
+#include "app/widgets/ReportView.h"
+#include "core/engine/DemoFolder.h"
+#include "core/settings/IniFile.h"
+#include "ReportFixture.h"
+
+using namespace tvx;
+using namespace tvx::app;
+
+class FindAiredItemsWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<MainWindow> m_main;
+    QStringList m_boxes;
+    const DateTime m_last = encodeDate(2026, 3, 9); // daylight saving starts in Tallahassee on the 8th
+
+    FindAiredItemsWindow* openFindWindow()
+    {
+        auto* action = m_main->findChild<QAction*>(QStringLiteral("ActionFindAiredItems"));
+        if (action == nullptr || !action->isEnabled())
+            return nullptr;
+        action->trigger();
+        return m_main->findChild<FindAiredItemsWindow*>(QStringLiteral("frmFindAired"));
+    }
+
+    void fill(FindAiredItemsWindow& window, int searchBy, const QString& value)
+    {
+        window.findChild<QComboBox*>(QStringLiteral("cbSearchBy"))->setCurrentIndex(searchBy);
+        window.findChild<QLineEdit*>(QStringLiteral("edSearchValue"))->setText(value);
+        window.findChild<QDateEdit*>(QStringLiteral("dtFirstDay"))->setDate(qDateOf(m_last - 2));
+        window.findChild<QDateEdit*>(QStringLiteral("dtLastDay"))->setDate(qDateOf(m_last));
+    }
+
+private slots:
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_home->isValid());
+        DemoFolderSummary summary;
+        std::string problem;
+        QVERIFY2(makeDemoFolder(m_home->path().toStdString(), 3, m_last, 1200, summary, problem), problem.c_str());
+        m_boxes.clear();
+        MessageService::clearAnswers();
+        MessageService::setObserver([this](const QString& text, MessageType, MessageButtons) { m_boxes << text; });
+        m_main = report_fixture::startProgram([](MainWindow& main) {
+            registerAuditReportWindow(main);
+            registerFindAiredItemsWindow(main);
+        });
+        QVERIFY(m_main != nullptr);
+    }
+
+    void cleanup()
+    {
+        m_main.reset();
+        MessageService::setObserver({});
+        MessageService::clearAnswers();
+        FileDialogs::clearFileNames();
+        m_home.reset();
+    }
+
+    void findsSortsCountsAndOpensTheReportAtTheRow()
+    {
+        FindAiredItemsWindow* window = openFindWindow();
+        QVERIFY(window != nullptr);
+        QVERIFY(window->isVisible());
+        fill(*window, static_cast<int>(AiredSearchBy::CartMask), QStringLiteral("30##"));
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnFind")), Qt::LeftButton);
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QStringLiteral(" | "))));
+
+        const AiredItemsModel& results = window->results();
+        QVERIFY(results.count() > 0);
+        QAbstractItemModelTester tester(const_cast<AiredItemsModel*>(&results),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        std::vector<int> perStation(3, 0);
+        for (int r = 0; r < results.count(); ++r) {
+            QVERIFY(results.item(r).text(rfCartNo).rfind("30", 0) == 0);
+            ++perStation[results.item(r).Station];
+        }
+        const QString counts = window->findChild<QLabel*>(QStringLiteral("lblCounts"))->text();
+        QVERIFY2(counts.startsWith(QStringLiteral("%1 found").arg(results.count())), qPrintable(counts));
+        QVERIFY2(counts.contains(QStringLiteral("2TVX Sydney: %1   KPHX Phoenix: %2").arg(perStation[0]).arg(perStation[1])),
+                 qPrintable(counts));
+
+        // Sorted on the cart number, then back on the date.
+        QTreeView* view = window->resultsView();
+        view->sortByColumn(AiredItemsModel::ColCartNo, Qt::DescendingOrder);
+        for (int r = 1; r < results.count(); ++r)
+            QVERIFY(results.item(r - 1).text(rfCartNo) >= results.item(r).text(rfCartNo));
+
+        // A double-click on a row in the middle opens that station's day at that row.
+        const int row = results.count() / 2;
+        const AiredItem item = results.item(row);
+        const QModelIndex index = view->model()->index(row, AiredItemsModel::ColDesc);
+        view->scrollTo(index);
+        const QRect rect = view->visualRect(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+        AuditReportWindow* report = nullptr;
+        QTRY_VERIFY((report = m_main->findChild<AuditReportWindow*>()) != nullptr);
+        QCOMPARE(report->reportDate(), item.Day);
+        QVERIFY(report->windowTitle().contains(window->results().data(
+            window->results().index(row, AiredItemsModel::ColStation), Qt::DisplayRole).toString()));
+        const long position = report->reportView()->currentPosition();
+        QVERIFY(position >= 0);
+        const uint32_t shown = report->model().displayOrder()[std::size_t(position)];
+        QCOMPARE(report->model().row(shown).Record, item.Row.Record);
+        QCOMPARE(QString::fromStdString(report->model().displayText(std::size_t(position), rfRealTime)),
+                 QString::fromStdString(item.text(rfRealTime)));
+    }
+
+    void chosenStationsOnlyAndRefusedQueries()
+    {
+        FindAiredItemsWindow* window = openFindWindow();
+        QVERIFY(window != nullptr);
+        fill(*window, static_cast<int>(AiredSearchBy::CartMask), QStringLiteral("30#"));
+        MessageService::setNextAnswer(mbOK);
+        QVERIFY(!window->find());
+        QCOMPARE(m_boxes.value(0), QStringLiteral("Cart mask 30#: Mask must be 4 characters long"));
+
+        fill(*window, static_cast<int>(AiredSearchBy::Customer), QStringLiteral("coke01"));
+        window->findChild<QCheckBox*>(QStringLiteral("chkAllStations"))->setChecked(false);
+        auto* list = window->findChild<QListWidget*>(QStringLiteral("lstStations"));
+        QCOMPARE(list->count(), 3);
+        MessageService::setNextAnswer(mbOK);
+        QVERIFY(!window->find());
+        QCOMPARE(m_boxes.value(1), QStringLiteral("Choose at least one station."));
+        list->item(2)->setCheckState(Qt::Checked);
+        QVERIFY(window->find());
+        QVERIFY(window->results().count() > 0);
+        for (int r = 0; r < window->results().count(); ++r) {
+            QCOMPARE(window->results().item(r).Station, uint16_t{0});
+            QCOMPARE(window->results().item(r).text(rfCustNo), std::string("COKE01"));
+        }
+    }
+
+    void savesTheAffidavitAsPdf()
+    {
+        FindAiredItemsWindow* window = openFindWindow();
+        QVERIFY(window != nullptr);
+        fill(*window, static_cast<int>(AiredSearchBy::CartMask), QStringLiteral("3###"));
+        QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("btnAffidavit"))->isEnabled());
+        fill(*window, static_cast<int>(AiredSearchBy::Agency), QStringLiteral("mccann"));
+        QVERIFY(window->findChild<QPushButton*>(QStringLiteral("btnAffidavit"))->isEnabled());
+        const QString pdf = m_home->filePath(QStringLiteral("affidavit.pdf"));
+        FileDialogs::setNextFileName(pdf);
+        window->findChild<QAction*>(QStringLiteral("actSaveAffidavitPdf"))->trigger();
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QStringLiteral(" | "))));
+        QVERIFY(QFile::exists(pdf));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(out.contains(QStringLiteral("Affidavit of Performance")), qPrintable(out.left(400)));
+        QVERIFY(out.contains(QStringLiteral("Agency mccann")));
+        QVERIFY(out.contains(QStringLiteral("For KPHX Phoenix (KPHX-AM)")));
+        QVERIFY(out.contains(QStringLiteral("Coca-Cola Summer 30")));
+    }
+};
+
+QTEST_MAIN(FindAiredItemsWindowTest)
+#include "FindAiredItemsWindowTest.moc"
