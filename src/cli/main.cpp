@@ -7,6 +7,7 @@
 #include "cli/CliCommands.h"
 #include "cli/DemoCommand.h"
 #include "cli/ReportCommand.h"
+#include "cli/SummaryCommand.h"
 #include "cli/TemplatesCommand.h"
 #include "cli/ZonesCommand.h"
 
@@ -24,6 +25,8 @@ const char* const kHelp =
     "  templates FILE                list the report templates of a template file\n"
     "  report --station S --date DAY [options]\n"
     "                                write a report file for one day or a range of days\n"
+    "  summary --station S --date DAY [options]\n"
+    "                                the day at a glance: counts per hour, category and status\n"
     "  demo --home DIR [options]     make a ready demo program folder with audit files\n"
     "\n"
     "tallyvox-cli COMMAND --help shows the options of a command.\n";
@@ -61,6 +64,8 @@ int main(int argc, char** argv)
         rc = runTemplates(args, std::cout, std::cerr);
     else if (command == "report")
         rc = runReport(args, std::cout, std::cerr);
+    else if (command == "summary")
+        rc = runSummary(args, std::cout, std::cerr);
     else if (command == "demo")
         rc = runDemo(args, std::cout, std::cerr);
     else {

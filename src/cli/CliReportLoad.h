@@ -1,0 +1,43 @@
+#pragma once
+// The report of one station for a day or a range of days, loaded as the
+// report and summary commands need it: the program folder's stations, cart
+// categories, template and view store, then the audit files.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/report/ReportModel.h"
+#include "core/settings/GeneralDataSet.h"
+
+namespace tvx::cli {
+
+struct CliReportChoice {
+    std::string Home;                 // --home; empty for the usual program folder
+    std::string Station;              // name or GUID
+    std::string Template{kAllDataEntry};
+    std::string CartFilter, View, Where;
+    bool ShowUnknown = false;
+    bool HideRecID = false;
+    DateTime FirstDay = 0;
+    DateTime LastDay = 0;
+    bool MultiDay = false;
+};
+
+struct CliReport {
+    GeneralDataSet Stations;
+    GeneralDataSet Categories;        // sorted by name, as the program lists them
+    int StationIndex = -1;
+    ReportModel Model;
+    std::string FileCode;             // the station's two-character file code
+    std::string SingleDayFile;        // the audit file of a single-day report
+    std::vector<DateTime> MissingDays; // days of a range without a readable audit file
+
+    const GeneralDataRecord& station() const { return Stations.row(StationIndex); }
+};
+
+// Loads the report; problems go to err as "tallyvox-cli: ..." lines. Returns
+// kExitOk when the report shows rows, else the exit status to end with.
+int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream& err);
+
+} // namespace tvx::cli
