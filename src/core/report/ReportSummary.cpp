@@ -172,8 +172,12 @@ ReportSummary summarizeReport(const ReportModel& model, const GeneralDataSet& ca
     rows.reserve(order.size());
     for (const uint32_t r : order)
         rows.push_back({model.realMoment(r), r});
-    std::sort(rows.begin(), rows.end(),
-              [](const ShownRow& a, const ShownRow& b) { return a.Moment != b.Moment ? a.Moment < b.Moment : a.Row < b.Row; });
+    const auto timeOrder = [](const ShownRow& a, const ShownRow& b) {
+        return a.Moment != b.Moment ? a.Moment < b.Moment : a.Row < b.Row;
+    };
+    // The list is mostly shown in time order already.
+    if (!std::is_sorted(rows.begin(), rows.end(), timeOrder))
+        std::sort(rows.begin(), rows.end(), timeOrder);
 
     // The days: every day of the range, and any other date a row falls on.
     const long first = std::lround(dateOf(range.FirstDay));
