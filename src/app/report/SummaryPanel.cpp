@@ -451,6 +451,12 @@ void SummaryPanel::fillFigures()
                           fromStd(formatDuration(p.DurationSecs)));
             }
     }
+    // Rows of dates outside the report's days (an audit file that runs past
+    // midnight) count in the figures, not in the bars.
+    for (const DaySummary& day : m_summary.Days)
+        if (day.OutsideRange && day.Figures.Rows > 0)
+            addFigure(root, tr("Rows dated %1 (not in the bars)").arg(fromStd(formatDateTime("mm/dd/yyyy", day.Date))),
+                      QString::number(day.Figures.Rows));
     std::vector<QString> missing;
     for (const DaySummary& day : m_summary.Days)
         if (day.Missing)
