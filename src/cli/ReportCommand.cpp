@@ -8,12 +8,12 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
+#include "cli/CliReportLoad.h"
 #include "cli/PdfOutput.h"
 #include "core/engine/AuditEngine.h"
 #include "core/engine/AuditFileCheck.h"
 #include "core/engine/Templates.h"
 #include "core/report/MultiDayReport.h"
-#include "core/report/MultiDayStream.h"
 #include "core/report/ReportFileNaming.h"
 #include "core/report/ReportFileSave.h"
 #include "core/report/ReportModel.h"
@@ -80,17 +80,6 @@ int formatIndexOf(const std::string& name)
     static const char* const names[] = {"padded", "tabbed", "csv", "cbsi", "selector"};
     for (int i = 0; i < 5; ++i)
         if (name == names[i])
-            return i;
-    return -1;
-}
-
-int findStation(const GeneralDataSet& stations, const std::string& nameOrGuid)
-{
-    const int byGuid = findStationByGUID(stations, nameOrGuid);
-    if (byGuid >= 0)
-        return byGuid;
-    for (int i = 0; i < stations.count(); ++i)
-        if (compareTextNoCase(stations.row(i).text(scName), nameOrGuid) == 0)
             return i;
     return -1;
 }
@@ -217,140 +206,40 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return usage(err, "--suppress-date goes with --daily-dir");
     const ReportFormatInfo& format = reportFormat(formatIndex, multiDay);
 
-    if (!o.Home.empty())
-        setProgramFolder(o.Home);
-    const std::string settings = settingsPath();
-    if (!std::filesystem::exists(settings))
-        return fail(err, "no settings file " + settings + " (use --home DIR)");
-
-    GeneralDataSet stations, categories;
-    loadStationsInfo(stations, settings, kStationsSection, false);
-    loadCategoryInfo(categories, settings, kCartMasksSection, false);
-    categories.sort(ccName, GeneralSortRule::CharCodeNoCase);
-    const int stationIndex = findStation(stations, o.Station);
-    if (stationIndex < 0)
-        return fail(err, "station " + o.Station + " not found in " + settings);
-    const GeneralDataRecord& station = stations.row(stationIndex);
-
-    AuditEngine audit;
-    std::optional<TemplateRecord> tmplt;
-    if (o.Template != kAllDataEntry) {
-        std::optional<TemplateArray> templates;
-        std::string message;
-        const std::string file = templateFilePath(programFolder());
-        if (!audit.loadTemplateFile(templates, file, message))
-            return fail(err, message);
-        const int at = findTemplate(*templates, o.Template);
-        if (at < 0)
-            return fail(err, "template " + o.Template + " not found in " + file);
-        tmplt = (*templates)[static_cast<std::size_t>(at)];
+    CliReportChoice choice;
+    choice.Home = o.Home;
+    choice.Station = o.Station;
+    choice.Template = o.Template;
+    choice.CartFilter = o.CartFilter;
+    choice.View = o.View;
+    choice.Where = o.Where;
+    choice.ShowUnknown = o.ShowUnknown;
+    choice.HideRecID = o.HideRecID;
+    choice.FirstDay = first;
+    choice.LastDay = multiDay ? last : first;
+    choice.MultiDay = multiDay;
+    std::optional<OutputTarget> streamTarget;
+    if (multiDay && !pdf && o.DailyDir.empty()) {
+        choice.StreamPath = [&](const std::string& fileCode) {
+            streamTarget.emplace(o.Output.empty() ? defaultReportFileName(formatIndex, first, fileCode) : o.Output);
+            return streamTarget->path();
+        };
+        choice.StreamCode = format.Code;
+        choice.StreamHeader = o.Header;
     }
-    if (!o.CartFilter.empty() && o.CartFilter != kAllCartsEntry && getCategoryMasks(categories, o.CartFilter).empty())
-        return fail(err, "cart category " + o.CartFilter + " not found in " + settings);
-
-    ReportModel model(multiDay ? ReportKind::MultiDay : ReportKind::SingleDay);
-    model.setWindowName("tallyvox-cli");
-    model.setStationName(station.text(scName));
-    model.setReportDate(first);
-    model.setCategories(&categories);
-    model.setShowUnknown(o.ShowUnknown);
-    model.setHideXsRecID(o.HideRecID);
-    // The user-defined views first, so that a template or --view can name one.
-    const std::string viewStore = viewStorePath(programFolder(), model.kind());
-    std::vector<std::string> storeProblems;
-    loadUserViews(model, viewStore, &storeProblems, false);
-    for (const std::string& problem : storeProblems)
-        err << "tallyvox-cli: " << problem << "\n";
-    model.applyTemplate(tmplt ? &*tmplt : nullptr);
-    if (!o.CartFilter.empty())
-        model.setCartFilter(o.CartFilter);
-    if (!o.View.empty()) {
-        std::string name = model.findView(o.View) ? o.View : model.viewNameOfTitle(o.View);
-        for (const ReportViewDef& v : model.views())
-            if (name.empty() && compareTextNoCase(v.Title, o.View) == 0)
-                name = v.Name;
-        if (name.empty() || !model.setActiveView(name))
-            return fail(err, "view " + o.View + " not found (built-in views, or " + viewStore + ")");
+    CliReport report;
+    if (const int rc = loadCliReport(choice, report, err); rc != kExitOk)
+        return rc;
+    if (report.Streamed) {
+        if (streamTarget->toStdout())
+            return streamTarget->copyTo(out) ? kExitOk : kExitFailed;
+        err << report.RowsWritten << " rows written to " << streamTarget->path() << "\n";
+        return kExitOk;
     }
-    if (!o.Where.empty()) {
-        std::string message;
-        if (!model.setExtraFilter(o.Where, message)) {
-            err << "tallyvox-cli: --where: " << message << "\n";
-            return kExitUsage;
-        }
-    }
-
-    const std::string fileCode = stationFileCode(station.text(scNo));
-    std::string singleDayFile; // the audit file of a single-day report, for the printed footer
-    if (multiDay) {
-        MultiDayCallbacks callbacks;
-        callbacks.Warning = [&](const std::string& text) { err << "tallyvox-cli: " << text << "\n"; };
-        callbacks.ReadAhead = true;
-        // A view in the order of the days is written day by day, holding a
-        // day or two in memory whatever the range.
-        if (!pdf && o.DailyDir.empty() && viewOrdersRowsByDay(model)) {
-            const OutputTarget target(o.Output.empty() ? defaultReportFileName(formatIndex, first, fileCode)
-                                                       : o.Output);
-            const StreamedMultiDayReport streamed = writeMultiDayByDays(
-                audit, model, station, first, last, callbacks, target.path(), format.Code, o.Header);
-            if (!streamed.OutOfDayOrder) {
-                for (const auto& damaged : streamed.Walk.DamagedDays)
-                    err << "tallyvox-cli: " << damaged.Text << "\n";
-                if (streamed.Walk.ZoneFailed)
-                    return kExitFailed;
-                if (!streamed.Ok)
-                    return fail(err, streamed.Message);
-                if (streamed.RowsWritten == 0)
-                    return fail(err, kMsgNoMatchingAuditData);
-                if (target.toStdout())
-                    return target.copyTo(out) ? kExitOk : kExitFailed;
-                err << streamed.RowsWritten << " rows written to " << target.path() << "\n";
-                return kExitOk;
-            }
-            // A day held rows earlier than rows of the days before it: the
-            // whole range is ordered at once instead.
-            model.clear();
-        }
-        const MultiDayResult result = generateMultiDay(audit, model, station, first, last, callbacks);
-        for (const auto& damaged : result.DamagedDays)
-            err << "tallyvox-cli: " << damaged.Text << "\n";
-        if (result.ZoneFailed)
-            return kExitFailed;
-    } else {
-        TimeZoneInformation zone;
-        const std::string zoneKey = station.text(scTimeZoneName);
-        if (!getTimeZoneInfo(zoneKey, decodeDateTime(first).Year, zone))
-            return fail(err, std::string(kMsgNoZoneInfo) + " " + zoneKey);
-        DstState state = getDstState(zone, first);
-        state.ObserveDST = station.boolean(scObserveDST);
-        const std::string expected = auditFileNameFor(station.text(scLogPath), first, fileCode);
-        const std::string folder = expected.substr(0, expected.find_last_of('/') + 1);
-        const std::string found = findFileNoCase(folder, expected.substr(folder.size()));
-        if (found.empty())
-            return fail(err, "no audit file for " + station.text(scName) + " on " + formatDateTime("mm/dd/yyyy", first) +
-                                 ": " + expected);
-        AuditRecordArray records;
-        std::string message;
-        AuditLoadFacts facts;
-        if (!audit.loadAuditFile(records, found, message, &facts))
-            return fail(err, message);
-        singleDayFile = found;
-        // A damaged file is named; a cut one still gives its whole records.
-        const AuditFileCheck check = checkAuditRecords(records, facts);
-        if (check.damaged()) {
-            const std::string text = auditDamageText(check, "The audit file " + found, "the report", state);
-            // --show-unknown asks for the records of unknown type as rows.
-            if (check.nothingReadable() && !(o.ShowUnknown && check.Records > 0))
-                return fail(err, text);
-            err << "tallyvox-cli: " << text << "\n";
-        }
-        model.fillReportView(std::move(records), state);
-    }
-    if (model.countDisplayed() == 0) {
-        if (!model.expressionError().empty())
-            return fail(err, model.expressionError());
-        return fail(err, kMsgNoMatchingAuditData);
-    }
+    const GeneralDataRecord& station = report.station();
+    const ReportModel& model = report.Model;
+    const std::string& fileCode = report.FileCode;
+    const std::string& singleDayFile = report.SingleDayFile;
 
     if (pdf) {
         PdfRequest request;

@@ -10,6 +10,7 @@
 #include "cli/FindCommand.h"
 #include "cli/PrintBuild.h"
 #include "cli/ReportCommand.h"
+#include "cli/SummaryCommand.h"
 #include "cli/TemplatesCommand.h"
 #include "cli/ZonesCommand.h"
 
@@ -31,6 +32,8 @@ const char* const kHelp =
     "                                where and when items aired, over stations and days\n"
     "  affidavit --customer NO|--agency TEXT --date DAY --to DAY -o FILE.pdf|FILE.csv\n"
     "                                an affidavit of performance for an advertiser\n"
+    "  summary --station S --date DAY [options]\n"
+    "                                the day at a glance: counts per hour, category and status\n"
     "  demo --home DIR [options]     make a ready demo program folder with audit files\n"
     "\n"
     "tallyvox-cli COMMAND --help shows the options of a command.\n";
@@ -57,7 +60,8 @@ int main(int argc, char** argv)
     }
 #if !defined(TALLYVOX_HAVE_PDF)
     if (needsPrintBuild(command, args)) {
-        std::cerr << "tallyvox-cli: " << runInPrintBuild(argv) << "\n";
+        const std::string problem = runInPrintBuild(argv); // returns only when it could not start
+        std::cerr << "tallyvox-cli: " << problem << "\n";
         return kExitFailed;
     }
 #endif
@@ -78,6 +82,8 @@ int main(int argc, char** argv)
         rc = runFind(args, std::cout, std::cerr);
     else if (command == "affidavit")
         rc = runAffidavit(args, std::cout, std::cerr);
+    else if (command == "summary")
+        rc = runSummary(args, std::cout, std::cerr);
     else if (command == "demo")
         rc = runDemo(args, std::cout, std::cerr);
     else {

@@ -6,6 +6,10 @@
 // saved files (whole range and daily) byte-equal to those of tallyvox-cli.
 
 #include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QStackedBarSeries>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QApplication>
@@ -28,6 +32,7 @@
 #include "app/multiday/MultiDayReportWindow.h"
 #include "app/multiday/MultiDaySetupDialog.h"
 #include "app/multiday/ProgressWindow.h"
+#include "app/report/SummaryPanel.h"
 #include "app/report/TemplateManagerDialog.h"
 #include "app/shell/ReportFormatDialog.h"
 #include "app/shell/HelpViewer.h"
@@ -303,6 +308,37 @@ private slots:
         QCOMPARE(countContaining(log, QStringLiteral("[ExecRpt] frmAdtMultiDay ") + QString::fromLatin1(kStation) +
                                           QStringLiteral(" - Mar 1, 2024 thru Mar 31, 2024")),
                  1);
+    }
+
+    // The summary of a month with ten files: a bar per day, the days without a
+    // file in parentheses, the day daylight saving starts without its 02 hour.
+    void summaryOfTheMonth()
+    {
+        MultiDayReportWindow* window = newReport(march());
+        QVERIFY(window != nullptr);
+        window->setSummaryShown(true);
+        SummaryPanel* panel = window->summaryPanel();
+        QVERIFY(panel->isVisible());
+        QVERIFY(panel->barsAreDays());
+        const ReportSummary& summary = panel->summary();
+        QCOMPARE(summary.Days.size(), std::size_t(31));
+        QCOMPARE(std::count_if(summary.Days.begin(), summary.Days.end(), [](const DaySummary& d) { return d.Missing; }),
+                 21);
+        QCOMPARE(summary.Total.Rows, window->model().countDisplayed());
+        double total = 0;
+        for (const QBarSet* set : panel->countsSeries()->barSets())
+            total += set->sum();
+        QCOMPARE(total, double(window->model().countDisplayed()));
+        const auto axes = panel->countsChart()->axes(Qt::Horizontal, panel->countsSeries());
+        QVERIFY(!axes.isEmpty());
+        const QStringList labels = static_cast<QBarCategoryAxis*>(axes.first())->categories();
+        QCOMPARE(labels.size(), 31);
+        QCOMPARE(labels[0], QStringLiteral("01"));
+        QCOMPARE(labels[1], QStringLiteral("(02)"));
+        const DaySummary& tenth = summary.Days[9];
+        QCOMPARE(tenth.Hours.size(), std::size_t(24));
+        QVERIFY(tenth.Hours[2].Skipped);
+        QVERIFY(!summary.Days[10].Hours[2].Skipped);
     }
 
     void daylightSavingStartsWithinTheRange()

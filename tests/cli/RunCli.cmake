@@ -55,7 +55,7 @@ run(2 generate "${WORK}/x.adt" --records many)
 run(2 generate "${WORK}/x.adt" --date 2024-02-30)
 run(2 frobnicate)
 run(2)
-foreach(cmd dump decode generate zones templates report demo find affidavit)
+foreach(cmd dump decode generate zones templates report summary demo find affidavit)
   run(0 ${cmd} --help)
   expect_match("${OUT}" "^Usage: tallyvox-cli ${cmd}" "${cmd} --help")
 endforeach()
@@ -232,6 +232,31 @@ expect_match("${ERR}" "^tallyvox-cli: View store .*vxAuditViews.xml: damaged, ig
 if(NOT EXISTS "${WORK}/demo/vxAuditViews.xml")
   message(FATAL_ERROR "the command-line tool moved the damaged store")
 endif()
+
+# summary: the day at a glance over the same rows as the report. The day
+# daylight saving ends has its repeated hour twice; a range names the day
+# without an audit file.
+run(0 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --format tabbed --template "Spots Only" -o -)
+string(REGEX MATCHALL "\n" report_lines "${OUT}")
+list(LENGTH report_lines report_rows)
+run(0 summary --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --template "Spots Only" --format json)
+expect_match("${OUT}" "^\\{\"station\":\"KTVX 101.5 Tallahassee\",\"template\":\"Spots Only\"" "summary json head")
+expect_match("${OUT}" "\"total\":\\{\"rows\":${report_rows}," "summary rows equal the report's")
+run(0 summary --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03)
+expect_match("${OUT}" "\n01 \\(2\\) +[0-9]+" "summary repeated hour")
+expect_match("${OUT}" "\nBy status:\n  ok +[0-9]+\n" "summary statuses")
+run(0 summary --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --format csv)
+string(REGEX MATCHALL "\n2019-11-03," csv_hours "${OUT}")
+list(LENGTH csv_hours csv_hour_count)
+if(NOT csv_hour_count EQUAL 25)
+  message(FATAL_ERROR "summary csv: ${csv_hour_count} hours, expected 25")
+endif()
+expect_match("${OUT}" "^Date,Hour,SecondPass,Skipped,Missing,Rows,Breaks,Music,Remotes,Spots,other,Problems\n" "summary csv header")
+run(0 summary --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-01 --to 2019-11-03)
+expect_match("${OUT}" "\n2019-11-01   no audit file\n" "summary missing day")
+run(2 summary --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --format xml)
+run(2 summary --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --to 2019-11-01)
+run(1 summary --home "${WORK}/demo" --station "No Such Station" --date 2019-11-03)
 
 # damaged audit files: named on standard error; a cut file still gives its
 # whole records, a file with nothing readable exits 1

@@ -75,10 +75,9 @@ if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
   (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" >"$work/cpack.log" 2>&1) ||
     fail "cpack: $(tail -20 "$work/cpack.log")"
   deb=$(ls "$work"/tallyvox_*.deb | head -1)
-  # Read whole before matching: grep -q stops early, and under pipefail the
-  # writer's broken pipe would fail the check.
-  info=$(dpkg-deb --info "$deb")
-  grep -q '^ Depends: .*libqt6' <<<"$info" || fail "package without computed Qt dependencies"
+  # Read whole before matching: grep -q leaving a pipe early fails the pipeline under pipefail.
+  depends=$(dpkg-deb --field "$deb" Depends)
+  [[ $depends == *libqt6* ]] || fail "package without computed Qt dependencies"
   if command -v lintian >/dev/null; then
     lintian --fail-on error --suppress-tags unstripped-binary-or-object "$deb" >"$work/lintian.log" 2>&1 ||
       fail "lintian: $(cat "$work/lintian.log")"

@@ -295,12 +295,27 @@ void MultiDayReportWindow::generate(const GeneralDataRecord& station)
         // What was found, and the days that could not be used.
         const bool nothing = m_model.empty() || m_model.countDisplayed() == 0;
         m_gapsText = fromStd(multiDayGapsText(result));
+        m_missingDays = result.MissingDays;
+        m_missingDays.insert(m_missingDays.end(), result.UnreadableDays.begin(), result.UnreadableDays.end());
+        refreshSummary();
         updateStatus(latin(nothing ? tvx::kMsgNoMatchingAuditData : kMsgReportCompleted) +
                      (m_gapsText.isEmpty() ? QString() : QLatin1Char(' ') + m_gapsText));
     }
     m_main.updateToolbarForActiveChild();
     if (m_model.empty() || m_model.countDisplayed() == 0)
         messageBox(latin(tvx::kMsgNoMatchingAuditData), MessageType::Information, mbOK, this);
+}
+
+tvx::SummaryRange MultiDayReportWindow::summaryRange() const
+{
+    tvx::SummaryRange range;
+    range.FirstDay = m_firstDay;
+    range.LastDay = m_lastDay;
+    range.MissingDays = m_missingDays;
+    const int station = findStationByGUID(m_main.stations(), m_stationGUID.toStdString());
+    if (station >= 0)
+        range.DstOfDay = stationDstOfDay(m_main.stations().row(station));
+    return range;
 }
 
 ReportFileInfo MultiDayReportWindow::getMultiDayReportFileInfo() const

@@ -86,6 +86,7 @@ public:
 
 protected:
     bool busy() const override { return m_generating; }
+    tvx::SummaryRange summaryRange() const override;
     void prepareFirstShow() override;
     void updateFileMenu() override;
     void updateHelpMenu() override;
@@ -109,6 +110,7 @@ private:
     bool m_generatedOnce = false;
     // The days of the last walk without a usable audit file, in words.
     QString m_gapsText;
+    std::vector<DateTime> m_missingDays;
 
     QLabel* m_currentTemplate = nullptr;
     QPointer<ProgressWindow> m_status;

@@ -109,6 +109,14 @@ void AuditReportWindow::prepareFirstShow()
     m_model.setShowUnknown(m_showUnknown);
 }
 
+tvx::SummaryRange AuditReportWindow::summaryRange() const
+{
+    tvx::SummaryRange range;
+    range.FirstDay = range.LastDay = m_reportDate;
+    range.DstOfDay = [state = m_dstState](DateTime) { return state; };
+    return range;
+}
+
 QString AuditReportWindow::activationMessage() const
 {
     if (!m_damageText.isEmpty())

@@ -97,6 +97,7 @@ protected:
     void saveOnClose() override;
     void updateStatus(const QString& message = {}) override;
     QString activationMessage() const override;
+    tvx::SummaryRange summaryRange() const override;
     void updateHelpMenu() override;
 
 private:

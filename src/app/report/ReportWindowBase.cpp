@@ -20,9 +20,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/report/DataViewsMenu.h"
+#include "app/report/SummaryPanel.h"
 #include "app/report/TransactionFilterDialog.h"
 #include "app/shell/HelpViewer.h"
 #include "app/shell/Startup.h"
@@ -165,12 +168,31 @@ void ReportWindowBase::finishLayout(QHBoxLayout* row, Qt::Alignment productAlign
     row->addWidget(m_product, 0, productAlignment);
     m_outer->addWidget(m_top);
 
-    m_view = new ReportView(this);
+    // The list, and under it the summary panel while it is asked for.
+    m_split = new QSplitter(Qt::Vertical, this);
+    m_split->setObjectName(QStringLiteral("splSummary"));
+    m_split->setChildrenCollapsible(false);
+    m_view = new ReportView(m_split);
     m_view->setObjectName(latin(m_traits.ReportListName));
     m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setReport(&m_model);
     setHelpTopic(m_view, kHelpReportList);
-    m_outer->addWidget(m_view, 1);
+    m_summary = new SummaryPanel(m_split);
+    m_summary->hide();
+    m_split->setStretchFactor(0, 2);
+    m_split->setStretchFactor(1, 3);
+    m_outer->addWidget(m_split, 1);
+    connect(m_summary, &SummaryPanel::rowsRequested, this, &ReportWindowBase::showRowsInList);
+    // A refill, a filter or a cart filter resets the list: the summary follows once things settle.
+    connect(m_view, &ReportView::rowsReset, this, [this] {
+        if (!summaryShown() || m_summaryPending)
+            return;
+        m_summaryPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_summaryPending = false;
+            refreshSummary();
+        });
+    });
 
     connect(m_viewCombo, &QComboBox::activated, this, [this](int) { chooseDataView(m_viewCombo->currentText()); });
     connect(m_masksCombo, &QComboBox::activated, this, [this](int) { chooseCartFilter(m_masksCombo->currentText()); });
@@ -374,6 +396,9 @@ void ReportWindowBase::buildViewMenu(const std::function<void(QMenu*)>& addOwn)
     m_mnuView = m_menuBar->addMenu(QStringLiteral("&View"));
     m_mnuView->setObjectName(QStringLiteral("mnuView"));
     addOwn(m_mnuView);
+    m_actSummary = addItem(m_mnuView, "mnuSummary", "Summary");
+    m_actSummary->setCheckable(true);
+    connect(m_actSummary, &QAction::triggered, this, &ReportWindowBase::setSummaryShown);
     m_actSwitcherPanel = addItem(m_mnuView, "mnuSwitcherPanel", "Switcher Status Panel");
     m_actSwitcherPanel->setCheckable(true);
     connect(m_actSwitcherPanel, &QAction::triggered, this, [this](bool on) {
@@ -493,6 +518,7 @@ void ReportWindowBase::updateViewMenu()
     m_actShowToolbar->setChecked(m_main.toolbarShown());
     m_actTabbed->setChecked(m_main.tabbedMDI());
     m_actSwitcherPanel->setChecked(m_main.switcherPanelWanted());
+    m_actSummary->setChecked(summaryShown());
 }
 
 void ReportWindowBase::updateHelpMenu()
@@ -652,6 +678,65 @@ void ReportWindowBase::resetDisplayDefaults()
 }
 
 // ---- switcher details of a clicked row ---------------------------------------------------------
+
+// ---- summary ---------------------------------------------------------------------------------
+
+bool ReportWindowBase::summaryShown() const
+{
+    return m_summary != nullptr && !m_summary->isHidden();
+}
+
+void ReportWindowBase::setSummaryShown(bool shown)
+{
+    if (m_summary == nullptr)
+        return;
+    m_summary->setVisible(shown);
+    if (m_actSummary)
+        m_actSummary->setChecked(shown);
+    if (shown) {
+        refreshSummary();
+        const int height = m_split->height();
+        m_split->setSizes({height * 2 / 5, height - height * 2 / 5});
+    }
+    m_main.updateToolbarForActiveChild();
+}
+
+QString ReportWindowBase::summaryTitle() const
+{
+    return QStringLiteral("%1  -  %2 rows").arg(windowTitle()).arg(m_model.countDisplayed());
+}
+
+void ReportWindowBase::refreshSummary()
+{
+    if (!summaryShown() || busy())
+        return;
+    if (m_model.empty()) {
+        m_summary->clearSummary();
+        return;
+    }
+    m_summary->showSummary(m_model, m_main.categories(), summarizeReport(m_model, m_main.categories(), summaryRange()),
+                           summaryTitle());
+}
+
+void ReportWindowBase::showRowsInList(const std::vector<uint32_t>& rows)
+{
+    if (rows.empty() || busy())
+        return;
+    std::vector<bool> wanted(m_model.rowCount(), false);
+    for (const uint32_t r : rows)
+        if (r < wanted.size())
+            wanted[r] = true;
+    std::vector<std::size_t> positions;
+    const std::vector<uint32_t>& order = m_model.displayOrder();
+    for (std::size_t p = 0; p < order.size(); ++p)
+        if (wanted[order[p]])
+            positions.push_back(p);
+    if (positions.empty())
+        return;
+    m_view->setCurrentPosition(long(positions.front()));
+    m_view->selectPositions(positions);
+    m_view->setFocus();
+}
 
 void ReportWindowBase::rowClicked(const QModelIndex&)
 {

@@ -27,6 +27,7 @@
 #include "core/eventlog/EventLog.h"
 #include "core/report/ReportModel.h"
 #include "core/report/ReportPrintTexts.h"
+#include "core/report/ReportSummary.h"
 
 class QAction;
 class QComboBox;
@@ -35,12 +36,14 @@ class QLabel;
 class QMenu;
 class QMenuBar;
 class QModelIndex;
+class QSplitter;
 class QVBoxLayout;
 
 namespace tvx::app {
 
 class DataViewsMenu;
 class ReportView;
+class SummaryPanel;
 class TransactionFilterDialog;
 
 // The two switches of the "View" menu, read when a report window is first
@@ -80,6 +83,15 @@ public:
     // ReportWindowInterface
     void setCaptionPrefix(const QString& prefix) override { m_captionPrefix = prefix; }
     bool hasRowsToShow() const override { return reportShowsRows(); }
+    void setSummaryShown(bool shown) override;
+    bool summaryShown() const override;
+
+    // The summary panel (hidden until asked for) and its refresh from the
+    // rows the list shows.
+    SummaryPanel* summaryPanel() const { return m_summary; }
+    void refreshSummary();
+    // Selects these report rows in the list and scrolls to the first.
+    void showRowsInList(const std::vector<uint32_t>& rows);
 
     // The commands both windows offer, each in its own way.
     virtual void copyRecordsToClipboard() = 0;
@@ -121,6 +133,10 @@ protected:
     virtual void updateStatus(const QString& message = {}) = 0;
     // The status message shown when the window becomes active.
     virtual QString activationMessage() const { return {}; }
+    // The days the summary covers, and what is known of them.
+    virtual tvx::SummaryRange summaryRange() const = 0;
+    // The summary's title: the report's caption and its row count.
+    virtual QString summaryTitle() const;
     virtual void updateFileMenu();
     virtual void updateHelpMenu();
     // A menu command with a shortcut whose item is enabled by a rule. While
@@ -243,6 +259,10 @@ protected:
     QAction* m_actShowUnknown = nullptr;
     QAction* m_actShowToolbar = nullptr;
     QAction* m_actTabbed = nullptr;
+    QAction* m_actSummary = nullptr;
+    SummaryPanel* m_summary = nullptr;
+    QSplitter* m_split = nullptr;
+    bool m_summaryPending = false;
     QAction* m_actExtended = nullptr;
     QAction* m_actViewEventLog = nullptr;
     DataViewsMenu* m_dataViews = nullptr;

@@ -51,6 +51,8 @@ constexpr const char* kHintNewMultiDayAuditReport = "New Multi-Day Audit Report 
 constexpr const char* kCmdFindAiredItems = "Find Aired Items";
 constexpr const char* kHintFindAiredItems = "Find Aired Items (where and when a cart, customer or agency aired)";
 constexpr const char* kCmdOpen = "Open";
+constexpr const char* kCmdSummary = "Summary";
+constexpr const char* kHintSummary = "Summary: the report at a glance";
 constexpr const char* kCmdPrint = "Print";
 constexpr const char* kCmdSave = "Save";
 constexpr const char* kCmdSaveTemplate = "Save Settings as Template";
@@ -243,6 +245,12 @@ void MainWindow::createActions()
     m_actSaveTemplate->setIcon(st->standardIcon(QStyle::SP_DialogApplyButton));
     connect(m_actSaveTemplate, &QAction::triggered, this, &MainWindow::saveTemplateActive);
 
+    m_actSummary = makeAction(this, "ActionSummary", kCmdSummary);
+    m_actSummary->setIcon(st->standardIcon(QStyle::SP_FileDialogInfoView));
+    m_actSummary->setCheckable(true);
+    setHint(m_actSummary, kHintSummary);
+    connect(m_actSummary, &QAction::triggered, this, &MainWindow::toggleSummaryActive);
+
     m_actWhatsThis = makeAction(this, "ActionWhatsThis", kCmdWhatsThis);
     m_actWhatsThis->setIcon(st->standardIcon(QStyle::SP_TitleBarContextHelpButton));
     setHint(m_actWhatsThis, kHintWhatsThis);
@@ -402,6 +410,7 @@ void MainWindow::createToolbar()
     m_toolbar->addAction(m_actPrint);
     m_toolbar->addAction(m_actSave);
     m_toolbar->addAction(m_actSaveTemplate);
+    m_toolbar->addAction(m_actSummary);
     m_toolbar->addAction(m_actWhatsThis);
     m_toolbar->addAction(m_actHelp);
 }
@@ -746,12 +755,16 @@ void MainWindow::updateToolbarForActiveChild()
     child.kind = report->reportKind() == ReportKind::SingleDay ? ActiveChildKind::SingleDay : ActiveChildKind::MultiDay;
     child.hasRecords = report->hasRowsToShow();
     applyToolbarState(m_toolbar->actions(), toolbarStateFor(child));
+    m_actSummary->setEnabled(true);
+    m_actSummary->setChecked(report->summaryShown());
 }
 
 void MainWindow::setNoReportState()
 {
     const ToolbarState state = toolbarStateFor(ActiveChild{});
     applyToolbarState(m_toolbar->actions(), state);
+    m_actSummary->setEnabled(false);
+    m_actSummary->setChecked(false);
     if (state.clearStatusAndHidePanel) {
         if (m_switcherPanel)
             m_switcherPanel->hide();
@@ -781,6 +794,14 @@ void MainWindow::saveTemplateActive()
     ReportWindowInterface* report = asReport(activeReportWindow());
     if (report && report->reportKind() == ReportKind::SingleDay)
         report->saveSettingsToTemplate();
+}
+
+void MainWindow::toggleSummaryActive(bool shown)
+{
+    if (ReportWindowInterface* report = asReport(activeReportWindow()))
+        report->setSummaryShown(shown);
+    else
+        m_actSummary->setChecked(false);
 }
 
 void MainWindow::doSaveCommand()

@@ -75,6 +75,9 @@ public:
     virtual void loadTemplateCombo() {}
     // Preferences were applied: re-read the configuration.
     virtual void updateConfiguration() {}
+    // The day at a glance under the report list: shown or hidden.
+    virtual void setSummaryShown(bool) {}
+    virtual bool summaryShown() const { return false; }
 };
 
 // Where the switcher status panel goes, worked out by PlaceSwitcherPanel and
@@ -189,6 +192,7 @@ private:
     void newReportWindow(ReportKind kind);
     void openOrGenerate();
     void saveTemplateActive();
+    void toggleSummaryActive(bool shown);
     void refreshWindowsMenu();
     void arrangeMinimized();
     void tileWindows(Qt::Orientation orientation);
@@ -234,6 +238,7 @@ private:
     QMenu* m_mnuWindows = nullptr;
     QMenu* m_mnuHelp = nullptr;
     QAction* m_actNewAuditReport = nullptr;
+    QAction* m_actSummary = nullptr;
     QAction* m_actNewMultiDayAuditReport = nullptr;
     QAction* m_actOpen = nullptr;
     QAction* m_actPrint = nullptr;

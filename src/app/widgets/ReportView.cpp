@@ -388,9 +388,12 @@ void ReportView::setReport(tvx::ReportModel* report)
     m_items = report != nullptr ? new ReportItemModel(*report, this) : nullptr;
     setModel(m_items);
     delete old;
-    if (m_items != nullptr)
+    if (m_items != nullptr) {
         connect(m_items, &QAbstractItemModel::modelReset, this, &ReportView::spanGroupRows);
+        connect(m_items, &QAbstractItemModel::modelReset, this, &ReportView::rowsReset);
+    }
     applyColumns();
+    emit rowsReset();
 }
 
 // Group headings ("Hour: 7 (123)", "Date: 03/01/2024 (14)") run across the row

@@ -165,6 +165,8 @@ public:
 signals:
     void busyChanged(bool busy);
     void viewSelected();
+    // The rows shown were made anew (another report, a refill, a filter).
+    void rowsReset();
 
 private:
     void onHeaderClicked(int section);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace tvx {
@@ -125,16 +126,49 @@ std::vector<std::string_view> fieldTexts(const std::vector<uint32_t>& order, con
     return texts;
 }
 
-// Text keys, made once per sort.
+// Text keys, made once per sort. Most texts (cart numbers always) are whole
+// in their eight-character prefix: the rows are sorted on the prefix and the
+// length, with their place as the last key so that equal texts keep their
+// order; only runs of longer texts with one prefix are compared in full.
 void sortOnText(std::vector<uint32_t>& order, const ReportRowAccess& access, ReportField field, bool descending)
 {
     std::string arena;
     const std::vector<std::string_view> texts = fieldTexts(order, access, field, arena);
-    std::vector<std::pair<TextKey, uint32_t>> keyed;
-    keyed.reserve(order.size());
+    struct Key {
+        uint64_t Prefix;
+        uint32_t Length; // the text's length, or kPrefixChars + 1 for any longer text
+        uint32_t Place;  // index in order and texts
+    };
+    std::vector<Key> keys(order.size());
     for (std::size_t i = 0; i < order.size(); ++i)
-        keyed.emplace_back(TextKey{foldedPrefix(texts[i]), texts[i]}, order[i]);
-    stableSortByKey(order, keyed, descending, textKeyLess);
+        keys[i] = Key{foldedPrefix(texts[i]),
+                      static_cast<uint32_t>(std::min(texts[i].size(), kPrefixChars + 1)), static_cast<uint32_t>(i)};
+    const auto before = [descending](const Key& a, const Key& b) {
+        if (a.Prefix != b.Prefix || a.Length != b.Length)
+            return descending ? std::tie(b.Prefix, b.Length) < std::tie(a.Prefix, a.Length)
+                              : std::tie(a.Prefix, a.Length) < std::tie(b.Prefix, b.Length);
+        return a.Place < b.Place;
+    };
+    std::sort(keys.begin(), keys.end(), before);
+    // Runs of longer texts that share their prefix: in full, still stable.
+    for (std::size_t i = 0; i < keys.size();) {
+        std::size_t end = i + 1;
+        while (end < keys.size() && keys[end].Prefix == keys[i].Prefix && keys[end].Length == keys[i].Length)
+            ++end;
+        if (keys[i].Length > kPrefixChars && end - i > 1)
+            std::sort(keys.begin() + static_cast<std::ptrdiff_t>(i), keys.begin() + static_cast<std::ptrdiff_t>(end),
+                      [&](const Key& a, const Key& b) {
+                          const int c = compareText(texts[a.Place], texts[b.Place]);
+                          if (c != 0)
+                              return descending ? c > 0 : c < 0;
+                          return a.Place < b.Place;
+                      });
+        i = end;
+    }
+    std::vector<uint32_t> sorted(order.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        sorted[i] = order[keys[i].Place];
+    order.swap(sorted);
 }
 
 std::string groupText(const ReportRowAccess& access, uint32_t r, ReportField field)

@@ -1,0 +1,184 @@
+#include "cli/CliReportLoad.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "cli/CliCommands.h"
+#include "core/engine/AuditEngine.h"
+#include "core/engine/AuditFileCheck.h"
+#include "core/engine/Templates.h"
+#include "core/report/MultiDayReport.h"
+#include "core/report/MultiDayStream.h"
+#include "core/report/ViewStore.h"
+#include "core/settings/CartMasks.h"
+#include "core/settings/IniFile.h"
+#include "core/settings/Stations.h"
+#include "core/settings/TimeZones.h"
+#include "core/util/FileUtil.h"
+
+namespace tvx::cli {
+
+namespace {
+
+int fail(std::ostream& err, const std::string& problem)
+{
+    err << "tallyvox-cli: " << problem << "\n";
+    return kExitFailed;
+}
+
+int findStation(const GeneralDataSet& stations, const std::string& nameOrGuid)
+{
+    const int byGuid = findStationByGUID(stations, nameOrGuid);
+    if (byGuid >= 0)
+        return byGuid;
+    for (int i = 0; i < stations.count(); ++i)
+        if (compareTextNoCase(stations.row(i).text(scName), nameOrGuid) == 0)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream& err)
+{
+    if (!choice.Home.empty())
+        setProgramFolder(choice.Home);
+    const std::string settings = settingsPath();
+    if (!std::filesystem::exists(settings))
+        return fail(err, "no settings file " + settings + " (use --home DIR)");
+
+    GeneralDataSet& stations = report.Stations;
+    GeneralDataSet& categories = report.Categories;
+    loadStationsInfo(stations, settings, kStationsSection, false);
+    loadCategoryInfo(categories, settings, kCartMasksSection, false);
+    categories.sort(ccName, GeneralSortRule::CharCodeNoCase);
+    report.StationIndex = findStation(stations, choice.Station);
+    if (report.StationIndex < 0)
+        return fail(err, "station " + choice.Station + " not found in " + settings);
+    const GeneralDataRecord& station = stations.row(report.StationIndex);
+
+    AuditEngine audit;
+    std::optional<TemplateRecord> tmplt;
+    if (choice.Template != kAllDataEntry) {
+        std::optional<TemplateArray> templates;
+        std::string message;
+        const std::string file = templateFilePath(programFolder());
+        if (!audit.loadTemplateFile(templates, file, message))
+            return fail(err, message);
+        const int at = findTemplate(*templates, choice.Template);
+        if (at < 0)
+            return fail(err, "template " + choice.Template + " not found in " + file);
+        tmplt = (*templates)[static_cast<std::size_t>(at)];
+    }
+    if (!choice.CartFilter.empty() && choice.CartFilter != kAllCartsEntry && getCategoryMasks(categories, choice.CartFilter).empty())
+        return fail(err, "cart category " + choice.CartFilter + " not found in " + settings);
+
+    report.Model = ReportModel(choice.MultiDay ? ReportKind::MultiDay : ReportKind::SingleDay);
+    ReportModel& model = report.Model;
+    model.setWindowName("tallyvox-cli");
+    model.setStationName(station.text(scName));
+    model.setReportDate(choice.FirstDay);
+    model.setCategories(&categories);
+    model.setShowUnknown(choice.ShowUnknown);
+    model.setHideXsRecID(choice.HideRecID);
+    // The user-defined views first, so that a template or --view can name one.
+    const std::string viewStore = viewStorePath(programFolder(), model.kind());
+    std::vector<std::string> storeProblems;
+    loadUserViews(model, viewStore, &storeProblems, false);
+    for (const std::string& problem : storeProblems)
+        err << "tallyvox-cli: " << problem << "\n";
+    model.applyTemplate(tmplt ? &*tmplt : nullptr);
+    if (!choice.CartFilter.empty())
+        model.setCartFilter(choice.CartFilter);
+    if (!choice.View.empty()) {
+        std::string name = model.findView(choice.View) ? choice.View : model.viewNameOfTitle(choice.View);
+        for (const ReportViewDef& v : model.views())
+            if (name.empty() && compareTextNoCase(v.Title, choice.View) == 0)
+                name = v.Name;
+        if (name.empty() || !model.setActiveView(name))
+            return fail(err, "view " + choice.View + " not found (built-in views, or " + viewStore + ")");
+    }
+    if (!choice.Where.empty()) {
+        std::string message;
+        if (!model.setExtraFilter(choice.Where, message)) {
+            err << "tallyvox-cli: --where: " << message << "\n";
+            return kExitUsage;
+        }
+    }
+
+    report.FileCode = stationFileCode(station.text(scNo));
+    const std::string& fileCode = report.FileCode;
+    const DateTime first = choice.FirstDay;
+    if (choice.MultiDay) {
+        MultiDayCallbacks callbacks;
+        callbacks.Warning = [&](const std::string& text) { err << "tallyvox-cli: " << text << "\n"; };
+        callbacks.ReadAhead = true;
+        // A view in the order of the days is written day by day, holding a
+        // day or two in memory whatever the range.
+        if (choice.StreamPath && viewOrdersRowsByDay(model)) {
+            const StreamedMultiDayReport streamed =
+                writeMultiDayByDays(audit, model, station, first, choice.LastDay, callbacks,
+                                    choice.StreamPath(fileCode), choice.StreamCode, choice.StreamHeader);
+            if (!streamed.OutOfDayOrder) {
+                for (const auto& damaged : streamed.Walk.DamagedDays)
+                    err << "tallyvox-cli: " << damaged.Text << "\n";
+                if (streamed.Walk.ZoneFailed)
+                    return kExitFailed;
+                if (!streamed.Ok)
+                    return fail(err, streamed.Message);
+                if (streamed.RowsWritten == 0)
+                    return fail(err, kMsgNoMatchingAuditData);
+                report.Streamed = true;
+                report.RowsWritten = streamed.RowsWritten;
+                return kExitOk;
+            }
+            // A day held rows earlier than rows of the days before it: the
+            // whole range is ordered at once instead.
+            model.clear();
+        }
+        const MultiDayResult result = generateMultiDay(audit, model, station, first, choice.LastDay, callbacks);
+        report.MissingDays = result.MissingDays;
+        report.MissingDays.insert(report.MissingDays.end(), result.UnreadableDays.begin(), result.UnreadableDays.end());
+        for (const auto& damaged : result.DamagedDays)
+            err << "tallyvox-cli: " << damaged.Text << "\n";
+        if (result.ZoneFailed)
+            return kExitFailed;
+    } else {
+        TimeZoneInformation zone;
+        const std::string zoneKey = station.text(scTimeZoneName);
+        if (!getTimeZoneInfo(zoneKey, decodeDateTime(first).Year, zone))
+            return fail(err, std::string(kMsgNoZoneInfo) + " " + zoneKey);
+        DstState state = getDstState(zone, first);
+        state.ObserveDST = station.boolean(scObserveDST);
+        const std::string expected = auditFileNameFor(station.text(scLogPath), first, fileCode);
+        const std::string folder = expected.substr(0, expected.find_last_of('/') + 1);
+        const std::string found = findFileNoCase(folder, expected.substr(folder.size()));
+        if (found.empty())
+            return fail(err, "no audit file for " + station.text(scName) + " on " + formatDateTime("mm/dd/yyyy", first) +
+                                 ": " + expected);
+        AuditRecordArray records;
+        std::string message;
+        AuditLoadFacts facts;
+        if (!audit.loadAuditFile(records, found, message, &facts))
+            return fail(err, message);
+        report.SingleDayFile = found;
+        // A damaged file is named; a cut one still gives its whole records.
+        const AuditFileCheck check = checkAuditRecords(records, facts);
+        if (check.damaged()) {
+            const std::string text = auditDamageText(check, "The audit file " + found, "the report", state);
+            // --show-unknown asks for the records of unknown type as rows.
+            if (check.nothingReadable() && !(choice.ShowUnknown && check.Records > 0))
+                return fail(err, text);
+            err << "tallyvox-cli: " << text << "\n";
+        }
+        model.fillReportView(std::move(records), state);
+    }
+    if (model.countDisplayed() == 0) {
+        if (!model.expressionError().empty())
+            return fail(err, model.expressionError());
+        return fail(err, kMsgNoMatchingAuditData);
+    }
+    return kExitOk;
+}
+
+} // namespace tvx::cli

@@ -1,0 +1,53 @@
+#pragma once
+// The report of one station for a day or a range of days, loaded as the
+// report and summary commands need it: the program folder's stations, cart
+// categories, template and view store, then the audit files.
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/report/ReportModel.h"
+#include "core/settings/GeneralDataSet.h"
+
+namespace tvx::cli {
+
+struct CliReportChoice {
+    std::string Home;                 // --home; empty for the usual program folder
+    std::string Station;              // name or GUID
+    std::string Template{kAllDataEntry};
+    std::string CartFilter, View, Where;
+    bool ShowUnknown = false;
+    bool HideRecID = false;
+    DateTime FirstDay = 0;
+    DateTime LastDay = 0;
+    bool MultiDay = false;
+    // A range whose view shows the rows in the order of the days is written
+    // day by day straight to a file, as format StreamCode (3 to 5) with or
+    // without its header line, when StreamPath is set: it names the file
+    // from the station's file code. Otherwise the whole range is loaded.
+    std::function<std::string(const std::string& fileCode)> StreamPath;
+    int StreamCode = 0;
+    bool StreamHeader = false;
+};
+
+struct CliReport {
+    GeneralDataSet Stations;
+    GeneralDataSet Categories;        // sorted by name, as the program lists them
+    int StationIndex = -1;
+    ReportModel Model;
+    std::string FileCode;             // the station's two-character file code
+    std::string SingleDayFile;        // the audit file of a single-day report
+    std::vector<DateTime> MissingDays; // days of a range without a readable audit file
+    bool Streamed = false;            // the range was written day by day (Model holds its last days)
+    std::size_t RowsWritten = 0;      // rows written when streamed
+
+    const GeneralDataRecord& station() const { return Stations.row(StationIndex); }
+};
+
+// Loads the report; problems go to err as "tallyvox-cli: ..." lines. Returns
+// kExitOk when the report shows rows, else the exit status to end with.
+int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream& err);
+
+} // namespace tvx::cli
