@@ -57,8 +57,13 @@ printf "%-34s %8.2f s\n" "cat (floor)" "$floor"
 for format in csv padded tabbed; do
   read -r t mem < <(best "$cli" report --home "$work/home" --station "$station" --date 2023-01-01 --to 2023-12-31 \
                      --format "$format" -o "$work/year.$format")
-  printf "%-34s %8.2f s  %5.1fx floor  peak %5d MB\n" "year report $format" "$t" \
-    "$(python3 -c "print($t / $floor)")" "$((mem / 1024))"
+  # The disk's own floor for this report: cat of the audit files plus
+  # writing the report's bytes to a new file synced to the disk, as the
+  # report itself is written (a report is synced before it replaces the old).
+  read -r disk _ < <(best sh -c "cat \"\$@\" >/dev/null && dd if='$work/year.$format' of='$work/copy.$format' bs=1M conv=fsync status=none" sh "${files[@]}")
+  printf "%-34s %8.2f s  %5.1fx floor  %5.1fx disk floor (%.2f s)  peak %5d MB\n" "year report $format" "$t" \
+    "$(python3 -c "print($t / $floor)")" "$(python3 -c "print($t / $disk)")" "$disk" "$((mem / 1024))"
+  rm -f "$work/copy.$format"
 done
 
 # One day of 50,000 records to CSV against cat of its audit file and its CSV.
