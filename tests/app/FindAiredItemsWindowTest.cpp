@@ -45,15 +45,15 @@ class FindAiredItemsWindowTest : public QObject {
         if (action == nullptr || !action->isEnabled())
             return nullptr;
         action->trigger();
-        return m_main->findChild<FindAiredItemsWindow*>(QStringLiteral("frmFindAired"));
+        return m_main->findChild<FindAiredItemsWindow*>(QStringLiteral("FindAiredItemsWindow"));
     }
 
     void fill(FindAiredItemsWindow& window, int searchBy, const QString& value)
     {
-        window.findChild<QComboBox*>(QStringLiteral("cbSearchBy"))->setCurrentIndex(searchBy);
-        window.findChild<QLineEdit*>(QStringLiteral("edSearchValue"))->setText(value);
-        window.findChild<QDateEdit*>(QStringLiteral("dtFirstDay"))->setDate(qDateOf(m_last - 2));
-        window.findChild<QDateEdit*>(QStringLiteral("dtLastDay"))->setDate(qDateOf(m_last));
+        window.findChild<QComboBox*>(QStringLiteral("SearchByChoice"))->setCurrentIndex(searchBy);
+        window.findChild<QLineEdit*>(QStringLiteral("SearchValueEdit"))->setText(value);
+        window.findChild<QDateEdit*>(QStringLiteral("FirstDayEdit"))->setDate(qDateOf(m_last - 2));
+        window.findChild<QDateEdit*>(QStringLiteral("LastDayEdit"))->setDate(qDateOf(m_last));
     }
 
 private slots:
@@ -89,7 +89,7 @@ private slots:
         QVERIFY(window != nullptr);
         QVERIFY(window->isVisible());
         fill(*window, static_cast<int>(AiredSearchBy::CartMask), QStringLiteral("30##"));
-        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("btnFind")), Qt::LeftButton);
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("FindButton")), Qt::LeftButton);
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QStringLiteral(" | "))));
 
         const AiredItemsModel& results = window->results();
@@ -101,7 +101,7 @@ private slots:
             QVERIFY(results.item(r).text(rfCartNo).rfind("30", 0) == 0);
             ++perStation[results.item(r).Station];
         }
-        const QString counts = window->findChild<QLabel*>(QStringLiteral("lblCounts"))->text();
+        const QString counts = window->findChild<QLabel*>(QStringLiteral("CountsLabel"))->text();
         QVERIFY2(counts.startsWith(QStringLiteral("%1 found").arg(results.count())), qPrintable(counts));
         QVERIFY2(counts.contains(QStringLiteral("2TVX Sydney: %1   KPHX Phoenix: %2").arg(perStation[0]).arg(perStation[1])),
                  qPrintable(counts));
@@ -143,8 +143,8 @@ private slots:
         QCOMPARE(m_boxes.value(0), QStringLiteral("Cart mask 30#: Mask must be 4 characters long"));
 
         fill(*window, static_cast<int>(AiredSearchBy::Customer), QStringLiteral("coke01"));
-        window->findChild<QCheckBox*>(QStringLiteral("chkAllStations"))->setChecked(false);
-        auto* list = window->findChild<QListWidget*>(QStringLiteral("lstStations"));
+        window->findChild<QCheckBox*>(QStringLiteral("AllStationsCheck"))->setChecked(false);
+        auto* list = window->findChild<QListWidget*>(QStringLiteral("StationList"));
         QCOMPARE(list->count(), 3);
         MessageService::setNextAnswer(mbOK);
         QVERIFY(!window->find());
@@ -163,12 +163,12 @@ private slots:
         FindAiredItemsWindow* window = openFindWindow();
         QVERIFY(window != nullptr);
         fill(*window, static_cast<int>(AiredSearchBy::CartMask), QStringLiteral("3###"));
-        QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("btnAffidavit"))->isEnabled());
+        QVERIFY(!window->findChild<QPushButton*>(QStringLiteral("AffidavitButton"))->isEnabled());
         fill(*window, static_cast<int>(AiredSearchBy::Agency), QStringLiteral("mccann"));
-        QVERIFY(window->findChild<QPushButton*>(QStringLiteral("btnAffidavit"))->isEnabled());
+        QVERIFY(window->findChild<QPushButton*>(QStringLiteral("AffidavitButton"))->isEnabled());
         const QString pdf = m_home->filePath(QStringLiteral("affidavit.pdf"));
         FileDialogs::setNextFileName(pdf);
-        window->findChild<QAction*>(QStringLiteral("actSaveAffidavitPdf"))->trigger();
+        window->findChild<QAction*>(QStringLiteral("SaveAffidavitPdfAction"))->trigger();
         QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QStringLiteral(" | "))));
         QVERIFY(QFile::exists(pdf));
         QProcess text;

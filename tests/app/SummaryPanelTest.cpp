@@ -108,7 +108,7 @@ private slots:
         SummaryPanel* panel = window->summaryPanel();
         QVERIFY(panel->isVisible());
         QCOMPARE(panel->summary().Days.at(0).Hours.size(), std::size_t(24));
-        auto* item = window->findChild<QAction*>(QStringLiteral("mnuSummary"));
+        auto* item = window->findChild<QAction*>(QStringLiteral("ViewSummaryItem"));
         QVERIFY(item != nullptr);
         item->trigger();
         QVERIFY(panel->isHidden());
@@ -171,7 +171,7 @@ private slots:
     {
         AuditReportWindow* window = openDayWithSummary();
         QVERIFY(window != nullptr);
-        auto* problems = window->findChild<QTreeWidget*>(QStringLiteral("tvSummaryProblems"));
+        auto* problems = window->findChild<QTreeWidget*>(QStringLiteral("SummaryProblems"));
         QVERIFY(problems != nullptr);
         QCOMPARE(std::size_t(problems->topLevelItemCount()), window->summaryPanel()->summary().Total.ProblemRows);
         QTreeWidgetItem* third = problems->topLevelItem(2);
@@ -188,7 +188,7 @@ private slots:
     {
         AuditReportWindow* window = openDayWithSummary();
         QVERIFY(window != nullptr);
-        auto* save = window->findChild<QPushButton*>(QStringLiteral("btnSummarySave"));
+        auto* save = window->findChild<QPushButton*>(QStringLiteral("SummarySaveButton"));
         QVERIFY(save != nullptr);
         const QString png = m_home->filePath(QStringLiteral("summary.png"));
         FileDialogs::setNextFileName(png);

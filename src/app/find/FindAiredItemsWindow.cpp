@@ -174,7 +174,7 @@ void AiredItemsModel::sort(int column, Qt::SortOrder order)
 FindAiredItemsWindow::FindAiredItemsWindow(MainWindow& main, QWidget* parent)
     : QWidget(parent, Qt::Window), m_main(main)
 {
-    setObjectName(QStringLiteral("frmFindAired"));
+    setObjectName(QStringLiteral("FindAiredItemsWindow"));
     setWindowTitle(QString::fromLatin1(kFindAiredItemsCaption));
     buildLayout();
     reloadLists();
@@ -190,26 +190,26 @@ void FindAiredItemsWindow::buildLayout()
     auto* queryBox = new QGroupBox(QStringLiteral("Find"), this);
     auto* form = new QFormLayout(queryBox);
     m_searchBy = new QComboBox(queryBox);
-    m_searchBy->setObjectName(QStringLiteral("cbSearchBy"));
+    m_searchBy->setObjectName(QStringLiteral("SearchByChoice"));
     for (const char* kind : kSearchKinds)
         m_searchBy->addItem(QString::fromLatin1(kind));
     m_value = new QLineEdit(queryBox);
-    m_value->setObjectName(QStringLiteral("edSearchValue"));
+    m_value->setObjectName(QStringLiteral("SearchValueEdit"));
     m_value->setPlaceholderText(QStringLiteral("e.g. 3712, 37##, 3712,4###"));
     m_value->setToolTip(QStringLiteral("Cart masks: four characters; ? or * any character, # any digit; "
                                        "several masks separated by commas"));
     form->addRow(QStringLiteral("Search &by:"), m_searchBy);
     form->addRow(QStringLiteral("&Value:"), m_value);
     m_template = new QComboBox(queryBox);
-    m_template->setObjectName(QStringLiteral("cbTemplate"));
+    m_template->setObjectName(QStringLiteral("TemplateChoice"));
     form->addRow(QStringLiteral("&Template:"), m_template);
     m_cartFilter = new QComboBox(queryBox);
-    m_cartFilter->setObjectName(QStringLiteral("cbCartFilter"));
+    m_cartFilter->setObjectName(QStringLiteral("CartFilterChoice"));
     form->addRow(QStringLiteral("Cart &filter:"), m_cartFilter);
     m_firstDay = new QDateEdit(queryBox);
-    m_firstDay->setObjectName(QStringLiteral("dtFirstDay"));
+    m_firstDay->setObjectName(QStringLiteral("FirstDayEdit"));
     m_lastDay = new QDateEdit(queryBox);
-    m_lastDay->setObjectName(QStringLiteral("dtLastDay"));
+    m_lastDay->setObjectName(QStringLiteral("LastDayEdit"));
     for (QDateEdit* edit : {m_firstDay, m_lastDay}) {
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
@@ -224,10 +224,10 @@ void FindAiredItemsWindow::buildLayout()
     auto* stationBox = new QGroupBox(QStringLiteral("Stations"), this);
     auto* stationLayout = new QVBoxLayout(stationBox);
     m_allStations = new QCheckBox(QStringLiteral("&All stations"), stationBox);
-    m_allStations->setObjectName(QStringLiteral("chkAllStations"));
+    m_allStations->setObjectName(QStringLiteral("AllStationsCheck"));
     m_allStations->setChecked(true);
     m_stations = new QListWidget(stationBox);
-    m_stations->setObjectName(QStringLiteral("lstStations"));
+    m_stations->setObjectName(QStringLiteral("StationList"));
     m_stations->setEnabled(false);
     stationLayout->addWidget(m_allStations);
     stationLayout->addWidget(m_stations);
@@ -236,28 +236,28 @@ void FindAiredItemsWindow::buildLayout()
 
     auto* buttons = new QVBoxLayout;
     m_find = new QPushButton(QStringLiteral("&Find"), this);
-    m_find->setObjectName(QStringLiteral("btnFind"));
+    m_find->setObjectName(QStringLiteral("FindButton"));
     m_find->setDefault(true);
     m_stop = new QPushButton(QStringLiteral("&Stop"), this);
-    m_stop->setObjectName(QStringLiteral("btnStop"));
+    m_stop->setObjectName(QStringLiteral("StopButton"));
     m_affidavit = new QPushButton(QStringLiteral("Affida&vit"), this);
-    m_affidavit->setObjectName(QStringLiteral("btnAffidavit"));
+    m_affidavit->setObjectName(QStringLiteral("AffidavitButton"));
     m_affidavit->setToolTip(QStringLiteral("Affidavit of performance for the customer or agency"));
     auto* affidavitMenu = new QMenu(m_affidavit);
     QAction* print = affidavitMenu->addAction(QStringLiteral("&Print Affidavit..."));
-    print->setObjectName(QStringLiteral("actPrintAffidavit"));
+    print->setObjectName(QStringLiteral("PrintAffidavitAction"));
     QAction* pdf = affidavitMenu->addAction(QStringLiteral("Save Affidavit as P&DF..."));
-    pdf->setObjectName(QStringLiteral("actSaveAffidavitPdf"));
+    pdf->setObjectName(QStringLiteral("SaveAffidavitPdfAction"));
     m_affidavit->setMenu(affidavitMenu);
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
-    close->setObjectName(QStringLiteral("btnClose"));
+    close->setObjectName(QStringLiteral("CloseButton"));
     for (QPushButton* b : {m_find, m_stop, m_affidavit, close})
         buttons->addWidget(b);
     buttons->addStretch();
     top->addLayout(buttons);
 
     m_view = new QTreeView(this);
-    m_view->setObjectName(QStringLiteral("tvResults"));
+    m_view->setObjectName(QStringLiteral("ResultList"));
     m_view->setRootIsDecorated(false);
     m_view->setUniformRowHeights(true);
     m_view->setAlternatingRowColors(true);
@@ -270,9 +270,9 @@ void FindAiredItemsWindow::buildLayout()
     outer->addWidget(m_view, 1);
 
     m_counts = new QLabel(this);
-    m_counts->setObjectName(QStringLiteral("lblCounts"));
+    m_counts->setObjectName(QStringLiteral("CountsLabel"));
     m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_status->setObjectName(QStringLiteral("StatusLabel"));
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_counts, 1);
     bottom->addWidget(m_status);
@@ -551,7 +551,7 @@ bool FindAiredItemsWindow::saveAffidavitPdf()
 void registerFindAiredItemsWindow(MainWindow& main)
 {
     main.setFindAiredItemsCommand([](MainWindow& m) {
-        auto* window = m.findChild<FindAiredItemsWindow*>(QStringLiteral("frmFindAired"), Qt::FindDirectChildrenOnly);
+        auto* window = m.findChild<FindAiredItemsWindow*>(QStringLiteral("FindAiredItemsWindow"), Qt::FindDirectChildrenOnly);
         if (window == nullptr)
             window = new FindAiredItemsWindow(m, &m);
         else

@@ -6,11 +6,11 @@
 // row. For a customer or an agency the window prints the affidavit of
 // performance or saves it as a PDF file.
 //
-// Object names: search kind "cbSearchBy", value "edSearchValue", template
-// "cbTemplate", cart filter "cbCartFilter", days "dtFirstDay" and
-// "dtLastDay", "chkAllStations" and the station list "lstStations", buttons
-// "btnFind", "btnStop", "btnAffidavit" (menu actions "actPrintAffidavit",
-// "actSaveAffidavitPdf"), "btnClose"; results "tvResults", counts "lblCounts".
+// Object names: search kind "SearchByChoice", value "SearchValueEdit", template
+// "TemplateChoice", cart filter "CartFilterChoice", days "FirstDayEdit" and
+// "LastDayEdit", "AllStationsCheck" and the station list "StationList", buttons
+// "FindButton", "StopButton", "AffidavitButton" (menu actions "PrintAffidavitAction",
+// "SaveAffidavitPdfAction"), "CloseButton"; results "ResultList", counts "CountsLabel".
 
 #include <QAbstractTableModel>
 #include <QDate>

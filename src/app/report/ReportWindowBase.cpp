@@ -170,7 +170,7 @@ void ReportWindowBase::finishLayout(QHBoxLayout* row, Qt::Alignment productAlign
 
     // The list, and under it the summary panel while it is asked for.
     m_split = new QSplitter(Qt::Vertical, this);
-    m_split->setObjectName(QStringLiteral("splSummary"));
+    m_split->setObjectName(QStringLiteral("SummarySplitter"));
     m_split->setChildrenCollapsible(false);
     m_view = new ReportView(m_split);
     m_view->setObjectName(latin(m_traits.ReportListName));
@@ -396,7 +396,7 @@ void ReportWindowBase::buildViewMenu(const std::function<void(QMenu*)>& addOwn)
     m_mnuView = m_menuBar->addMenu(QStringLiteral("&View"));
     m_mnuView->setObjectName(QStringLiteral("mnuView"));
     addOwn(m_mnuView);
-    m_actSummary = addItem(m_mnuView, "mnuSummary", "Summary");
+    m_actSummary = addItem(m_mnuView, "ViewSummaryItem", "Summary");
     m_actSummary->setCheckable(true);
     connect(m_actSummary, &QAction::triggered, this, &ReportWindowBase::setSummaryShown);
     m_actSwitcherPanel = addItem(m_mnuView, "mnuSwitcherPanel", "Switcher Status Panel");

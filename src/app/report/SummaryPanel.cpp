@@ -105,13 +105,13 @@ QChartView* makeChartView(const char* name, QWidget* parent)
 
 SummaryPanel::SummaryPanel(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("pnlSummary"));
+    setObjectName(QStringLiteral("SummaryPanel"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(4, 4, 4, 4);
 
     auto* top = new QHBoxLayout;
     m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("lblSummaryTitle"));
+    m_title->setObjectName(QStringLiteral("SummaryTitle"));
     QFont bold = m_title->font();
     bold.setBold(true);
     m_title->setFont(bold);
@@ -122,9 +122,9 @@ SummaryPanel::SummaryPanel(QWidget* parent) : QWidget(parent)
         connect(button, &QPushButton::clicked, this, slot);
         top->addWidget(button);
     };
-    addButton("btnSummaryCopyImage", tr("Copy Image"), [this] { copyImageToClipboard(); });
-    addButton("btnSummarySave", tr("Save as PNG or PDF..."), [this] { saveWithDialog(); });
-    addButton("btnSummaryPrint", tr("Print..."), [this] { print(); });
+    addButton("SummaryCopyImageButton", tr("Copy Image"), [this] { copyImageToClipboard(); });
+    addButton("SummarySaveButton", tr("Save as PNG or PDF..."), [this] { saveWithDialog(); });
+    addButton("SummaryPrintButton", tr("Print..."), [this] { print(); });
     outer->addLayout(top);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -134,11 +134,11 @@ SummaryPanel::SummaryPanel(QWidget* parent) : QWidget(parent)
     charts->setSizes({560, 440});
     auto* lists = new QSplitter(Qt::Vertical, split);
     m_figures = new QTreeWidget(lists);
-    m_figures->setObjectName(QStringLiteral("tvSummaryFigures"));
+    m_figures->setObjectName(QStringLiteral("SummaryFigures"));
     m_figures->setHeaderLabels({tr("Figure"), tr("Value")});
     m_figures->setUniformRowHeights(true);
     m_problems = new QTreeWidget(lists);
-    m_problems->setObjectName(QStringLiteral("tvSummaryProblems"));
+    m_problems->setObjectName(QStringLiteral("SummaryProblems"));
     m_problems->setHeaderLabels({tr("Problem at"), tr("Action"), tr("CartNo"), tr("Status"), tr("Description")});
     m_problems->setRootIsDecorated(false);
     m_problems->setUniformRowHeights(true);

@@ -6,10 +6,10 @@
 // show those rows in its list. The panel prints, copies and saves itself as
 // an image (PNG) or a PDF page.
 //
-// Object names: the panel "pnlSummary", its title "lblSummaryTitle", the
+// Object names: the panel "SummaryPanel", its title "SummaryTitle", the
 // charts "chvSummaryCounts" and "chvSummaryLateness", the figures
-// "tvSummaryFigures", the problem list "tvSummaryProblems", the buttons
-// "btnSummaryCopyImage", "btnSummarySave", "btnSummaryPrint".
+// "SummaryFigures", the problem list "SummaryProblems", the buttons
+// "SummaryCopyImageButton", "SummarySaveButton", "SummaryPrintButton".
 
 #include <QImage>
 #include <QString>

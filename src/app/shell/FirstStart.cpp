@@ -57,7 +57,7 @@ FirstStartChoice askFirstStart(const QString& folder)
         return firstStartHook()(folder);
     QMessageBox box(QMessageBox::Information, QString::fromLatin1(kFirstStartTitle),
                     QString::fromLatin1(kFirstStartText).arg(QDir::toNativeSeparators(folder)));
-    box.setObjectName(QStringLiteral("dlgFirstStart"));
+    box.setObjectName(QStringLiteral("FirstStartDialog"));
     QPushButton* preferences = box.addButton(QString::fromLatin1(kOpenPreferences), QMessageBox::AcceptRole);
     QPushButton* demo = box.addButton(QString::fromLatin1(kMakeDemo), QMessageBox::ActionRole);
     box.addButton(QString::fromLatin1(kContinue), QMessageBox::RejectRole);
