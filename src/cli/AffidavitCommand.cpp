@@ -23,18 +23,6 @@ const char* const kAffidavitHelp =
     "DAY is YYYY-MM-DD, today, yesterday or -N (N days ago).\n"
     "Exit status: 0 written, 1 nothing aired or something is missing, 2 usage error.\n";
 
-int usage(std::ostream& err, const std::string& problem)
-{
-    err << "tallyvox-cli: " << problem << "\n" << kAffidavitHelp;
-    return kExitUsage;
-}
-
-int fail(std::ostream& err, const std::string& problem)
-{
-    err << "tallyvox-cli: " << problem << "\n";
-    return kExitFailed;
-}
-
 bool endsWithNoCase(const std::string& text, const std::string& end)
 {
     if (text.size() < end.size())
@@ -64,7 +52,7 @@ int runAffidavit(const std::vector<std::string>& args, std::ostream& out, std::o
             return kExitOk;
         }
         if (i + 1 >= args.size())
-            return usage(err, a.rfind("-", 0) == 0 ? a + " needs a value" : "unknown argument " + a);
+            return usageError(err, kAffidavitHelp, a.rfind("-", 0) == 0 ? a + " needs a value" : "unknown argument " + a);
         const std::string& v = args[++i];
         if (a == "--customer" || a == "--agency") {
             by = a == "--customer" ? AiredSearchBy::Customer : AiredSearchBy::Agency;
@@ -76,54 +64,49 @@ int runAffidavit(const std::vector<std::string>& args, std::ostream& out, std::o
         else if (a == "-o" || a == "--output") output = v;
         else if (a == "--home") home = v;
         else
-            return usage(err, "unknown argument " + a);
+            return usageError(err, kAffidavitHelp, "unknown argument " + a);
     }
     if (queries != 1)
-        return usage(err, "give one of --customer and --agency");
+        return usageError(err, kAffidavitHelp, "give one of --customer and --agency");
     if (date.empty() || to.empty())
-        return usage(err, "--date and --to are required");
+        return usageError(err, kAffidavitHelp, "--date and --to are required");
     const bool pdf = endsWithNoCase(output, ".pdf");
     if (!pdf && !endsWithNoCase(output, ".csv"))
-        return usage(err, "-o needs a file name ending in .pdf or .csv");
-    const DateTime today = currentDay();
+        return usageError(err, kAffidavitHelp, "-o needs a file name ending in .pdf or .csv");
     DateTime first = 0, last = 0;
-    if (!parseDay(date, today, first))
-        return usage(err, "--date needs YYYY-MM-DD, today, yesterday or -N");
-    if (!parseDay(to, today, last))
-        return usage(err, "--to needs YYYY-MM-DD, today, yesterday or -N");
-    if (last < first)
-        return usage(err, "--to is before --date");
-    if (pdf && !pdfSupported())
-        return fail(err, "this build of tallyvox-cli writes no PDF files");
-
     std::string problem;
+    if (!parseDayRange(date, to, first, last, problem))
+        return usageError(err, kAffidavitHelp, problem);
+    if (pdf && !pdfSupported())
+        return commandFailed(err, kMsgNoPdfInThisBuild);
+
     ProgramData data;
     if (!loadProgramData(home, data, problem))
-        return fail(err, problem);
+        return commandFailed(err, problem);
     std::vector<int> chosen;
     if (!chooseStations(data.Stations, wanted, chosen, problem))
-        return fail(err, problem);
+        return commandFailed(err, problem);
     std::vector<AiredStation> stations;
     for (int i : chosen)
         stations.push_back(airedStationOf(data.Stations.row(i)));
 
     Affidavit affidavit;
     if (!buildAffidavit(stations, by, value, first, last, affidavit, problem))
-        return usage(err, problem);
+        return usageError(err, kAffidavitHelp, problem);
     for (const std::string& text : affidavit.Problems)
         err << "tallyvox-cli: " << text << "\n";
     if (affidavit.lineCount() == 0)
-        return fail(err, "nothing of " + affidavit.subject() + " aired from " + affidavit.periodText() + ".");
+        return commandFailed(err, "nothing of " + affidavit.subject() + " aired from " + affidavit.periodText() + ".");
 
     if (pdf) {
         int pages = 0;
         if (!writePdfAffidavit(affidavit, currentDateTime(), output, pages, problem))
-            return fail(err, problem);
+            return commandFailed(err, problem);
         err << affidavit.lineCount() << " airings on " << pages << (pages == 1 ? " page" : " pages")
             << " written to " << output << "\n";
     } else {
         if (!writeAffidavitCsv(affidavit, output, problem))
-            return fail(err, problem);
+            return commandFailed(err, problem);
         err << affidavit.lineCount() << " airings written to " << output << "\n";
     }
     return kExitOk;

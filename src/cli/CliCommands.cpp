@@ -26,11 +26,6 @@ const char* const kGenerateHelp =
 
 bool isHelp(const std::string& a) { return a == "--help" || a == "-h"; }
 
-int usage(std::ostream& err, const char* help, const std::string& problem)
-{
-    err << "tallyvox-cli: " << problem << "\n" << help;
-    return kExitUsage;
-}
 
 template <class T>
 bool parseNumber(const std::string& text, T& value)
@@ -53,18 +48,18 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         }
         if (a == "-o" || a == "--output") {
             if (++i >= args.size())
-                return usage(err, kDumpHelp, "-o needs a file name");
+                return usageError(err, kDumpHelp, "-o needs a file name");
             output = args[i];
         } else if (!a.empty() && a[0] == '-' && a != "-") {
-            return usage(err, kDumpHelp, "unknown option " + a);
+            return usageError(err, kDumpHelp, "unknown option " + a);
         } else if (input.empty()) {
             input = a;
         } else {
-            return usage(err, kDumpHelp, "one audit file only");
+            return usageError(err, kDumpHelp, "one audit file only");
         }
     }
     if (input.empty())
-        return usage(err, kDumpHelp, "no audit file given");
+        return usageError(err, kDumpHelp, "no audit file given");
 
     AuditEngine audit;
     AuditRecordArray records;
@@ -87,7 +82,7 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 int runDecode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
     if (args.empty())
-        return usage(err, kDecodeHelp, "no message given");
+        return usageError(err, kDecodeHelp, "no message given");
     if (args.size() == 1 && isHelp(args[0])) {
         out << kDecodeHelp;
         return kExitOk;
@@ -110,26 +105,26 @@ int runGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
         }
         const bool takesValue = a == "--records" || a == "--seed" || a == "--date";
         if (takesValue && i + 1 >= args.size())
-            return usage(err, kGenerateHelp, a + " needs a value");
+            return usageError(err, kGenerateHelp, a + " needs a value");
         if (a == "--records") {
             if (!parseNumber(args[++i], options.Records) || options.Records < 0)
-                return usage(err, kGenerateHelp, "--records needs a count of 0 or more");
+                return usageError(err, kGenerateHelp, "--records needs a count of 0 or more");
         } else if (a == "--seed") {
             if (!parseNumber(args[++i], options.Seed))
-                return usage(err, kGenerateHelp, "--seed needs a whole number");
+                return usageError(err, kGenerateHelp, "--seed needs a whole number");
         } else if (a == "--date") {
             if (!parseIsoDate(args[++i], options.Year, options.Month, options.Day))
-                return usage(err, kGenerateHelp, "--date needs a date as YYYY-MM-DD");
+                return usageError(err, kGenerateHelp, "--date needs a date as YYYY-MM-DD");
         } else if (!a.empty() && a[0] == '-') {
-            return usage(err, kGenerateHelp, "unknown option " + a);
+            return usageError(err, kGenerateHelp, "unknown option " + a);
         } else if (output.empty()) {
             output = a;
         } else {
-            return usage(err, kGenerateHelp, "one output file only");
+            return usageError(err, kGenerateHelp, "one output file only");
         }
     }
     if (output.empty())
-        return usage(err, kGenerateHelp, "no output file given");
+        return usageError(err, kGenerateHelp, "no output file given");
 
     AuditFileWriter writer;
     for (const RawAuditRecord& r : generateAuditRecords(options))
@@ -141,6 +136,18 @@ int runGenerate(const std::vector<std::string>& args, std::ostream& out, std::os
     }
     err << options.Records << " records; " << message << "\n";
     return kExitOk;
+}
+
+int usageError(std::ostream& err, const char* help, const std::string& problem)
+{
+    err << "tallyvox-cli: " << problem << "\n" << help;
+    return kExitUsage;
+}
+
+int commandFailed(std::ostream& err, const std::string& problem)
+{
+    err << "tallyvox-cli: " << problem << "\n";
+    return kExitFailed;
 }
 
 } // namespace tvx::cli

@@ -45,4 +45,24 @@ bool parseDay(const std::string& text, DateTime today, DateTime& day)
     return day != 0;
 }
 
+bool parseDayRange(const std::string& date, const std::string& to, DateTime& first, DateTime& last,
+                   std::string& problem)
+{
+    const DateTime today = currentDay();
+    if (!parseDay(date, today, first)) {
+        problem = "--date needs YYYY-MM-DD, today, yesterday or -N";
+        return false;
+    }
+    last = first;
+    if (!to.empty() && !parseDay(to, today, last)) {
+        problem = "--to needs YYYY-MM-DD, today, yesterday or -N";
+        return false;
+    }
+    if (last < first) {
+        problem = "--to is before --date";
+        return false;
+    }
+    return true;
+}
+
 } // namespace tvx::cli

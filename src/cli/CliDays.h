@@ -14,5 +14,9 @@ DateTime currentDay();
 DateTime currentDateTime();
 // The day named by text relative to today; false when text names no day.
 bool parseDay(const std::string& text, DateTime today, DateTime& day);
+// The days of --date and --to (to empty: the one day) relative to today;
+// false with the usage problem when either names no day or to is before date.
+bool parseDayRange(const std::string& date, const std::string& to, DateTime& first, DateTime& last,
+                   std::string& problem);
 
 } // namespace tvx::cli

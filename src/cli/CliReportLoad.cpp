@@ -1,9 +1,9 @@
 #include "cli/CliReportLoad.h"
 
-#include <filesystem>
 #include <optional>
 
 #include "cli/CliCommands.h"
+#include "cli/ProgramData.h"
 #include "core/engine/AuditEngine.h"
 #include "core/engine/AuditFileCheck.h"
 #include "core/engine/Templates.h"
@@ -18,60 +18,30 @@
 
 namespace tvx::cli {
 
-namespace {
-
-int fail(std::ostream& err, const std::string& problem)
-{
-    err << "tallyvox-cli: " << problem << "\n";
-    return kExitFailed;
-}
-
-int findStation(const GeneralDataSet& stations, const std::string& nameOrGuid)
-{
-    const int byGuid = findStationByGUID(stations, nameOrGuid);
-    if (byGuid >= 0)
-        return byGuid;
-    for (int i = 0; i < stations.count(); ++i)
-        if (compareTextNoCase(stations.row(i).text(scName), nameOrGuid) == 0)
-            return i;
-    return -1;
-}
-
-} // namespace
-
 int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream& err)
 {
-    if (!choice.Home.empty())
-        setProgramFolder(choice.Home);
-    const std::string settings = settingsPath();
-    if (!std::filesystem::exists(settings))
-        return fail(err, "no settings file " + settings + " (use --home DIR)");
-
-    GeneralDataSet& stations = report.Stations;
+    ProgramData data;
+    std::string problem;
+    if (!loadProgramData(choice.Home, data, problem))
+        return commandFailed(err, problem);
+    const std::string& settings = data.Settings;
+    report.Stations = std::move(data.Stations);
+    report.Categories = std::move(data.Categories);
     GeneralDataSet& categories = report.Categories;
-    loadStationsInfo(stations, settings, kStationsSection, false);
-    loadCategoryInfo(categories, settings, kCartMasksSection, false);
-    categories.sort(ccName, GeneralSortRule::CharCodeNoCase);
-    report.StationIndex = findStation(stations, choice.Station);
+    report.StationIndex = findStationIndex(report.Stations, choice.Station);
     if (report.StationIndex < 0)
-        return fail(err, "station " + choice.Station + " not found in " + settings);
-    const GeneralDataRecord& station = stations.row(report.StationIndex);
+        return commandFailed(err, "station " + choice.Station + " not found in " + settings);
+    const GeneralDataRecord& station = report.Stations.row(report.StationIndex);
 
     AuditEngine audit;
     std::optional<TemplateRecord> tmplt;
     if (choice.Template != kAllDataEntry) {
-        std::optional<TemplateArray> templates;
-        std::string message;
-        const std::string file = templateFilePath(programFolder());
-        if (!audit.loadTemplateFile(templates, file, message))
-            return fail(err, message);
-        const int at = findTemplate(*templates, choice.Template);
-        if (at < 0)
-            return fail(err, "template " + choice.Template + " not found in " + file);
-        tmplt = (*templates)[static_cast<std::size_t>(at)];
+        tmplt = loadNamedTemplate(choice.Template, problem);
+        if (!tmplt)
+            return commandFailed(err, problem);
     }
     if (!choice.CartFilter.empty() && choice.CartFilter != kAllCartsEntry && getCategoryMasks(categories, choice.CartFilter).empty())
-        return fail(err, "cart category " + choice.CartFilter + " not found in " + settings);
+        return commandFailed(err, "cart category " + choice.CartFilter + " not found in " + settings);
 
     report.Model = ReportModel(choice.MultiDay ? ReportKind::MultiDay : ReportKind::SingleDay);
     ReportModel& model = report.Model;
@@ -96,7 +66,7 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
             if (name.empty() && compareTextNoCase(v.Title, choice.View) == 0)
                 name = v.Name;
         if (name.empty() || !model.setActiveView(name))
-            return fail(err, "view " + choice.View + " not found (built-in views, or " + viewStore + ")");
+            return commandFailed(err, "view " + choice.View + " not found (built-in views, or " + viewStore + ")");
     }
     if (!choice.Where.empty()) {
         std::string message;
@@ -125,9 +95,9 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
                 if (streamed.Walk.ZoneFailed)
                     return kExitFailed;
                 if (!streamed.Ok)
-                    return fail(err, streamed.Message);
+                    return commandFailed(err, streamed.Message);
                 if (streamed.RowsWritten == 0)
-                    return fail(err, kMsgNoMatchingAuditData);
+                    return commandFailed(err, kMsgNoMatchingAuditData);
                 report.Streamed = true;
                 report.RowsWritten = streamed.RowsWritten;
                 return kExitOk;
@@ -147,20 +117,19 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
         TimeZoneInformation zone;
         const std::string zoneKey = station.text(scTimeZoneName);
         if (!getTimeZoneInfo(zoneKey, decodeDateTime(first).Year, zone))
-            return fail(err, std::string(kMsgNoZoneInfo) + " " + zoneKey);
+            return commandFailed(err, std::string(kMsgNoZoneInfo) + " " + zoneKey);
         DstState state = getDstState(zone, first);
         state.ObserveDST = station.boolean(scObserveDST);
         const std::string expected = auditFileNameFor(station.text(scLogPath), first, fileCode);
-        const std::string folder = expected.substr(0, expected.find_last_of('/') + 1);
-        const std::string found = findFileNoCase(folder, expected.substr(folder.size()));
+        const std::string found = findAuditFile(expected);
         if (found.empty())
-            return fail(err, "no audit file for " + station.text(scName) + " on " + formatDateTime("mm/dd/yyyy", first) +
+            return commandFailed(err, "no audit file for " + station.text(scName) + " on " + formatDateTime("mm/dd/yyyy", first) +
                                  ": " + expected);
         AuditRecordArray records;
         std::string message;
         AuditLoadFacts facts;
         if (!audit.loadAuditFile(records, found, message, &facts))
-            return fail(err, message);
+            return commandFailed(err, message);
         report.SingleDayFile = found;
         // A damaged file is named; a cut one still gives its whole records.
         const AuditFileCheck check = checkAuditRecords(records, facts);
@@ -168,15 +137,15 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
             const std::string text = auditDamageText(check, "The audit file " + found, "the report", state);
             // --show-unknown asks for the records of unknown type as rows.
             if (check.nothingReadable() && !(choice.ShowUnknown && check.Records > 0))
-                return fail(err, text);
+                return commandFailed(err, text);
             err << "tallyvox-cli: " << text << "\n";
         }
         model.fillReportView(std::move(records), state);
     }
     if (model.countDisplayed() == 0) {
         if (!model.expressionError().empty())
-            return fail(err, model.expressionError());
-        return fail(err, kMsgNoMatchingAuditData);
+            return commandFailed(err, model.expressionError());
+        return commandFailed(err, kMsgNoMatchingAuditData);
     }
     return kExitOk;
 }

@@ -39,18 +39,6 @@ struct Options {
     bool ShowUnknown = false, HideRecID = false;
 };
 
-int usage(std::ostream& err, const std::string& problem)
-{
-    err << "tallyvox-cli: " << problem << "\n" << kFindHelp;
-    return kExitUsage;
-}
-
-int fail(std::ostream& err, const std::string& problem)
-{
-    err << "tallyvox-cli: " << problem << "\n";
-    return kExitFailed;
-}
-
 bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& problem, bool& help)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -211,47 +199,41 @@ int runFind(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     std::string problem;
     bool help = false;
     if (!parseArgs(args, o, problem, help))
-        return usage(err, problem);
+        return usageError(err, kFindHelp, problem);
     if (help) {
         out << kFindHelp;
         return kExitOk;
     }
     if (o.QueryCount != 1)
-        return usage(err, "give one of --cart, --customer, --agency and --text");
+        return usageError(err, kFindHelp, "give one of --cart, --customer, --agency and --text");
     if (o.Date.empty())
-        return usage(err, "--date is required");
+        return usageError(err, kFindHelp, "--date is required");
     if (o.Format != "padded" && o.Format != "tabbed" && o.Format != "csv" && o.Format != "json")
-        return usage(err, "--format must be padded, tabbed, csv or json");
-    const DateTime today = currentDay();
+        return usageError(err, kFindHelp, "--format must be padded, tabbed, csv or json");
     AiredQuery query;
     query.By = o.By;
     query.Value = o.Value;
-    if (!parseDay(o.Date, today, query.FirstDay))
-        return usage(err, "--date needs YYYY-MM-DD, today, yesterday or -N");
-    query.LastDay = query.FirstDay;
-    if (!o.To.empty() && !parseDay(o.To, today, query.LastDay))
-        return usage(err, "--to needs YYYY-MM-DD, today, yesterday or -N");
-    if (query.LastDay < query.FirstDay)
-        return usage(err, "--to is before --date");
+    if (!parseDayRange(o.Date, o.To, query.FirstDay, query.LastDay, problem))
+        return usageError(err, kFindHelp, problem);
     std::string message;
     if (!checkAiredQuery(query, message))
-        return usage(err, message);
+        return usageError(err, kFindHelp, message);
 
     ProgramData data;
     if (!loadProgramData(o.Home, data, problem))
-        return fail(err, problem);
+        return commandFailed(err, problem);
     std::vector<int> chosen;
     if (!chooseStations(data.Stations, o.Stations, chosen, problem))
-        return fail(err, problem);
+        return commandFailed(err, problem);
     std::optional<TemplateRecord> tmplt;
     if (!o.Template.empty() && o.Template != kAllDataEntry) {
         tmplt = loadNamedTemplate(o.Template, problem);
         if (!tmplt)
-            return fail(err, problem);
+            return commandFailed(err, problem);
     }
     applyTemplateToQuery(query, tmplt ? &*tmplt : nullptr, &data.Categories);
     if (!o.CartFilter.empty() && !setQueryCartFilter(query, o.CartFilter, &data.Categories))
-        return fail(err, "cart category " + o.CartFilter + " not found in " + data.Settings);
+        return commandFailed(err, "cart category " + o.CartFilter + " not found in " + data.Settings);
     query.Filter.ShowUnknown = o.ShowUnknown;
 
     std::vector<AiredStation> stations;
@@ -270,7 +252,7 @@ int runFind(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     callbacks.Problem = [&](const std::string& text) { err << "tallyvox-cli: " << text << "\n"; };
     AiredSearchResult result;
     if (!searchAiredItems(stations, query, callbacks, result, message))
-        return fail(err, message);
+        return commandFailed(err, message);
     output.end();
     out.flush();
 

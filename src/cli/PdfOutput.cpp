@@ -78,14 +78,14 @@ bool pdfSupported() { return false; }
 bool writePdfAffidavit(const Affidavit&, DateTime, const std::string&, int& pages, std::string& problem)
 {
     pages = 0;
-    problem = "this build of tallyvox-cli writes no PDF files";
+    problem = kMsgNoPdfInThisBuild;
     return false;
 }
 
 bool writePdfReport(const ReportModel&, const PdfRequest&, const std::string&, int& pages, std::string& problem)
 {
     pages = 0;
-    problem = "this build of tallyvox-cli writes no PDF files";
+    problem = kMsgNoPdfInThisBuild;
     return false;
 }
 

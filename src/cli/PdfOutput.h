@@ -15,6 +15,8 @@ struct PdfRequest {
     bool Landscape = true;
 };
 
+inline constexpr const char* kMsgNoPdfInThisBuild = "this build of tallyvox-cli writes no PDF files";
+
 // Whether this build writes PDF files.
 bool pdfSupported();
 

@@ -62,18 +62,6 @@ struct Options {
     bool Header = false, SuppressDate = false, ShowUnknown = false, HideRecID = false, HasTitle = false;
 };
 
-int usage(std::ostream& err, const std::string& problem)
-{
-    err << "tallyvox-cli: " << problem << "\n" << kReportHelp;
-    return kExitUsage;
-}
-
-int fail(std::ostream& err, const std::string& problem)
-{
-    err << "tallyvox-cli: " << problem << "\n";
-    return kExitFailed;
-}
-
 // The format list index of a format name.
 int formatIndexOf(const std::string& name)
 {
@@ -170,40 +158,35 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     std::string problem;
     bool help = false;
     if (!parseArgs(args, o, problem, help))
-        return usage(err, problem);
+        return usageError(err, kReportHelp, problem);
     if (help) {
         out << kReportHelp;
         return kExitOk;
     }
     if (o.Station.empty() || o.Date.empty())
-        return usage(err, "--station and --date are required");
-    const DateTime today = currentDay();
+        return usageError(err, kReportHelp, "--station and --date are required");
     DateTime first = 0, last = 0;
-    if (!parseDay(o.Date, today, first))
-        return usage(err, "--date needs YYYY-MM-DD, today, yesterday or -N");
+    if (!parseDayRange(o.Date, o.To, first, last, problem))
+        return usageError(err, kReportHelp, problem);
     const bool multiDay = !o.To.empty();
-    if (multiDay && !parseDay(o.To, today, last))
-        return usage(err, "--to needs YYYY-MM-DD, today, yesterday or -N");
-    if (multiDay && last < first)
-        return usage(err, "--to is before --date");
     const bool pdf = o.Format == "pdf";
     if (pdf && !pdfSupported())
-        return fail(err, "this build of tallyvox-cli writes no PDF files");
+        return commandFailed(err, kMsgNoPdfInThisBuild);
     if (o.Orientation != "landscape" && o.Orientation != "portrait")
-        return usage(err, "--orientation must be landscape or portrait");
+        return usageError(err, kReportHelp, "--orientation must be landscape or portrait");
     if (!pdf && (o.HasTitle || o.Orientation != "landscape"))
-        return usage(err, "--orientation and --title go with --format pdf");
+        return usageError(err, kReportHelp, "--orientation and --title go with --format pdf");
     if (pdf && !o.DailyDir.empty())
-        return usage(err, "--format pdf writes one file; --daily-dir is not for it");
+        return usageError(err, kReportHelp, "--format pdf writes one file; --daily-dir is not for it");
     const int formatIndex = pdf ? 0 : formatIndexOf(o.Format);
     if (formatIndex < 0)
-        return usage(err, "--format must be padded, tabbed, csv, cbsi, selector or pdf");
+        return usageError(err, kReportHelp, "--format must be padded, tabbed, csv, cbsi, selector or pdf");
     if (multiDay && formatIndex >= kMultiDayFormatCount)
-        return usage(err, "a range of days is written as padded, tabbed or csv only");
+        return usageError(err, kReportHelp, "a range of days is written as padded, tabbed or csv only");
     if (!o.DailyDir.empty() && (!multiDay || !o.Output.empty()))
-        return usage(err, "--daily-dir needs --to and no --output");
+        return usageError(err, kReportHelp, "--daily-dir needs --to and no --output");
     if (o.SuppressDate && o.DailyDir.empty())
-        return usage(err, "--suppress-date goes with --daily-dir");
+        return usageError(err, kReportHelp, "--suppress-date goes with --daily-dir");
     const ReportFormatInfo& format = reportFormat(formatIndex, multiDay);
 
     CliReportChoice choice;
@@ -264,9 +247,8 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
                                       ? formatDateTime("mmddyy", first) + fileCode + (multiDay ? "M.PDF" : ".PDF")
                                       : o.Output);
         int pages = 0;
-        std::string problem;
         if (!writePdfReport(model, request, target.path(), pages, problem))
-            return fail(err, problem);
+            return commandFailed(err, problem);
         if (target.toStdout())
             return target.copyTo(out) ? kExitOk : kExitFailed;
         err << model.countDisplayed() << " rows on " << pages << (pages == 1 ? " page" : " pages") << " written to "
@@ -280,14 +262,14 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         std::error_code ec;
         std::filesystem::create_directories(o.DailyDir, ec);
         if (ec)
-            return fail(err, "cannot create " + o.DailyDir + ": " + ec.message());
+            return commandFailed(err, "cannot create " + o.DailyDir + ": " + ec.message());
         int written = 0;
         for (DateTime day = first; day <= last; day += 1) {
             const std::string name = dailyReportFileName(o.DailyDir, day, fileCode, format.DefaultExt);
             bool wrote = false;
             if (!saveAudit(source, name, format.Code, day, o.SuppressDate, true, o.Header, model.windowName(), message,
                           &wrote))
-                return fail(err, message);
+                return commandFailed(err, message);
             if (wrote) {
                 err << name << "\n";
                 ++written;
@@ -305,7 +287,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         ok = saveReport(source, target.path(), format.Code, o.Header, station.text(scID), first, model.windowName(),
                          message);
     if (!ok)
-        return fail(err, message);
+        return commandFailed(err, message);
     if (target.toStdout())
         return target.copyTo(out) ? kExitOk : kExitFailed;
     err << source.rowCount() << " rows written to " << target.path() << "\n";

@@ -31,12 +31,6 @@ struct Options {
     bool ShowUnknown = false;
 };
 
-int usage(std::ostream& err, const std::string& problem)
-{
-    err << "tallyvox-cli: " << problem << "\n" << kSummaryHelp;
-    return kExitUsage;
-}
-
 bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& problem, bool& help)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -349,25 +343,19 @@ int runSummary(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::string problem;
     bool help = false;
     if (!parseArgs(args, o, problem, help))
-        return usage(err, problem);
+        return usageError(err, kSummaryHelp, problem);
     if (help) {
         out << kSummaryHelp;
         return kExitOk;
     }
     if (o.Station.empty() || o.Date.empty())
-        return usage(err, "--station and --date are required");
+        return usageError(err, kSummaryHelp, "--station and --date are required");
     if (o.Format != "text" && o.Format != "json" && o.Format != "csv")
-        return usage(err, "--format must be text, json or csv");
-    const DateTime today = currentDay();
+        return usageError(err, kSummaryHelp, "--format must be text, json or csv");
     CliReportChoice choice;
-    if (!parseDay(o.Date, today, choice.FirstDay))
-        return usage(err, "--date needs YYYY-MM-DD, today, yesterday or -N");
+    if (!parseDayRange(o.Date, o.To, choice.FirstDay, choice.LastDay, problem))
+        return usageError(err, kSummaryHelp, problem);
     choice.MultiDay = !o.To.empty();
-    choice.LastDay = choice.FirstDay;
-    if (choice.MultiDay && !parseDay(o.To, today, choice.LastDay))
-        return usage(err, "--to needs YYYY-MM-DD, today, yesterday or -N");
-    if (choice.LastDay < choice.FirstDay)
-        return usage(err, "--to is before --date");
     choice.Home = o.Home;
     choice.Station = o.Station;
     choice.Template = o.Template;

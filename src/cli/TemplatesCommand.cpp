@@ -17,12 +17,6 @@ const char* const kTemplatesHelp =
     "separated by tabs. The load message goes to standard error.\n"
     "Exit status: 0 loaded, 1 load failed, 2 usage error.\n";
 
-int usage(std::ostream& err, const std::string& problem)
-{
-    err << "tallyvox-cli: " << problem << "\n" << kTemplatesHelp;
-    return kExitUsage;
-}
-
 } // namespace
 
 int runTemplates(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -34,13 +28,13 @@ int runTemplates(const std::vector<std::string>& args, std::ostream& out, std::o
             return kExitOk;
         }
         if (!a.empty() && a[0] == '-')
-            return usage(err, "unknown option " + a);
+            return usageError(err, kTemplatesHelp, "unknown option " + a);
         if (!file.empty())
-            return usage(err, "one template file only");
+            return usageError(err, kTemplatesHelp, "one template file only");
         file = a;
     }
     if (file.empty())
-        return usage(err, "no template file given");
+        return usageError(err, kTemplatesHelp, "no template file given");
 
     std::optional<TemplateArray> array;
     std::string message;

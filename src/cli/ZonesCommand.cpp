@@ -23,12 +23,6 @@ const char* const kZonesHelp =
     "--year Y gives the rules in force in year Y (1 to 9999; default: this year).\n"
     "Exit status: 0 listed, 1 no time zones available, 2 usage error.\n";
 
-int usage(std::ostream& err, const std::string& problem)
-{
-    err << "tallyvox-cli: " << problem << "\n" << kZonesHelp;
-    return kExitUsage;
-}
-
 // "M3.2.0/02:00", "2019-03-31/01:00" or "-"; seconds added when not 0.
 std::string ruleText(const SystemTime& t)
 {
@@ -59,14 +53,14 @@ int runZones(const std::vector<std::string>& args, std::ostream& out, std::ostre
             return kExitOk;
         }
         if (a != "--year")
-            return usage(err, a.empty() || a[0] != '-' ? "unexpected argument " + a : "unknown option " + a);
+            return usageError(err, kZonesHelp, a.empty() || a[0] != '-' ? "unexpected argument " + a : "unknown option " + a);
         if (++i >= args.size())
-            return usage(err, "--year needs a value");
+            return usageError(err, kZonesHelp, "--year needs a value");
         const std::string& value = args[i];
         const char* end = value.data() + value.size();
         const auto [p, ec] = std::from_chars(value.data(), end, year);
         if (ec != std::errc() || p != end || year < 1 || year > 9999)
-            return usage(err, "--year needs a year from 1 to 9999");
+            return usageError(err, kZonesHelp, "--year needs a year from 1 to 9999");
     }
 
     std::vector<TimeZoneEntry> zones;

@@ -19,7 +19,6 @@ namespace {
 
 const char* const kPrinterNotStarted = "The print job could not be started.";
 const char* const kNoRoom = "The page leaves no room for the affidavit.";
-const char* const kPdfNotWritten = "The PDF file could not be written: ";
 constexpr const char* kNowPattern = "mm/dd/yyyy h:mm ampm";
 
 constexpr int kTwipsPerInch = 1440;
@@ -406,32 +405,10 @@ int printAffidavitPages(const Affidavit& affidavit, QPagedPaintDevice& device, D
 
 int writeAffidavitPdf(const Affidavit& affidavit, const QString& fileName, DateTime now, QString* errorMessage)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (errorMessage != nullptr)
-            *errorMessage = QString::fromLatin1(kPdfNotWritten) + fileName + QStringLiteral(": ") + file.errorString();
-        return 0;
-    }
-    int pages = 0;
-    {
-        QPdfWriter writer(&file);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setPageOrientation(QPageLayout::Portrait);
-        writer.setResolution(600);
-        writer.setCreator(QStringLiteral("Tallyvox"));
-        writer.setTitle(QString::fromLatin1(kAffidavitTitle) + QStringLiteral(" - ") + latin1(affidavit.subject()));
-        pages = printAffidavitPages(affidavit, writer, now, errorMessage);
-    }
-    if (pages == 0) {
-        file.cancelWriting();
-        return 0;
-    }
-    if (!file.commit()) {
-        if (errorMessage != nullptr)
-            *errorMessage = QString::fromLatin1(kPdfNotWritten) + fileName + QStringLiteral(": ") + file.errorString();
-        return 0;
-    }
-    return pages;
+    return writeLetterPdf(fileName, QPageLayout::Portrait,
+                          QString::fromLatin1(kAffidavitTitle) + QStringLiteral(" - ") + latin1(affidavit.subject()),
+                          [&](QPdfWriter& writer) { return printAffidavitPages(affidavit, writer, now, errorMessage); },
+                          errorMessage);
 }
 
 } // namespace tvx::print

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
 #include <algorithm>
 
 #include "print/ReportPages.h"
@@ -45,6 +47,39 @@ void drawLine(QPainter& painter, const QRect& rect, const PrintLineTexts& texts,
     painter.setFont(centreFont);
     painter.drawText(rect, Qt::AlignHCenter | Qt::AlignVCenter, centre);
     painter.setFont(font);
+}
+
+int writeLetterPdf(const QString& fileName, QPageLayout::Orientation orientation, const QString& title,
+                   const std::function<int(QPdfWriter& writer)>& draw, QString* errorMessage)
+{
+    static const char* const kPdfNotWritten = "The PDF file could not be written: ";
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (errorMessage != nullptr)
+            *errorMessage = QString::fromLatin1(kPdfNotWritten) + fileName + QStringLiteral(": ") + file.errorString();
+        return 0;
+    }
+    int pages = 0;
+    {
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::Letter));
+        writer.setPageOrientation(orientation);
+        writer.setResolution(600);
+        writer.setCreator(QStringLiteral("Tallyvox"));
+        if (!title.isEmpty())
+            writer.setTitle(title);
+        pages = draw(writer);
+    }
+    if (pages == 0) {
+        file.cancelWriting();
+        return 0;
+    }
+    if (!file.commit()) {
+        if (errorMessage != nullptr)
+            *errorMessage = QString::fromLatin1(kPdfNotWritten) + fileName + QStringLiteral(": ") + file.errorString();
+        return 0;
+    }
+    return pages;
 }
 
 } // namespace tvx::print

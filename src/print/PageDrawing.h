@@ -3,11 +3,15 @@
 // and the header and footer lines of three texts.
 
 #include <QFont>
+#include <QPageLayout>
 #include <QRect>
+#include <QString>
+#include <functional>
 
 #include "core/report/ReportPrintTexts.h"
 
 class QPainter;
+class QPdfWriter;
 
 namespace tvx::print {
 
@@ -19,5 +23,13 @@ QFont printFont(double pointSize);
 // its middle, so that no two texts ever overlap. gap: the least room between
 // two texts.
 void drawLine(QPainter& painter, const QRect& rect, const PrintLineTexts& texts, const QFont& font, int gap);
+
+// Writes a PDF of Letter pages at 600 dpi: draw fills the writer and returns
+// its page count (0 with errorMessage set when it fails). The file is written
+// beside fileName and put in its place only when complete, so an interrupted
+// job never leaves half a PDF under the document's name. Returns the pages
+// written, or 0 with errorMessage set.
+int writeLetterPdf(const QString& fileName, QPageLayout::Orientation orientation, const QString& title,
+                   const std::function<int(QPdfWriter& writer)>& draw, QString* errorMessage);
 
 } // namespace tvx::print

@@ -20,7 +20,6 @@ namespace {
 
 const char* const kPrinterNotStarted = "The print job could not be started.";
 const char* const kNoRoomForRows = "The page leaves no room for a report line.";
-const char* const kPdfNotWritten = "The PDF file could not be written: ";
 const char* const kContinued = " (continued)";
 
 constexpr int kTwipsPerInch = 1440;
@@ -385,33 +384,9 @@ int printReportPages(const ReportModel& report, QPagedPaintDevice& device, const
 int writeReportPdf(const ReportModel& report, const QString& fileName, QPageLayout::Orientation orientation,
                    const ReportPageCallbacks& callbacks, bool groupHeadings, QString* errorMessage)
 {
-    // Written beside the target and put in its place when complete: an
-    // interrupted job never leaves half a PDF under the report's name.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (errorMessage != nullptr)
-            *errorMessage = QString::fromLatin1(kPdfNotWritten) + fileName + QStringLiteral(": ") + file.errorString();
-        return 0;
-    }
-    int pages = 0;
-    {
-        QPdfWriter writer(&file);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setPageOrientation(orientation);
-        writer.setResolution(600);
-        writer.setCreator(QStringLiteral("Tallyvox"));
-        pages = printReportPages(report, writer, callbacks, groupHeadings, nullptr, errorMessage);
-    }
-    if (pages == 0) {
-        file.cancelWriting();
-        return 0;
-    }
-    if (!file.commit()) {
-        if (errorMessage != nullptr)
-            *errorMessage = QString::fromLatin1(kPdfNotWritten) + fileName + QStringLiteral(": ") + file.errorString();
-        return 0;
-    }
-    return pages;
+    return writeLetterPdf(fileName, orientation, {}, [&](QPdfWriter& writer) {
+        return printReportPages(report, writer, callbacks, groupHeadings, nullptr, errorMessage);
+    }, errorMessage);
 }
 
 } // namespace tvx::print

@@ -211,10 +211,7 @@ void AuditReportWindow::openAuditFile()
     if (!getTimeZoneInfo(station.text(scTimeZoneName), reportYear(m_reportDate), m_zone))
         messageBox(latin(tvx::kMsgNoZoneInfo), MessageType::Warning, mbOK, this);
 
-    // Audit files are found whatever the case of their names.
-    const std::size_t slash = fileName.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-    const std::string found = findFileNoCase(folder, fileName.substr(folder.size()));
+    const std::string found = findAuditFile(fileName);
     if (!found.empty())
         fileName = found;
     m_auditFileName = fromStd(fileName);

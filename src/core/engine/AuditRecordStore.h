@@ -62,8 +62,6 @@ public:
     {
         return *reinterpret_cast<const StoredAuditRecord*>(m_bytes.data() + m_offsets[i]);
     }
-    // Bytes held, for measurements.
-    std::size_t bytesHeld() const { return m_bytes.capacity() + m_offsets.capacity() * sizeof(uint32_t); }
 
 private:
     std::vector<uint32_t> m_offsets;

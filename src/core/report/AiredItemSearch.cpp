@@ -244,10 +244,7 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
             return out; // told once, before the walk
         DstState state = getDstState(zone.Info, day);
         state.ObserveDST = station.ObserveDST;
-        const std::string expected = auditFileNameFor(station.LogPath, day, station.FileCode);
-        const std::size_t slash = expected.find_last_of('/');
-        const std::string folder = slash == std::string::npos ? std::string() : expected.substr(0, slash + 1);
-        const std::string found = findFileNoCase(folder, expected.substr(folder.size()));
+        const std::string found = findAuditFile(auditFileNameFor(station.LogPath, day, station.FileCode));
         if (found.empty()) {
             out.Missing = true;
             return out;

@@ -39,6 +39,13 @@ std::string auditFileNameFor(const std::string& logPath, DateTime day, const std
     return withTrailingSeparator(logPath) + formatDateTime("mmddyy", day) + fileCode + ".ADT";
 }
 
+std::string findAuditFile(const std::string& expected)
+{
+    const std::size_t slash = expected.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : expected.substr(0, slash + 1);
+    return findFileNoCase(folder, expected.substr(folder.size()));
+}
+
 MultiDayResult walkMultiDayFiles(AuditEngine& audit, const std::string& window, const GeneralDataRecord& station,
                                  DateTime firstDay, DateTime lastDay, const MultiDayCallbacks& callbacks,
                                  const MultiDayDaySink& addDay)
@@ -58,9 +65,7 @@ MultiDayResult walkMultiDayFiles(AuditEngine& audit, const std::string& window, 
     };
 
     const auto fileOfDay = [&](DateTime day) {
-        const std::string expected = auditFileNameFor(logPath, day, result.FileCode);
-        const std::string folder = expected.substr(0, expected.find_last_of('/') + 1);
-        return findFileNoCase(folder, expected.substr(folder.size()));
+        return findAuditFile(auditFileNameFor(logPath, day, result.FileCode));
     };
     std::future<LoadedAuditFile> ahead;
     DateTime aheadDay = 0;

@@ -21,6 +21,9 @@ inline constexpr const char* kMsgNoZoneInfo = "Unable to retrieve time zone info
 // The audit file of a station and day: the station's audit folder, the day as
 // "mmddyy", the station file code, ".ADT".
 std::string auditFileNameFor(const std::string& logPath, DateTime day, const std::string& fileCode);
+// The audit file of a name whatever the case of its letters (servers write
+// "031019s7.adt" as well); empty when there is none.
+std::string findAuditFile(const std::string& expected);
 
 struct MultiDayCallbacks {
     // Progress of the walk: the header and unit texts ("Processing File:" and

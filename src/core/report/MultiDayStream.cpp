@@ -51,15 +51,18 @@ public:
         for (std::size_t p = 0; p < order.size(); ++p)
             if (m_model.row(order[p]).Day == newest && (!newestFirst || m_places[p] < *newestFirst))
                 newestFirst = m_places[p];
-        if (!newestFirst)
-            return dropWrittenDays(order); // the day shows nothing: no later row is known yet
+        if (!newestFirst) { // the day shows nothing: no later row is known yet
+            dropWrittenDays(order);
+            return true;
+        }
         if (m_written && *newestFirst < m_lastWritten) {
             m_outOfOrder = true;
             return false;
         }
         if (!writeBefore(order, &*newestFirst))
             return false;
-        return dropWrittenDays(order);
+        dropWrittenDays(order);
+        return true;
     }
 
     // Writes every row not yet written.
@@ -115,7 +118,7 @@ private:
     }
 
     // Drops the leading days none of whose shown rows waits to be written.
-    bool dropWrittenDays(const std::vector<uint32_t>& order)
+    void dropWrittenDays(const std::vector<uint32_t>& order)
     {
         std::vector<bool> waiting(m_model.dayCount(), false);
         for (std::size_t p = 0; p < order.size(); ++p)
@@ -126,7 +129,6 @@ private:
             ++drop;
         m_model.dropLeadingDays(drop);
         m_dropped += drop;
-        return true;
     }
 
     ReportModel& m_model;
@@ -169,7 +171,7 @@ StreamedMultiDayReport writeMultiDayByDays(AuditEngine& audit, ReportModel& mode
             stopped = true;
     } catch (const std::exception& e) {
         writer.file().abort();
-        report.Message = std::string("Unexpected error while saving the report: ") + e.what();
+        report.Message = std::string(kMsgUnexpectedSaveError) + e.what();
         return report;
     }
     report.OutOfDayOrder = writer.outOfOrder();
@@ -189,7 +191,7 @@ StreamedMultiDayReport writeMultiDayByDays(AuditEngine& audit, ReportModel& mode
     if (!writer.file().commit(report.Message))
         return report;
     logMultiDaySaved(window, fileName);
-    report.Ok = report.FileWritten = true;
+    report.Ok = true;
     report.Message.clear();
     return report;
 }

@@ -22,9 +22,8 @@ bool viewOrdersRowsByDay(const ReportModel& model);
 
 struct StreamedMultiDayReport {
     MultiDayResult Walk;
-    bool Ok = false;            // the file was written, or there was no row to write
+    bool Ok = false;            // the file was written, or there was no row to write (none then)
     bool OutOfDayOrder = false; // a day held rows earlier than rows written: nothing was saved
-    bool FileWritten = false;
     std::size_t RowsWritten = 0;
     std::string Message;        // why it failed; the no-data text when no row was written
 };

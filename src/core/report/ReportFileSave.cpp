@@ -20,7 +20,6 @@ constexpr const char* kMsgAuditReportSaved = " Audit report saved: ";
 constexpr const char* kMsgNoDailyData = " No daily audit data for ";
 constexpr const char* kMsgNoData = " No audit data to save.";
 constexpr const char* kMsgUnknownFormat = "Unknown report file format: ";
-constexpr const char* kMsgUnexpected = "Unexpected error while saving the report: ";
 
 constexpr const char* kShortDatePattern = "m/d/yyyy";
 
@@ -68,11 +67,11 @@ bool saveReport(const ReportRowSource& source, const std::string& fileName, int 
             return false;
     } catch (const std::exception& e) {
         out.abort();
-        message = kMsgUnexpected + std::string(e.what());
+        message = kMsgUnexpectedSaveError + std::string(e.what());
         return false;
     } catch (...) {
         out.abort();
-        message = kMsgUnexpected;
+        message = kMsgUnexpectedSaveError;
         return false;
     }
     message.clear();
@@ -86,8 +85,6 @@ MultiDayReportFile::MultiDayReportFile(std::string fileName, int code, bool incl
 }
 
 MultiDayReportFile::~MultiDayReportFile() = default;
-
-bool MultiDayReportFile::failed() const { return m_out && m_out->failed(); }
 
 bool MultiDayReportFile::addRow(const ReportRowSource& source, std::size_t position, std::string& message)
 {
@@ -122,7 +119,7 @@ bool MultiDayReportFile::addRows(const ReportRowSource& source, std::size_t firs
 bool MultiDayReportFile::commit(std::string& message)
 {
     if (!m_out) {
-        message = kMsgUnexpected;
+        message = kMsgUnexpectedSaveError;
         return false;
     }
     return m_out->commit(message);
@@ -174,11 +171,11 @@ bool saveAudit(const ReportRowSource& source, const std::string& fileName, int c
             return false;
     } catch (const std::exception& e) {
         file.abort();
-        message = kMsgUnexpected + std::string(e.what());
+        message = kMsgUnexpectedSaveError + std::string(e.what());
         return false;
     } catch (...) {
         file.abort();
-        message = kMsgUnexpected;
+        message = kMsgUnexpectedSaveError;
         return false;
     }
     message.clear();

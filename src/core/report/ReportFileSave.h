@@ -14,6 +14,9 @@
 
 namespace tvx {
 
+// The start of the message of a save that failed unexpectedly (the reason follows).
+inline constexpr const char* kMsgUnexpectedSaveError = "Unexpected error while saving the report: ";
+
 // Shown as information when a multi-day save gets another format code.
 inline constexpr const char* kMsgMultiDayTypeNotSupported = "Report type not supported in multi-day reports.";
 
@@ -64,7 +67,6 @@ public:
     void abort();
 
     std::size_t rowsWritten() const { return m_rows; }
-    bool failed() const;
 
 private:
     std::string m_fileName;

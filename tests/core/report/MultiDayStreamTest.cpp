@@ -113,7 +113,7 @@ TEST(MultiDayStream, WritesTheBytesOfTheWholeRangeHoldingOnlyTheLastDays)
             writeMultiDayByDays(audit, streamed, wtvx, first, last, {}, dir.file("days.txt"), c.Code, c.Header);
         ASSERT_TRUE(report.Ok) << report.Message;
         EXPECT_FALSE(report.OutOfDayOrder);
-        EXPECT_TRUE(report.FileWritten);
+        EXPECT_TRUE(std::filesystem::exists(dir.file("days.txt")));
         EXPECT_EQ(report.RowsWritten, whole.countDisplayed());
         EXPECT_GE(report.RowsWritten, 4u);
         EXPECT_EQ(report.Walk.DaysLoaded, 3);
@@ -164,7 +164,6 @@ TEST(MultiDayStream, NoRowGivesNoFile)
         writeMultiDayByDays(audit, model, station(dir.Path()), encodeDate(2019, 11, 2), encodeDate(2019, 11, 5), {},
                             dir.file("days.txt"), rfcCSV, true);
     EXPECT_TRUE(report.Ok);
-    EXPECT_FALSE(report.FileWritten);
     EXPECT_EQ(report.RowsWritten, 0u);
     EXPECT_FALSE(std::filesystem::exists(dir.file("days.txt")));
 }
