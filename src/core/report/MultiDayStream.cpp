@@ -101,19 +101,21 @@ private:
     }
 
     // Writes the rows after the last written, up to (not including) limit.
+    // The places rise with the display positions, so these rows are one run.
     bool writeBefore(const std::vector<uint32_t>& order, const RowPlace* limit)
     {
-        for (std::size_t p = 0; p < order.size(); ++p) {
-            const RowPlace& place = m_places[p];
-            if (m_written && !(m_lastWritten < place))
-                continue;
-            if (limit && !(place < *limit))
-                break;
-            if (!m_file.addRow(m_source, p, m_message))
-                return false;
-            m_lastWritten = place;
-            m_written = true;
-        }
+        std::size_t first = 0;
+        while (first < order.size() && m_written && !(m_lastWritten < m_places[first]))
+            ++first;
+        std::size_t end = first;
+        while (end < order.size() && (!limit || m_places[end] < *limit))
+            ++end;
+        if (first == end)
+            return true;
+        if (!m_file.addRows(m_source, first, end, m_message))
+            return false;
+        m_lastWritten = m_places[end - 1];
+        m_written = true;
         return true;
     }
 

@@ -56,6 +56,10 @@ public:
     // computed; the views last until the next call with the same scratch.
     // By default made from rowTexts and rowRealTime.
     virtual void rowViews(std::size_t position, bool datedRealTime, ColumnTexts& scratch, ColumnViews& views) const;
+    // Whether two threads may call rowViews at once (each with its own
+    // scratch) while nothing changes the rows. Writers of large files then
+    // format on two cores.
+    virtual bool readableByTwoThreads() const { return false; }
 };
 
 } // namespace tvx

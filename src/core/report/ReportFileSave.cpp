@@ -1,6 +1,8 @@
 #include "core/report/ReportFileSave.h"
 
+#include <algorithm>
 #include <exception>
+#include <thread>
 #include <utility>
 
 #include "core/eventlog/EventLog.h"
@@ -37,6 +39,89 @@ bool writeLines(StreamFileWriter& out, const std::vector<std::string>& lines)
     return true;
 }
 
+// How the rows of a file are written: the format code and RealTime with its
+// date (padded to realTimeWidth in the padded formats) or the time alone.
+struct RowLineFormat {
+    int Code = rfcPadded;
+    bool DatedRealTime = false;
+    int RealTimeWidth = kPaddedWidths[rfRealTime];
+};
+
+// Appends the lines (each with its line end) of the rows at display
+// positions first to end - 1.
+void appendRowLines(std::string& text, const ReportRowSource& source, std::size_t first, std::size_t end,
+                    const RowLineFormat& format)
+{
+    ColumnTexts scratch;
+    ColumnViews views;
+    for (std::size_t p = first; p < end; ++p) {
+        source.rowViews(p, format.DatedRealTime, scratch, views);
+        appendReportRow(text, format.Code, views, format.RealTimeWidth);
+        text.append(kReportLineEnd);
+    }
+}
+
+// Rows formatted and handed to the file at once.
+constexpr std::size_t kRowsPerPiece = 1024;
+
+bool writeRowLinesAlone(StreamFileWriter& out, const ReportRowSource& source, std::size_t first,
+                        std::size_t end, const RowLineFormat& format)
+{
+    std::string text;
+    for (std::size_t p = first; p < end; p += kRowsPerPiece) {
+        text.clear();
+        appendRowLines(text, source, p, std::min(end, p + kRowsPerPiece), format);
+        if (!out.write(text))
+            return false;
+    }
+    return true;
+}
+
+// Below this many rows a second thread costs more than it saves.
+constexpr std::size_t kRowsForTwoThreads = 4096;
+// Rows of a block: the second half is formatted on another thread while
+// this one formats and writes the first.
+constexpr std::size_t kRowsPerBlock = 32768;
+
+// Writes the lines of the rows at display positions first to end - 1, in
+// order. Formatting takes most of a report's time, so large runs of a
+// source that allows it are formatted on two cores.
+bool writeRowLines(StreamFileWriter& out, const ReportRowSource& source, std::size_t first, std::size_t end,
+                   const RowLineFormat& format)
+{
+    if (end - first < kRowsForTwoThreads || !source.readableByTwoThreads() ||
+        std::thread::hardware_concurrency() < 2)
+        return writeRowLinesAlone(out, source, first, end, format);
+    source.rowCount(); // settles the source's order before two threads read it
+    std::string secondHalf;
+    for (std::size_t block = first; block < end; block += kRowsPerBlock) {
+        const std::size_t blockEnd = std::min(end, block + kRowsPerBlock);
+        const std::size_t middle = block + (blockEnd - block) / 2;
+        secondHalf.clear();
+        std::exception_ptr failure;
+        std::thread helper([&] {
+            try {
+                appendRowLines(secondHalf, source, middle, blockEnd, format);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        bool ok = false;
+        try {
+            ok = writeRowLinesAlone(out, source, block, middle, format);
+        } catch (...) {
+            helper.join();
+            throw;
+        }
+        helper.join();
+        if (failure)
+            std::rethrow_exception(failure);
+        if (!ok || !out.write(secondHalf))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool saveReport(const ReportRowSource& source, const std::string& fileName, int code, bool includeHeader,
@@ -51,18 +136,8 @@ bool saveReport(const ReportRowSource& source, const std::string& fileName, int 
     try {
         if (!out.open(fileName, message))
             return false;
-        bool ok = writeLines(out, reportFileHeaderLines(code, includeHeader, callLetters, reportDate));
-        ColumnTexts texts;
-        ColumnViews views;
-        std::string line;
-        const std::size_t count = source.rowCount();
-        for (std::size_t i = 0; ok && i < count; ++i) {
-            source.rowViews(i, false, texts, views);
-            line.clear();
-            appendReportRow(line, code, views);
-            line.append(kReportLineEnd);
-            ok = out.write(line);
-        }
+        if (writeLines(out, reportFileHeaderLines(code, includeHeader, callLetters, reportDate)))
+            writeRowLines(out, source, 0, source.rowCount(), RowLineFormat{code, false, kPaddedWidths[rfRealTime]});
         if (!out.commit(message))
             return false;
     } catch (const std::exception& e) {
@@ -110,9 +185,14 @@ bool MultiDayReportFile::addRow(const ReportRowSource& source, std::size_t posit
 bool MultiDayReportFile::addRows(const ReportRowSource& source, std::size_t first, std::size_t end,
                                  std::string& message)
 {
-    for (std::size_t i = first; i < end; ++i)
-        if (!addRow(source, i, message))
-            return false;
+    if (first >= end)
+        return true;
+    if (!addRow(source, first, message)) // opens the file at the first row
+        return false;
+    const RowLineFormat format{m_code, !m_timeOnly, m_timeOnly ? kPaddedWidths[rfRealTime] : kDatedRealTimeWidth};
+    if (!writeRowLines(*m_out, source, first + 1, end, format))
+        return m_out->commit(message);
+    m_rows += end - first - 1;
     return true;
 }
 
@@ -155,12 +235,20 @@ bool saveAudit(const ReportRowSource& source, const std::string& fileName, int c
     const DateTime wantedDay = dateOf(day);
     MultiDayReportFile file(fileName, code, includeHeader, daily && suppressDate);
     try {
+        // The rows to write, one run of neighbouring rows at a time.
         const std::size_t count = source.rowCount();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (daily && dateOf(source.rowRealTime(i)) != wantedDay)
+        const auto wanted = [&](std::size_t i) { return !daily || dateOf(source.rowRealTime(i)) == wantedDay; };
+        for (std::size_t first = 0; first < count;) {
+            if (!wanted(first)) {
+                ++first;
                 continue;
-            if (!file.addRow(source, i, message))
+            }
+            std::size_t end = first + 1;
+            while (end < count && wanted(end))
+                ++end;
+            if (!file.addRows(source, first, end, message))
                 return false;
+            first = end;
         }
         if (file.rowsWritten() == 0) {
             message = multiDayNothingToSaveText(windowName, daily, day);

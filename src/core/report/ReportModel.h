@@ -272,6 +272,9 @@ public:
     DateTime rowRealTime(std::size_t position) const override;
     bool rowInSecondPass(std::size_t position) const override;
     void rowViews(std::size_t position, bool datedRealTime, ColumnTexts& scratch, ColumnViews& views) const override;
+    // Reading rows only reads the model once its display order is known,
+    // which rowCount() makes sure of.
+    bool readableByTwoThreads() const override { return true; }
 
 private:
     const ReportModel& m_model;

@@ -15,6 +15,9 @@ std::string createErrorText(const std::string& target, int err)
     return "Cannot create file \"" + target + "\". " + std::strerror(err);
 }
 
+// Bytes written between requests to start their writeback.
+constexpr std::size_t kWritebackStep = 8 * 1024 * 1024;
+
 std::string writeErrorText(const std::string& target, int err)
 {
     return "Cannot write file \"" + target + "\". " + std::strerror(err);
@@ -44,6 +47,8 @@ bool StreamFileWriter::open(const std::string& target, std::string& message)
     m_failed = false;
     m_error.clear();
     m_used = 0;
+    m_fileSize = 0;
+    m_writebackStarted = 0;
 
     std::string pattern = target + ".tmpXXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -77,8 +82,17 @@ bool StreamFileWriter::flush()
         }
         p += n;
         left -= static_cast<std::size_t>(n);
+        m_fileSize += static_cast<std::size_t>(n);
     }
     m_used = 0;
+#ifdef __linux__
+    // Only a request: a failure to write back shows at commit's sync.
+    if (m_fileSize - m_writebackStarted >= kWritebackStep) {
+        ::sync_file_range(m_fd, static_cast<off_t>(m_writebackStarted),
+                          static_cast<off_t>(m_fileSize - m_writebackStarted), SYNC_FILE_RANGE_WRITE);
+        m_writebackStarted = m_fileSize;
+    }
+#endif
     return true;
 }
 

@@ -44,6 +44,11 @@ private:
 
     std::vector<char> m_buffer;
     std::size_t m_used = 0;
+    // Bytes handed to the file, and how far the disk was asked to write
+    // them back: a large file goes to the disk while it is being made, so
+    // commit's sync has little left to wait for.
+    std::size_t m_fileSize = 0;
+    std::size_t m_writebackStarted = 0;
     int m_fd = -1;
     bool m_failed = false;
     std::string m_target;

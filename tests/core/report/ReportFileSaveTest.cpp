@@ -33,8 +33,10 @@ public:
     };
     std::vector<Item> Items;
     std::size_t ThrowAt = static_cast<std::size_t>(-1);
+    bool TwoThreads = false;
 
     std::size_t rowCount() const override { return Items.size(); }
+    bool readableByTwoThreads() const override { return TwoThreads; }
     void rowTexts(std::size_t position, ColumnTexts& texts) const override
     {
         if (position == ThrowAt)
@@ -142,6 +144,53 @@ TEST(ReportFileSave, FailureMidwayLeavesOldFileIntact)
     EXPECT_EQ(leftovers(dir), std::vector<std::string>{"report.CSV"});
 
     EXPECT_FALSE(saveAudit(source, file, 4, 0, false, false, true, "W", message));
+    EXPECT_EQ(readFile(file), "old contents\r\n");
+    EXPECT_EQ(leftovers(dir), std::vector<std::string>{"report.CSV"});
+}
+
+// Enough rows for the writers to format on two threads, in several blocks;
+// every row's CartNo is its number.
+FakeSource manyRows(bool twoThreads)
+{
+    FakeSource source;
+    source.TwoThreads = twoThreads;
+    for (int i = 0; i < 70001; ++i)
+        source.add(1 + i / 30000, (i / 1000) % 24, std::to_string(i));
+    return source;
+}
+
+TEST(ReportFileSave, LargeReportsFormattedOnTwoThreadsKeepTheRowOrder)
+{
+    TempDir dir;
+    std::string message;
+    ASSERT_TRUE(saveReport(manyRows(true), dir.file("two.TXT"), 5, true, "WXYZ", 0, "W", message)) << message;
+    ASSERT_TRUE(saveReport(manyRows(false), dir.file("one.TXT"), 5, true, "WXYZ", 0, "W", message)) << message;
+    const std::string two = readFile(dir.file("two.TXT"));
+    EXPECT_EQ(two, readFile(dir.file("one.TXT")));
+    // Past the header, each line's CartNo (the sixth field) is its number.
+    std::size_t rows = 0;
+    for (std::size_t at = two.find("\r\n") + 2; at < two.size(); at = two.find("\r\n", at) + 2, ++rows) {
+        std::size_t field = at;
+        for (int i = 0; i < rfCartNo; ++i)
+            field = two.find('\t', field) + 1;
+        ASSERT_EQ(two.substr(field, two.find('\t', field) - field), std::to_string(rows)) << "line " << rows;
+    }
+    EXPECT_EQ(rows, 70001u);
+
+    ASSERT_TRUE(saveAudit(manyRows(true), dir.file("two.RPT"), 3, 0, false, false, false, "W", message)) << message;
+    ASSERT_TRUE(saveAudit(manyRows(false), dir.file("one.RPT"), 3, 0, false, false, false, "W", message)) << message;
+    EXPECT_EQ(readFile(dir.file("two.RPT")), readFile(dir.file("one.RPT")));
+}
+
+TEST(ReportFileSave, RowFailingOnTheSecondThreadLeavesOldFileIntact)
+{
+    TempDir dir;
+    const std::string file = dir.write("report.CSV", "old contents\r\n");
+    FakeSource source = manyRows(true);
+    source.ThrowAt = 60000; // in the second half of the last full block
+    std::string message;
+    EXPECT_FALSE(saveReport(source, file, 4, true, "WXYZ", 0, "W", message));
+    EXPECT_NE(message.find("row source broke"), std::string::npos);
     EXPECT_EQ(readFile(file), "old contents\r\n");
     EXPECT_EQ(leftovers(dir), std::vector<std::string>{"report.CSV"});
 }
