@@ -4,8 +4,10 @@
 # same run `cat` of the files (the floor, from the page cache) and
 # `tallyvox-cli report` of the whole year as CSV, padded and tabbed, and a
 # single day of 50,000 records to CSV against `cat` of the audit file and the
-# CSV it writes. Prints each time, the ratio to the floor and the CLI's peak
-# memory.
+# CSV it writes. Prints each time, the ratio to the floor, the ratio to the
+# disk's floor (the same cat plus writing the report's bytes to a file synced
+# to the disk, as a report is written), the CLI's peak memory and the
+# processor time of each side (wall times stretch on a busy machine).
 #
 #   bench/bench_cli_year.sh [CLI] [WORKDIR] [RECORDS]
 #
@@ -28,41 +30,49 @@ if [ ! -f "$work/.complete-$records" ]; then
   for i in $(seq 0 364); do
     day=$(date -u -d "2023-01-01 + $i days" +%Y-%m-%d)
     name=$(date -u -d "$day" +%m%d%y)S7.ADT
-    "$cli" generate "$work/home/audit/KTVX/$name" --records "$records" --seed "$((i + 1))" --date "$day" >/dev/null
+    "$cli" generate "$work/home/audit/KTVX/$name" --records "$records" --seed "$((i + 1))" --date "$day" >/dev/null 2>&1
   done
-  "$cli" generate "$work/day50k.ADT" --records 50000 --seed 7 --date 2023-06-01 >/dev/null
+  "$cli" generate "$work/day50k.ADT" --records 50000 --seed 7 --date 2023-06-01 >/dev/null 2>&1
   touch "$work/.complete-$records"
 fi
 files=("$work"/home/audit/KTVX/*.ADT)
 bytes=$(cat "${files[@]}" | wc -c)
 echo "year: ${#files[@]} files, $((bytes / 1000000)) MB, $records records a day"
 
-# Best of three wall times of a command, in seconds, and its peak resident
-# memory in KB (the largest of the runs).
+# Best of three wall times of a command, in seconds, its peak resident
+# memory in KB (the largest of the runs) and the processor time (user +
+# system, seconds) of the best run: on a busy machine the wall times of
+# both sides stretch, the processor times much less.
 best() {
   python3 - "$@" <<'PY'
 import resource, subprocess, sys, time
-best = float("inf")
+best, cpu = float("inf"), 0.0
+def used():
+    r = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return r.ru_utime + r.ru_stime
 for _ in range(3):
+    before = used()
     start = time.perf_counter()
     subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-    best = min(best, time.perf_counter() - start)
-print(f"{best:.4f} {resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss}")
+    wall = time.perf_counter() - start
+    if wall < best:
+        best, cpu = wall, used() - before
+print(f"{best:.4f} {resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss} {cpu:.3f}")
 PY
 }
 
 cat "${files[@]}" >/dev/null   # into the page cache
-read -r floor _ < <(best cat "${files[@]}")
-printf "%-34s %8.2f s\n" "cat (floor)" "$floor"
+read -r floor _ floorCpu < <(best cat "${files[@]}")
+printf "%-34s %8.2f s  cpu %5.2f s\n" "cat (floor)" "$floor" "$floorCpu"
 for format in csv padded tabbed; do
-  read -r t mem < <(best "$cli" report --home "$work/home" --station "$station" --date 2023-01-01 --to 2023-12-31 \
+  read -r t mem cpu < <(best "$cli" report --home "$work/home" --station "$station" --date 2023-01-01 --to 2023-12-31 \
                      --format "$format" -o "$work/year.$format")
   # The disk's own floor for this report: cat of the audit files plus
   # writing the report's bytes to a new file synced to the disk, as the
   # report itself is written (a report is synced before it replaces the old).
   read -r disk _ < <(best sh -c "cat \"\$@\" >/dev/null && dd if='$work/year.$format' of='$work/copy.$format' bs=1M conv=fsync status=none" sh "${files[@]}")
-  printf "%-34s %8.2f s  %5.1fx floor  %5.1fx disk floor (%.2f s)  peak %5d MB\n" "year report $format" "$t" \
-    "$(python3 -c "print($t / $floor)")" "$(python3 -c "print($t / $disk)")" "$disk" "$((mem / 1024))"
+  printf "%-34s %8.2f s  %5.1fx floor  %5.1fx disk floor (%.2f s)  peak %5d MB  cpu %5.2f s\n" "year report $format" "$t" \
+    "$(python3 -c "print($t / $floor)")" "$(python3 -c "print($t / $disk)")" "$disk" "$((mem / 1024))" "$cpu"
   rm -f "$work/copy.$format"
 done
 
@@ -74,8 +84,11 @@ rm -f "$day"/audit/KTVX/*.ADT
 cp "$work/day50k.ADT" "$day/audit/KTVX/060123S7.ADT"
 "$cli" report --home "$day" --station "$station" --date 2023-06-01 --format csv -o "$work/day.csv" 2>/dev/null
 cat "$work/day50k.ADT" "$work/day.csv" >/dev/null
-read -r dayFloor _ < <(best cat "$work/day50k.ADT" "$work/day.csv")
-read -r t mem < <(best "$cli" report --home "$day" --station "$station" --date 2023-06-01 --format csv -o "$work/day.csv")
-printf "%-34s %8.4f s\n" "cat day + csv (floor)" "$dayFloor"
-printf "%-34s %8.4f s  %5.1fx floor  peak %5d MB\n" "day report csv (50,000 records)" "$t" \
-  "$(python3 -c "print($t / $dayFloor)")" "$((mem / 1024))"
+read -r dayFloor _ dayFloorCpu < <(best cat "$work/day50k.ADT" "$work/day.csv")
+read -r dayDisk _ < <(best sh -c "cat '$work/day50k.ADT' >/dev/null && dd if='$work/day.csv' of='$work/copy.csv' bs=1M conv=fsync status=none")
+rm -f "$work/copy.csv"
+read -r t mem cpu < <(best "$cli" report --home "$day" --station "$station" --date 2023-06-01 --format csv -o "$work/day.csv")
+printf "%-34s %8.4f s  cpu %5.3f s\n" "cat day + csv (floor)" "$dayFloor" "$dayFloorCpu"
+printf "%-34s %8.4f s  %5.1fx floor  %5.1fx disk floor (%.4f s)  peak %5d MB  cpu %5.3f s\n" \
+  "day report csv (50,000 records)" "$t" "$(python3 -c "print($t / $dayFloor)")" "$(python3 -c "print($t / $dayDisk)")" \
+  "$dayDisk" "$((mem / 1024))" "$cpu"
