@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -202,6 +203,42 @@ void sortRowIndex(std::vector<uint32_t>& order, const ReportRowAccess& access, R
     for (uint32_t r : order)
         keyed.emplace_back(numericKey(access.Rows[r], access, field), r);
     stableSortByKey(order, keyed, descending, [](int64_t a, int64_t b) { return a < b; });
+}
+
+bool mergeRowIndex(std::vector<uint32_t>& order, const std::vector<uint32_t>& fresh, const ReportRowAccess& access,
+                   ReportField field, bool descending)
+{
+    if (fresh.empty())
+        return true;
+    std::string scratchA, scratchB;
+    // a sorts strictly before b.
+    const auto before = [&](uint32_t a, uint32_t b) {
+        const ReportRow& rowA = access.Rows[a];
+        const ReportRow& rowB = access.Rows[b];
+        int c;
+        if (isNumericKey(field)) {
+            const int64_t ka = numericKey(rowA, access, field);
+            const int64_t kb = numericKey(rowB, access, field);
+            c = ka < kb ? -1 : (ka > kb ? 1 : 0);
+        } else {
+            c = compareText(rowFieldView(rowA, access.record(rowA), field, access.HideXsRecID, access.RealTimePattern,
+                                         scratchA),
+                            rowFieldView(rowB, access.record(rowB), field, access.HideXsRecID, access.RealTimePattern,
+                                         scratchB));
+        }
+        return descending ? c > 0 : c < 0;
+    };
+    if (order.empty() || !before(fresh.front(), order.back())) {
+        order.insert(order.end(), fresh.begin(), fresh.end());
+        return true;
+    }
+    std::vector<uint32_t> merged;
+    merged.reserve(order.size() + fresh.size());
+    // std::merge takes from the second range only when it sorts strictly
+    // before the first: equal keys keep the rows of order first.
+    std::merge(order.begin(), order.end(), fresh.begin(), fresh.end(), std::back_inserter(merged), before);
+    order.swap(merged);
+    return false;
 }
 
 void groupRowIndex(std::vector<uint32_t>& order, const ReportRowAccess& access, ReportField groupField,
