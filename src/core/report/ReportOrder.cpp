@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -232,11 +231,25 @@ bool mergeRowIndex(std::vector<uint32_t>& order, const std::vector<uint32_t>& fr
         order.insert(order.end(), fresh.begin(), fresh.end());
         return true;
     }
+    // Each fresh row goes before the first row of order it sorts strictly
+    // before: equal keys keep the rows of order first. The fresh rows are
+    // sorted, so their places only move on; a few binary searches find them.
+    std::vector<std::size_t> places(fresh.size());
+    auto from = order.begin();
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        from = std::upper_bound(from, order.end(), fresh[i], before);
+        places[i] = static_cast<std::size_t>(from - order.begin());
+    }
     std::vector<uint32_t> merged;
     merged.reserve(order.size() + fresh.size());
-    // std::merge takes from the second range only when it sorts strictly
-    // before the first: equal keys keep the rows of order first.
-    std::merge(order.begin(), order.end(), fresh.begin(), fresh.end(), std::back_inserter(merged), before);
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        merged.insert(merged.end(), order.begin() + static_cast<std::ptrdiff_t>(copied),
+                      order.begin() + static_cast<std::ptrdiff_t>(places[i]));
+        merged.push_back(fresh[i]);
+        copied = places[i];
+    }
+    merged.insert(merged.end(), order.begin() + static_cast<std::ptrdiff_t>(copied), order.end());
     order.swap(merged);
     return false;
 }
