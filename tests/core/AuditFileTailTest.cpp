@@ -102,6 +102,11 @@ TEST(AuditFileTail, FollowsOnFromAFullLoad)
     ASSERT_EQ(next.Change, AuditTailChange::Appended);
     EXPECT_EQ(carts(next.Records), std::vector<std::string>{"C2"});
 
+    // A file cut shorter between the load and the start of following.
+    AuditFileTail late(path);
+    ASSERT_TRUE(late.follow(facts.WholeBytes + 500, message)) << message;
+    EXPECT_EQ(late.readAppended().Change, AuditTailChange::Shrunk);
+
     AuditFileTail missing(dir.file("NOFILE.ADT"));
     EXPECT_FALSE(missing.follow(0, message));
 }

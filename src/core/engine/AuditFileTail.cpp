@@ -92,8 +92,10 @@ bool AuditFileTail::follow(int64_t wholeBytes, std::string& message)
     FileDescriptorCloser closer(file.Fd);
     m_device = file.Device;
     m_inode = file.Inode;
-    m_offset = std::min(wholeBytes, file.Size);
-    if (!rememberLastBytes(file.Fd, message))
+    m_offset = wholeBytes;
+    m_lastBytes.clear();
+    // A file already shorter than what was read shows as shrunk on the first read.
+    if (file.Size >= wholeBytes && !rememberLastBytes(file.Fd, message))
         return false;
     m_following = true;
     return true;
