@@ -131,6 +131,8 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
         if (!audit.loadAuditFile(records, found, message, &facts))
             return commandFailed(err, message);
         report.SingleDayFile = found;
+        report.SingleDayWholeBytes = facts.WholeBytes;
+        report.SingleDayDst = state;
         // A damaged file is named; a cut one still gives its whole records.
         const AuditFileCheck check = checkAuditRecords(records, facts);
         if (check.damaged()) {
@@ -145,7 +147,8 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
     if (model.countDisplayed() == 0) {
         if (!model.expressionError().empty())
             return commandFailed(err, model.expressionError());
-        return commandFailed(err, kMsgNoMatchingAuditData);
+        if (!choice.AllowNoRows)
+            return commandFailed(err, kMsgNoMatchingAuditData);
     }
     return kExitOk;
 }

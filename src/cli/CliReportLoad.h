@@ -3,6 +3,7 @@
 // report and summary commands need it: the program folder's stations, cart
 // categories, template and view store, then the audit files.
 
+#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -30,6 +31,8 @@ struct CliReportChoice {
     std::function<std::string(const std::string& fileCode)> StreamPath;
     int StreamCode = 0;
     bool StreamHeader = false;
+    // A day without rows (yet) is loaded all the same (report --follow).
+    bool AllowNoRows = false;
 };
 
 struct CliReport {
@@ -39,6 +42,8 @@ struct CliReport {
     ReportModel Model;
     std::string FileCode;             // the station's two-character file code
     std::string SingleDayFile;        // the audit file of a single-day report
+    int64_t SingleDayWholeBytes = 0;  // its bytes up to the end of its last whole record
+    DstState SingleDayDst;            // the day's daylight-saving state
     std::vector<DateTime> MissingDays; // days of a range without a readable audit file
     bool Streamed = false;            // the range was written day by day (Model holds its last days)
     std::size_t RowsWritten = 0;      // rows written when streamed

@@ -9,6 +9,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
 #include "cli/CliReportLoad.h"
+#include "cli/FollowCommand.h"
 #include "cli/PdfOutput.h"
 #include "core/engine/AuditEngine.h"
 #include "core/engine/AuditFileCheck.h"
@@ -35,7 +36,7 @@ const char* const kReportHelp =
     "                           [--format padded|tabbed|csv|cbsi|selector|pdf] [--header]\n"
     "                           [--orientation landscape|portrait] [--title TEXT]\n"
     "                           [-o|--output FILE | --daily-dir DIR [--suppress-date]]\n"
-    "                           [--show-unknown] [--hide-recid] [--home DIR]\n"
+    "                           [--show-unknown] [--hide-recid] [--follow] [--home DIR]\n"
     "Writes the report file that the program's save command writes, for one day or,\n"
     "with --to, for a range of days (formats padded, tabbed and csv only).\n"
     "DAY is YYYY-MM-DD, today, yesterday or -N (N days ago).\n"
@@ -54,12 +55,16 @@ const char* const kReportHelp =
     "  --where \"Status <> 'ok' AND CartNo GLOB '1*'\"\n"
     "It may name the report fields and the store's calculated fields (see the help\n"
     "page User-defined data views).\n"
+    "--follow (one day; padded, tabbed or csv) writes the day's rows to standard output,\n"
+    "then the rows of the records appended to its audit file as they come, until\n"
+    "interrupted (Ctrl+C or SIGTERM; exit status 0).\n"
     "Exit status: 0 written, 1 something is missing or no data, 2 usage error.\n";
 
 struct Options {
     std::string Station, Date, To, Template{kAllDataEntry}, CartFilter, View, Where, Format{"padded"};
     std::string Output, DailyDir, Home, Orientation{"landscape"}, Title;
     bool Header = false, SuppressDate = false, ShowUnknown = false, HideRecID = false, HasTitle = false;
+    bool Follow = false;
 };
 
 // The format list index of a format name.
@@ -140,6 +145,7 @@ bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& pr
         else if (a == "--suppress-date") o.SuppressDate = true;
         else if (a == "--show-unknown") o.ShowUnknown = true;
         else if (a == "--hide-recid") o.HideRecID = true;
+        else if (a == "--follow") o.Follow = true;
         else {
             problem = "unknown argument " + a;
             return false;
@@ -187,6 +193,11 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return usageError(err, kReportHelp, "--daily-dir needs --to and no --output");
     if (o.SuppressDate && o.DailyDir.empty())
         return usageError(err, kReportHelp, "--suppress-date goes with --daily-dir");
+    if (o.Follow) {
+        if (const std::string follow = followUsageProblem(multiDay, o.Format, o.Output, !o.DailyDir.empty());
+            !follow.empty())
+            return usageError(err, kReportHelp, follow);
+    }
     const ReportFormatInfo& format = reportFormat(formatIndex, multiDay);
 
     CliReportChoice choice;
@@ -201,6 +212,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     choice.FirstDay = first;
     choice.LastDay = multiDay ? last : first;
     choice.MultiDay = multiDay;
+    choice.AllowNoRows = o.Follow;
     std::optional<OutputTarget> streamTarget;
     if (multiDay && !pdf && o.DailyDir.empty()) {
         choice.StreamPath = [&](const std::string& fileCode) {
@@ -219,6 +231,8 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         err << report.RowsWritten << " rows written to " << streamTarget->path() << "\n";
         return kExitOk;
     }
+    if (o.Follow)
+        return followReport(report, format.Code, o.Header, out, err);
     const GeneralDataRecord& station = report.station();
     const ReportModel& model = report.Model;
     const std::string& fileCode = report.FileCode;

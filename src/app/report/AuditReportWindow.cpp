@@ -125,8 +125,11 @@ QString AuditReportWindow::activationMessage() const
 }
 
 void AuditReportWindow::takeLoadedRecords(AuditRecordArray records, const AuditLoadFacts& facts,
-                                          const QString& loadedText)
+                                          const QString& loadedText, bool readByTail)
 {
+    m_wholeBytes = facts.WholeBytes;
+    m_statusText = loadedText;
+    m_actFollowLive->setEnabled(true);
     const AuditFileCheck check = checkAuditRecords(records, facts);
     m_records = std::move(records);
     m_recordsLoaded = true;
@@ -140,10 +143,16 @@ void AuditReportWindow::takeLoadedRecords(AuditRecordArray records, const AuditL
                  llNormal);
     resetSwitcherPanel();
     updateStatus(m_damageText.isEmpty() ? loadedText : m_damageText);
+    if (m_tail && !readByTail) {
+        // Another day, or the day read again: follow what was read now.
+        stopFollowing();
+        startFollowing();
+    }
 }
 
 void AuditReportWindow::saveOnClose()
 {
+    stopFollowing();
     IniFile ini(settingsPath());
     ini.writeBool(kSecAuditReport, kKeyHideXsRecID, m_hideXsRecID);
     ini.writeBool(kSecAuditReport, kKeyShowUnknown, m_showUnknown);

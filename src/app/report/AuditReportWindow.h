@@ -12,15 +12,20 @@
 // with findChild.
 
 #include <QString>
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "app/report/ReportWindowBase.h"
 #include "core/engine/AuditFileReader.h"
+#include "core/engine/AuditFileTail.h"
 #include "core/engine/AuditRecord.h"
 #include "core/engine/LocalTime.h"
 
+class QFileSystemWatcher;
 class QTime;
+class QTimer;
 
 namespace tvx::app {
 
@@ -56,6 +61,15 @@ public:
         if (saveReport(call.FileName, call.Code, call.IncludeHeader))
             showSaved(call);
     }
+
+    // Follow Live: records the automation appends to the day's file become
+    // rows as they come (file system notification, and a poll each second).
+    bool canFollowLive() const override { return m_recordsLoaded; }
+    void setFollowLive(bool on) override;
+    bool followingLive() const override { return m_tail != nullptr; }
+    // Reads what was written to the file since the last read: new rows, or
+    // the day read anew when the file was replaced or shrank.
+    void readAppendedRecords();
 
     // The report's commands.
     void openAuditFile();
@@ -107,8 +121,14 @@ private:
     bool printReportView(bool selectedOnly);
     // Takes a loaded file's records into the report and says whether the file
     // is damaged; loadedText is the status for a sound file.
-    void takeLoadedRecords(AuditRecordArray records, const AuditLoadFacts& facts, const QString& loadedText);
+    // A load made by the file's tail (Follow Live) goes on following it;
+    // any other load is followed from its own end.
+    void takeLoadedRecords(AuditRecordArray records, const AuditLoadFacts& facts, const QString& loadedText,
+                           bool readByTail = false);
     ReportPrintInfo printInfo() const;
+    // Follows the loaded file from the end of its last whole record.
+    void startFollowing();
+    void stopFollowing();
 
     std::string m_callLetters;
     std::string m_fileCode;
@@ -125,6 +145,16 @@ private:
     QAction* m_actRefresh = nullptr;
     QAction* m_actJump = nullptr;
     QAction* m_actDump = nullptr;
+    QAction* m_actFollowLive = nullptr;
+
+    // Follow Live: the file's tail, its watcher and the poll.
+    std::unique_ptr<AuditFileTail> m_tail;
+    QFileSystemWatcher* m_watcher = nullptr;
+    QTimer* m_followTimer = nullptr;
+    // The end of the last whole record of the loaded file.
+    int64_t m_wholeBytes = 0;
+    // The status line's message since the last load.
+    QString m_statusText;
 
     struct OpenChoice {
         QString GUID;

@@ -72,6 +72,10 @@ void AuditReportWindow::buildMenus()
     buildViewMenu([this](QMenu* view) {
         connect(addItem(view, "SelectTransactionFilters", "Select Transaction Filters"), &QAction::triggered, this,
                 &AuditReportWindow::selectTransactionFilters);
+        m_actFollowLive = addItem(view, "mnuFollowLive", "Follow Live");
+        m_actFollowLive->setCheckable(true);
+        m_actFollowLive->setEnabled(false); // until a day is loaded
+        connect(m_actFollowLive, &QAction::triggered, this, &AuditReportWindow::setFollowLive);
     });
     buildHelpMenu([this](QMenu* trouble) {
         m_actDump = addItem(trouble, "mnuDumpRawData", "Dump Raw Audit Data to Disk");

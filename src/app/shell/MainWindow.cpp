@@ -53,6 +53,8 @@ constexpr const char* kHintFindAiredItems = "Find Aired Items (where and when a 
 constexpr const char* kCmdOpen = "Open";
 constexpr const char* kCmdSummary = "Summary";
 constexpr const char* kHintSummary = "Summary: the report at a glance";
+constexpr const char* kCmdFollowLive = "Follow Live";
+constexpr const char* kHintFollowLive = "Follow Live: show records as the automation writes them";
 constexpr const char* kCmdPrint = "Print";
 constexpr const char* kCmdSave = "Save";
 constexpr const char* kCmdSaveTemplate = "Save Settings as Template";
@@ -251,6 +253,12 @@ void MainWindow::createActions()
     setHint(m_actSummary, kHintSummary);
     connect(m_actSummary, &QAction::triggered, this, &MainWindow::toggleSummaryActive);
 
+    m_actFollowLive = makeAction(this, "ActionFollowLive", kCmdFollowLive);
+    m_actFollowLive->setIcon(st->standardIcon(QStyle::SP_MediaPlay));
+    m_actFollowLive->setCheckable(true);
+    setHint(m_actFollowLive, kHintFollowLive);
+    connect(m_actFollowLive, &QAction::triggered, this, &MainWindow::toggleFollowLiveActive);
+
     m_actWhatsThis = makeAction(this, "ActionWhatsThis", kCmdWhatsThis);
     m_actWhatsThis->setIcon(st->standardIcon(QStyle::SP_TitleBarContextHelpButton));
     setHint(m_actWhatsThis, kHintWhatsThis);
@@ -411,6 +419,7 @@ void MainWindow::createToolbar()
     m_toolbar->addAction(m_actSave);
     m_toolbar->addAction(m_actSaveTemplate);
     m_toolbar->addAction(m_actSummary);
+    m_toolbar->addAction(m_actFollowLive);
     m_toolbar->addAction(m_actWhatsThis);
     m_toolbar->addAction(m_actHelp);
 }
@@ -757,6 +766,8 @@ void MainWindow::updateToolbarForActiveChild()
     applyToolbarState(m_toolbar->actions(), toolbarStateFor(child));
     m_actSummary->setEnabled(true);
     m_actSummary->setChecked(report->summaryShown());
+    m_actFollowLive->setEnabled(report->canFollowLive());
+    m_actFollowLive->setChecked(report->followingLive());
 }
 
 void MainWindow::setNoReportState()
@@ -765,6 +776,8 @@ void MainWindow::setNoReportState()
     applyToolbarState(m_toolbar->actions(), state);
     m_actSummary->setEnabled(false);
     m_actSummary->setChecked(false);
+    m_actFollowLive->setEnabled(false);
+    m_actFollowLive->setChecked(false);
     if (state.clearStatusAndHidePanel) {
         if (m_switcherPanel)
             m_switcherPanel->hide();
@@ -802,6 +815,14 @@ void MainWindow::toggleSummaryActive(bool shown)
         report->setSummaryShown(shown);
     else
         m_actSummary->setChecked(false);
+}
+
+void MainWindow::toggleFollowLiveActive(bool on)
+{
+    ReportWindowInterface* report = asReport(activeReportWindow());
+    if (report)
+        report->setFollowLive(on);
+    m_actFollowLive->setChecked(report != nullptr && report->followingLive());
 }
 
 void MainWindow::doSaveCommand()

@@ -78,6 +78,11 @@ public:
     // The day at a glance under the report list: shown or hidden.
     virtual void setSummaryShown(bool) {}
     virtual bool summaryShown() const { return false; }
+    // Follow Live: rows written to the report's audit file appear as they
+    // come (single-day windows that hold a day).
+    virtual bool canFollowLive() const { return false; }
+    virtual void setFollowLive(bool) {}
+    virtual bool followingLive() const { return false; }
 };
 
 // Where the switcher status panel goes, worked out by PlaceSwitcherPanel and
@@ -193,6 +198,7 @@ private:
     void openOrGenerate();
     void saveTemplateActive();
     void toggleSummaryActive(bool shown);
+    void toggleFollowLiveActive(bool on);
     void refreshWindowsMenu();
     void arrangeMinimized();
     void tileWindows(Qt::Orientation orientation);
@@ -239,6 +245,7 @@ private:
     QMenu* m_mnuHelp = nullptr;
     QAction* m_actNewAuditReport = nullptr;
     QAction* m_actSummary = nullptr;
+    QAction* m_actFollowLive = nullptr;
     QAction* m_actNewMultiDayAuditReport = nullptr;
     QAction* m_actOpen = nullptr;
     QAction* m_actPrint = nullptr;

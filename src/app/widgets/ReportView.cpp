@@ -7,6 +7,8 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPersistentModelIndex>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace tvx::app {
@@ -80,6 +82,93 @@ void ReportItemModel::readCore()
     m_showCounts = view.ShowGroupCounts;
     m_groups = m_report.groups();
     m_shown = m_report.countDisplayed();
+}
+
+ReportItemModel::IndexAnchor ReportItemModel::anchorOf(const QModelIndex& index,
+                                                        const std::vector<uint32_t>& order) const
+{
+    IndexAnchor anchor;
+    anchor.Column = index.column();
+    const long position = positionOfIndex(index);
+    if (position >= 0) {
+        anchor.Row = static_cast<std::size_t>(position) < order.size() ? order[static_cast<std::size_t>(position)]
+                                                                        : UINT32_MAX;
+        return anchor;
+    }
+    anchor.Group = true;
+    const std::size_t g = static_cast<std::size_t>(index.row());
+    if (m_grouped && index.internalId() == 0 && g < m_groups.size()) {
+        anchor.GroupKey = m_groups[g].Key;
+        anchor.GroupText = m_groups[g].Text;
+    }
+    return anchor;
+}
+
+QModelIndex ReportItemModel::indexOfAnchor(const IndexAnchor& anchor, const std::vector<long>& positions) const
+{
+    if (!anchor.Group) {
+        const long position = anchor.Row < positions.size() ? positions[anchor.Row] : -1;
+        return position >= 0 ? indexOfPosition(static_cast<std::size_t>(position), anchor.Column) : QModelIndex();
+    }
+    for (std::size_t g = 0; g < m_groups.size(); ++g) {
+        // Text groups are numbered in order, so their text tells them.
+        const bool same = m_groups[g].Text.empty() ? m_groups[g].Key == anchor.GroupKey
+                                                   : m_groups[g].Text == anchor.GroupText;
+        if (same)
+            return createIndex(static_cast<int>(g), anchor.Column, quintptr{0});
+    }
+    return {};
+}
+
+bool ReportItemModel::appendRecords(tvx::AuditRecordArray records, tvx::ReportAppend* result)
+{
+    tvx::ReportAppend appended;
+    if (m_updateDepth > 0) {
+        // Inside an update the reset at its end shows the rows.
+        const bool ok = m_report.appendRecords(std::move(records), &appended);
+        if (result != nullptr)
+            *result = appended;
+        return ok;
+    }
+    // The display order before the change tells which rows the persistent
+    // indexes stand for (the list holds the old layout until told otherwise).
+    const std::vector<uint32_t> orderBefore = m_report.displayOrder();
+    const std::size_t shownBefore = m_shown;
+
+    const bool ok = m_report.appendRecords(std::move(records), &appended);
+    if (result != nullptr)
+        *result = appended;
+    if (!ok)
+        return false;
+    if (appended.ShownAtEnd && !m_grouped) {
+        const std::size_t shownAfter = m_report.countDisplayed();
+        if (shownAfter > shownBefore) {
+            beginInsertRows({}, static_cast<int>(shownBefore), static_cast<int>(shownAfter - 1));
+            readCore();
+            endInsertRows();
+        }
+        return true;
+    }
+    emit layoutAboutToBeChanged();
+    // Taken after the signal: the selection keeps indexes of its own made then.
+    const QModelIndexList persistent = persistentIndexList();
+    std::vector<IndexAnchor> anchors;
+    anchors.reserve(static_cast<std::size_t>(persistent.size()));
+    for (const QModelIndex& index : persistent)
+        anchors.push_back(anchorOf(index, orderBefore));
+    readCore();
+    // Display positions of the rows the anchors name.
+    std::vector<long> positions(m_report.rowCount(), -1);
+    const std::vector<uint32_t>& order = m_report.displayOrder();
+    for (std::size_t p = 0; p < order.size(); ++p)
+        positions[order[p]] = static_cast<long>(p);
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (const IndexAnchor& anchor : anchors)
+        moved.push_back(indexOfAnchor(anchor, positions));
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged();
+    return true;
 }
 
 tvx::ReportField ReportItemModel::fieldOfColumn(int column) const
@@ -637,6 +726,36 @@ long ReportView::findTime(tvx::DateTime target)
         return -1;
     setFocus();
     return position;
+}
+
+bool ReportView::appendRecords(tvx::AuditRecordArray records, tvx::ReportAppend* result)
+{
+    if (m_items == nullptr)
+        return false;
+    QScrollBar* bar = verticalScrollBar();
+    const bool atEnd = bar->value() >= bar->maximum();
+    const QPersistentModelIndex top(indexAt(QPoint(0, 0)));
+    const bool ok = m_items->appendRecords(std::move(records), result);
+    if (!ok)
+        return false;
+    if (m_items->grouped()) {
+        // New groups open, unless the user closed a group of that key before.
+        m_applyingColumns = true;
+        spanGroupRows();
+        for (int g = 0; g < m_items->groupCount(); ++g) {
+            const QModelIndex group = m_items->groupIndex(g);
+            if (!isExpanded(group) &&
+                (m_collapsedView != m_report->activeView().Name ||
+                 m_collapsedGroups.count(group.data(rrSortKey).toLongLong()) == 0))
+                expand(group);
+        }
+        m_applyingColumns = false;
+    }
+    if (atEnd)
+        scrollToBottom();
+    else if (top.isValid())
+        scrollTo(top, QAbstractItemView::PositionAtTop);
+    return true;
 }
 
 void ReportView::setBusy(bool busy)

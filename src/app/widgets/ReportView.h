@@ -55,6 +55,12 @@ public:
     void beginUpdate();
     void endUpdate();
 
+    // Adds records written to the report's day (ReportModel::appendRecords)
+    // without a reset: rows that follow those shown are inserted at the end;
+    // otherwise the layout changes and the persistent indexes (selection,
+    // current row, expanded groups) stay with their rows and groups.
+    bool appendRecords(tvx::AuditRecordArray records, tvx::ReportAppend* result = nullptr);
+
     // The field of a column; rfRealTime past the columns.
     tvx::ReportField fieldOfColumn(int column) const;
     // The first column showing field, or -1.
@@ -86,6 +92,17 @@ public:
 
 private:
     void readCore();
+    // What a persistent index stands for across a change of the core.
+    struct IndexAnchor {
+        bool Group = false;
+        uint32_t Row = 0;      // a data row's row number
+        int64_t GroupKey = 0;  // a group's key and text
+        std::string GroupText;
+        int Column = 0;
+    };
+    // order: the display order the index was made for.
+    IndexAnchor anchorOf(const QModelIndex& index, const std::vector<uint32_t>& order) const;
+    QModelIndex indexOfAnchor(const IndexAnchor& anchor, const std::vector<long>& positions) const;
     QVariant sortKey(uint32_t row, tvx::ReportField field) const;
 
     tvx::ReportModel& m_report;
@@ -152,6 +169,11 @@ public:
     // becomes current, gets the focus and is scrolled to; returns its
     // position, or -1 when none qualifies (nothing changes).
     long findTime(tvx::DateTime target);
+
+    // Adds records written to the report's day as rows in their places. The
+    // selection and the rows in sight stay, unless the list was scrolled to
+    // its end: then it follows the new rows.
+    bool appendRecords(tvx::AuditRecordArray records, tvx::ReportAppend* result = nullptr);
 
     // Busy state for long work (refill, sort, printing): busyChanged() is
     // emitted when it changes; calls nest.

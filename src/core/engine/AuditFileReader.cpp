@@ -323,6 +323,7 @@ void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& a
         if (end < size && in.available())
             end = size;
         facts->CutBytes = end - wholeEnd;
+        facts->WholeBytes = wholeEnd;
     }
 }
 

@@ -31,6 +31,9 @@ struct AuditLoadFacts {
     // Bytes after the last whole record: a record the file ends inside (not
     // kept) or a single trailing byte. 0 for a file of whole records.
     int64_t CutBytes = 0;
+    // Bytes from the start to the end of the last whole record: where a
+    // reader that follows the file goes on when more is written.
+    int64_t WholeBytes = 0;
 };
 
 // Reads records from source until the position reaches size - 1 or the bytes

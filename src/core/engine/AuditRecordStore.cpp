@@ -18,8 +18,21 @@ std::string_view storedText(const char (&field)[N])
 
 AuditRecordStore::AuditRecordStore(AuditRecordArray&& records)
 {
+    append(std::move(records));
+}
+
+void AuditRecordStore::truncate(std::size_t count)
+{
+    if (count >= m_offsets.size())
+        return;
+    m_bytes.resize(m_offsets[count]);
+    m_offsets.resize(count);
+}
+
+void AuditRecordStore::append(AuditRecordArray&& records)
+{
     const AuditRecordArray source = std::move(records);
-    std::size_t total = 0;
+    std::size_t total = m_bytes.size();
     for (const AuditRecord& r : source) {
         total += sizeof(StoredAuditRecord) + storedText(r.CartNo).size() + storedText(r.CustNo).size() +
                  storedText(r.Description).size() + storedText(r.AgencyTape).size() + storedText(r.SwMsg).size() +
@@ -27,9 +40,10 @@ AuditRecordStore::AuditRecordStore(AuditRecordArray&& records)
     }
     if (total > UINT32_MAX)
         throw std::length_error("a day's audit records do not fit the record store");
-    m_offsets.reserve(source.size());
+    const std::size_t bytesBefore = m_bytes.size();
+    m_offsets.reserve(m_offsets.size() + source.size());
     m_bytes.resize(total);
-    char* out = m_bytes.data();
+    char* out = m_bytes.data() + bytesBefore;
     for (const AuditRecord& r : source) {
         m_offsets.push_back(static_cast<uint32_t>(out - m_bytes.data()));
         StoredAuditRecord head;

@@ -56,6 +56,13 @@ public:
     // Stores the records of an array, which is released.
     explicit AuditRecordStore(AuditRecordArray&& records);
 
+    // Stores more records after those held (a day the automation is still
+    // writing); the records held stay where they are. Throws when memory runs
+    // out or the day grows past what the store holds, storing none of them.
+    void append(AuditRecordArray&& records);
+    // Keeps only the first count records.
+    void truncate(std::size_t count);
+
     std::size_t size() const { return m_offsets.size(); }
     bool empty() const { return m_offsets.empty(); }
     const StoredAuditRecord& operator[](std::size_t i) const

@@ -124,6 +124,71 @@ bool ReportModel::loadReport(AuditRecordArray records, bool append, const DstSta
     return true;
 }
 
+bool ReportModel::appendRecords(AuditRecordArray records, ReportAppend* result)
+{
+    if (result != nullptr)
+        *result = ReportAppend{};
+    if (m_days.empty())
+        return false;
+    ReportDay& day = m_days.back();
+    const std::size_t recordsBefore = day.Records.size();
+    const std::size_t rowsBefore = m_rows.size();
+    const std::size_t added = records.size();
+    try {
+        day.Records.append(std::move(records));
+        appendDayRowsFrom(day, static_cast<uint16_t>(m_days.size() - 1), m_filter, recordsBefore, m_rows);
+    } catch (const std::exception&) {
+        m_rows.resize(rowsBefore);
+        day.Records.truncate(recordsBefore);
+        return false;
+    }
+    bool atEnd = false;
+    if (m_orderValid) {
+        try {
+            atEnd = placeNewRows(static_cast<uint32_t>(rowsBefore));
+        } catch (const std::exception&) {
+            invalidate();
+        }
+    }
+    if (!atEnd)
+        m_current = -1;
+    if (result != nullptr) {
+        result->Records = added;
+        result->Rows = m_rows.size() - rowsBefore;
+        result->ShownAtEnd = atEnd;
+    }
+    return true;
+}
+
+// Puts the rows from firstRow on into the valid display order as a new
+// ordering of all rows would; true when they all went after the rows shown.
+bool ReportModel::placeNewRows(uint32_t firstRow)
+{
+    const ReportViewDef& view = activeView();
+    if (view.GroupField || isCalcField(view.SortField)) {
+        // Groups and calculated keys are made for all rows at once.
+        invalidate();
+        return false;
+    }
+    std::vector<uint32_t> fresh;
+    const bool byExpression = !view.FilterExpression.empty();
+    for (uint32_t r = firstRow; r < m_rows.size(); ++r)
+        if (byExpression || rowPassesFilter(r, view.FilterNumber))
+            fresh.push_back(r);
+    std::string error;
+    if ((byExpression && !fresh.empty() &&
+         !expressionEngine().filter(exprRows(), view.FilterExpression, fresh, error)) ||
+        (!m_extraFilter.empty() && !fresh.empty() &&
+         !expressionEngine().filter(exprRows(), m_extraFilter, fresh, error))) {
+        // A new ordering shows the failure as it would for every row.
+        invalidate();
+        return false;
+    }
+    const ReportRowAccess access = rowAccess();
+    sortRowIndex(fresh, access, view.SortField, view.SortDescending);
+    return mergeRowIndex(m_order, fresh, access, view.SortField, view.SortDescending);
+}
+
 void ReportModel::clear()
 {
     m_rows.clear();

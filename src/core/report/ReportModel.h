@@ -27,6 +27,17 @@ namespace tvx {
 inline constexpr std::string_view kAllCartsEntry = "--- (All Carts) ---";
 inline constexpr std::string_view kAllDataEntry = "--- (All Data) ---";
 
+// What ReportModel::appendRecords did.
+struct ReportAppend {
+    std::size_t Records = 0; // records added to the day
+    std::size_t Rows = 0;    // rows built of them (the report filter passed)
+    // The rows shown before kept their display positions and the new shown
+    // rows follow them (a list can take them at its end). False when the new
+    // rows went between them, or the order is made anew (grouped views and
+    // views sorted on a calculated field).
+    bool ShownAtEnd = false;
+};
+
 class ReportModel final {
 public:
     explicit ReportModel(ReportKind kind = ReportKind::SingleDay);
@@ -55,6 +66,12 @@ public:
     // Adds one day's records and their rows (multi-day generation). Without
     // append the report is cleared first.
     bool loadReport(AuditRecordArray records, bool append, const DstState& state);
+    // Adds records written to the day loaded last after those loaded (a day
+    // the automation is still writing) and builds their rows, without
+    // rebuilding the rows already built. The display order keeps its sort,
+    // filters and groups, with the new rows in their places. False (nothing
+    // changes) when no day is loaded or memory runs out.
+    bool appendRecords(AuditRecordArray records, ReportAppend* result = nullptr);
     // Drops every record and row.
     void clear();
     // Takes the report filter, the cart filter and the active view (by name)
@@ -217,6 +234,7 @@ public:
 private:
     ReportRowAccess rowAccess() const;
     void buildRows();
+    bool placeNewRows(uint32_t firstRow);
     void logViewUpdated() const;
     bool activateView(std::string_view name);
     void invalidate();

@@ -204,6 +204,56 @@ void sortRowIndex(std::vector<uint32_t>& order, const ReportRowAccess& access, R
     stableSortByKey(order, keyed, descending, [](int64_t a, int64_t b) { return a < b; });
 }
 
+bool mergeRowIndex(std::vector<uint32_t>& order, const std::vector<uint32_t>& fresh, const ReportRowAccess& access,
+                   ReportField field, bool descending)
+{
+    if (fresh.empty())
+        return true;
+    std::string scratchA, scratchB;
+    // a sorts strictly before b.
+    const auto before = [&](uint32_t a, uint32_t b) {
+        const ReportRow& rowA = access.Rows[a];
+        const ReportRow& rowB = access.Rows[b];
+        int c;
+        if (isNumericKey(field)) {
+            const int64_t ka = numericKey(rowA, access, field);
+            const int64_t kb = numericKey(rowB, access, field);
+            c = ka < kb ? -1 : (ka > kb ? 1 : 0);
+        } else {
+            c = compareText(rowFieldView(rowA, access.record(rowA), field, access.HideXsRecID, access.RealTimePattern,
+                                         scratchA),
+                            rowFieldView(rowB, access.record(rowB), field, access.HideXsRecID, access.RealTimePattern,
+                                         scratchB));
+        }
+        return descending ? c > 0 : c < 0;
+    };
+    if (order.empty() || !before(fresh.front(), order.back())) {
+        order.insert(order.end(), fresh.begin(), fresh.end());
+        return true;
+    }
+    // Each fresh row goes before the first row of order it sorts strictly
+    // before: equal keys keep the rows of order first. The fresh rows are
+    // sorted, so their places only move on; a few binary searches find them.
+    std::vector<std::size_t> places(fresh.size());
+    auto from = order.begin();
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        from = std::upper_bound(from, order.end(), fresh[i], before);
+        places[i] = static_cast<std::size_t>(from - order.begin());
+    }
+    std::vector<uint32_t> merged;
+    merged.reserve(order.size() + fresh.size());
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        merged.insert(merged.end(), order.begin() + static_cast<std::ptrdiff_t>(copied),
+                      order.begin() + static_cast<std::ptrdiff_t>(places[i]));
+        merged.push_back(fresh[i]);
+        copied = places[i];
+    }
+    merged.insert(merged.end(), order.begin() + static_cast<std::ptrdiff_t>(copied), order.end());
+    order.swap(merged);
+    return false;
+}
+
 void groupRowIndex(std::vector<uint32_t>& order, const ReportRowAccess& access, ReportField groupField,
                    std::vector<ReportGroup>& groups)
 {

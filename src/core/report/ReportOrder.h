@@ -39,6 +39,14 @@ struct ReportGroup {
 void sortRowIndex(std::vector<uint32_t>& order, const ReportRowAccess& access, ReportField field,
                   bool descending);
 
+// Merges fresh, rows sorted by sortRowIndex on the same field, into order,
+// sorted so already: each fresh row goes after the rows of equal key, as a
+// stable sort of all of them does when the fresh rows come later in the rows.
+// True when every fresh row went after the rows of order, which kept their
+// places. Throws only when memory runs out.
+bool mergeRowIndex(std::vector<uint32_t>& order, const std::vector<uint32_t>& fresh, const ReportRowAccess& access,
+                   ReportField field, bool descending);
+
 // Orders the already sorted index by the group key of groupField, keys
 // ascending (texts without regard to case), keeping the sort order inside each
 // group, and lists the groups. HourField and DateField group by their number,

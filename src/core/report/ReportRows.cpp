@@ -135,10 +135,20 @@ bool inRepeatedHourSecondPass(int64_t unixSecs, const DstState& state)
 void appendDayRows(const ReportDay& day, uint16_t dayIndex, const ReportFilter& filter,
                    std::vector<ReportRow>& rows)
 {
+    appendDayRowsFrom(day, dayIndex, filter, 0, rows);
+}
+
+void appendDayRowsFrom(const ReportDay& day, uint16_t dayIndex, const ReportFilter& filter, std::size_t firstRecord,
+                       std::vector<ReportRow>& rows)
+{
     uint32_t offset = 0;
     int32_t previous = 0;
+    if (firstRecord > 0 && !rows.empty() && rows.back().Day == dayIndex) {
+        offset = rows.back().DupOffsetMs;
+        previous = day.Records[rows.back().Record].RealTime;
+    }
     const std::size_t count = day.Records.size();
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = firstRecord; i < count; ++i) {
         const StoredAuditRecord& record = day.Records[i];
         if (!recordPassesFilter(record, filter))
             continue;

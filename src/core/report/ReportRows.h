@@ -71,6 +71,11 @@ bool recordPassesFilter(const Record& record, const ReportFilter& filter);
 // rule starts afresh with each call. Throws only when memory runs out.
 void appendDayRows(const ReportDay& day, uint16_t dayIndex, const ReportFilter& filter,
                    std::vector<ReportRow>& rows);
+// The same for the day's records from firstRecord on, records added to a day
+// whose rows end rows: the duplicate-time rule goes on from the last row of
+// the day, so the rows are those a build of the whole day makes.
+void appendDayRowsFrom(const ReportDay& day, uint16_t dayIndex, const ReportFilter& filter, std::size_t firstRecord,
+                       std::vector<ReportRow>& rows);
 // The row of one record: index is its place in the day's records and
 // dupOffsetMs the count of rows before it, in a run of rows of the same
 // second, that passed the filter.

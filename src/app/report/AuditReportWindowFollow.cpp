@@ -1,0 +1,137 @@
+// Follow Live in the single-day report window: the day's audit file is
+// watched (and polled each second, for file systems that do not notify), and
+// the whole records written since the last read become rows in their places.
+// A replaced or shrunk file is read anew, with a note in the status bar.
+
+#include <QAction>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QTimer>
+
+#include "app/report/AuditReportWindow.h"
+#include "app/widgets/ReportView.h"
+#include "core/engine/AuditFileCheck.h"
+#include "core/eventlog/EventLog.h"
+
+namespace tvx::app {
+
+namespace {
+
+constexpr const char* kLogSource = kReportLogSource;
+constexpr int kPollMs = 1000;
+constexpr const char* kLogFollowOn = ": Follow Live on: ";
+constexpr const char* kLogFollowOff = ": Follow Live off.";
+constexpr const char* kLogFollowFailed = ": Follow Live: ";
+constexpr const char* kStatusFollowing = "Following: ";
+constexpr const char* kNoteReplaced = "The audit file was replaced; the day was read anew: ";
+constexpr const char* kNoteShrunk = "The audit file got shorter; the day was read anew: ";
+
+} // namespace
+
+void AuditReportWindow::setFollowLive(bool on)
+{
+    if (on == followingLive())
+        return;
+    if (on)
+        startFollowing();
+    else
+        stopFollowing();
+    if (m_actFollowLive != nullptr)
+        m_actFollowLive->setChecked(followingLive());
+    m_main.updateToolbarForActiveChild();
+}
+
+void AuditReportWindow::startFollowing()
+{
+    if (!m_recordsLoaded || m_auditFileName.isEmpty())
+        return;
+    auto tail = std::make_unique<AuditFileTail>(m_auditFileName.toStdString());
+    std::string message;
+    if (!tail->follow(m_wholeBytes, message)) {
+        logEvent(kLogSource, logName() + kLogFollowFailed + message, llNormal);
+        updateStatus(QString::fromStdString(message));
+        return;
+    }
+    m_tail = std::move(tail);
+    if (m_watcher == nullptr) {
+        m_watcher = new QFileSystemWatcher(this);
+        connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &AuditReportWindow::readAppendedRecords);
+        connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &AuditReportWindow::readAppendedRecords);
+        m_followTimer = new QTimer(this);
+        m_followTimer->setInterval(kPollMs);
+        connect(m_followTimer, &QTimer::timeout, this, &AuditReportWindow::readAppendedRecords);
+    }
+    // The folder tells when another file is put in the file's place.
+    m_watcher->addPath(m_auditFileName);
+    m_watcher->addPath(QFileInfo(m_auditFileName).absolutePath());
+    m_followTimer->start();
+    logEvent(kLogSource, logName() + kLogFollowOn + m_auditFileName.toStdString(), llNormal);
+    m_statusText = QString::fromLatin1(kStatusFollowing) + m_auditFileName;
+    updateStatus(m_statusText);
+}
+
+void AuditReportWindow::stopFollowing()
+{
+    if (!m_tail)
+        return;
+    m_tail.reset();
+    if (m_watcher != nullptr) {
+        const QStringList watched = m_watcher->files() + m_watcher->directories();
+        if (!watched.isEmpty())
+            m_watcher->removePaths(watched);
+    }
+    if (m_followTimer != nullptr)
+        m_followTimer->stop();
+    logEvent(kLogSource, logName() + kLogFollowOff, llNormal);
+}
+
+void AuditReportWindow::readAppendedRecords()
+{
+    if (!m_tail || m_view->busy())
+        return;
+    // A file put in place anew is watched anew.
+    if (m_watcher != nullptr && !m_watcher->files().contains(m_auditFileName) && QFileInfo::exists(m_auditFileName))
+        m_watcher->addPath(m_auditFileName);
+    // A file that could not be read anew last time is tried again.
+    AuditTailRead read;
+    if (m_tail->following())
+        read = m_tail->readAppended();
+    else
+        read.Change = AuditTailChange::Replaced;
+    switch (read.Change) {
+    case AuditTailChange::None:
+    case AuditTailChange::Failed: // gone for a moment: the next read tries again
+        return;
+    case AuditTailChange::Appended: {
+        m_wholeBytes = m_tail->wholeBytes();
+        m_records.insert(m_records.end(), read.Records.begin(), read.Records.end());
+        m_view->appendRecords(std::move(read.Records));
+        // A record the file ended inside may be whole now.
+        if (!m_damageText.isEmpty()) {
+            const AuditFileCheck check = checkAuditRecords(m_records, read.Facts);
+            m_damageText = QString::fromStdString(auditDamageText(
+                check, "The audit file " + QFileInfo(m_auditFileName).fileName().toStdString(), "the report",
+                m_dstState));
+        }
+        updateStatus(m_damageText.isEmpty() ? m_statusText : m_damageText);
+        refreshSummary();
+        return;
+    }
+    case AuditTailChange::Replaced:
+    case AuditTailChange::Shrunk:
+    case AuditTailChange::Reloaded:
+        break;
+    }
+    const QString note = QString::fromLatin1(read.Change == AuditTailChange::Shrunk ? kNoteShrunk : kNoteReplaced) +
+                         m_auditFileName;
+    AuditTailRead all = m_tail->readAll();
+    if (all.Change != AuditTailChange::Reloaded) {
+        logEvent(kLogSource, logName() + kLogFollowFailed + all.Message, llNormal);
+        return;
+    }
+    logEvent(kLogSource, logName() + " " + note.toStdString(), llNormal);
+    takeLoadedRecords(std::move(all.Records), all.Facts, note, true);
+    m_statusText = note;
+}
+
+} // namespace tvx::app

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "TestFiles.h"
+#include "core/engine/AuditEngine.h"
+#include "core/engine/AuditFileTail.h"
+#include "core/engine/AuditFileWriter.h"
+
+namespace tvx {
+namespace {
+
+using test::TempDir;
+
+std::string recordBytes(const std::string& cart, int32_t realTime)
+{
+    RawAuditRecord r;
+    r.RealTime = realTime;
+    r.TransactionType = ttPlayCart;
+    r.LogTime = realTime;
+    r.Status = stOk;
+    r.Fields = {cart, "CUST", "A description", "", std::string("\x01", 1), "W"};
+    return encodeAuditRecord(r);
+}
+
+void appendTo(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << bytes;
+}
+
+std::vector<std::string> carts(const AuditRecordArray& records)
+{
+    std::vector<std::string> texts;
+    for (const AuditRecord& r : records)
+        texts.push_back(fieldText(r.CartNo));
+    return texts;
+}
+
+TEST(AuditFileTail, ReadsOnlyWholeRecordsAppendedSinceTheLastRead)
+{
+    TempDir dir;
+    const std::string path = dir.write("121726S7.ADT", recordBytes("C1", 100) + recordBytes("C2", 101));
+    AuditFileTail tail(path);
+    AuditTailRead all = tail.readAll();
+    ASSERT_EQ(all.Change, AuditTailChange::Reloaded) << all.Message;
+    EXPECT_EQ(carts(all.Records), (std::vector<std::string>{"C1", "C2"}));
+    EXPECT_EQ(tail.readAppended().Change, AuditTailChange::None);
+
+    // Two whole records at once.
+    appendTo(path, recordBytes("C3", 102) + recordBytes("C4", 103));
+    AuditTailRead next = tail.readAppended();
+    ASSERT_EQ(next.Change, AuditTailChange::Appended);
+    EXPECT_EQ(carts(next.Records), (std::vector<std::string>{"C3", "C4"}));
+
+    // A record cut inside a field, then inside its head: nothing yet; then
+    // the rest of both.
+    const std::string fifth = recordBytes("C5", 104);
+    const std::string sixth = recordBytes("C6", 105);
+    appendTo(path, fifth.substr(0, 20));
+    EXPECT_EQ(tail.readAppended().Change, AuditTailChange::None);
+    appendTo(path, fifth.substr(20) + sixth.substr(0, 5));
+    next = tail.readAppended();
+    ASSERT_EQ(next.Change, AuditTailChange::Appended);
+    EXPECT_EQ(carts(next.Records), std::vector<std::string>{"C5"});
+    EXPECT_EQ(+next.Records[0].RealTime, 104);
+    EXPECT_EQ(tail.readAppended().Change, AuditTailChange::None);
+    appendTo(path, sixth.substr(5));
+    next = tail.readAppended();
+    EXPECT_EQ(carts(next.Records), std::vector<std::string>{"C6"});
+    EXPECT_EQ(next.Records[0].Ch, 1);
+
+    // The records read in steps are those of a load of the whole file.
+    AuditEngine audit;
+    AuditRecordArray whole;
+    std::string message;
+    AuditLoadFacts facts;
+    ASSERT_TRUE(audit.loadAuditFile(whole, path, message, &facts));
+    EXPECT_EQ(whole.size(), 6u);
+    EXPECT_EQ(facts.WholeBytes, tail.wholeBytes());
+}
+
+TEST(AuditFileTail, FollowsOnFromAFullLoad)
+{
+    TempDir dir;
+    const std::string path = dir.write("121726S7.ADT", recordBytes("C1", 100) + recordBytes("C2", 101).substr(0, 9));
+    AuditEngine audit;
+    AuditRecordArray loaded;
+    std::string message;
+    AuditLoadFacts facts;
+    ASSERT_TRUE(audit.loadAuditFile(loaded, path, message, &facts));
+    ASSERT_EQ(loaded.size(), 1u);
+
+    AuditFileTail tail(path);
+    ASSERT_TRUE(tail.follow(facts.WholeBytes, message)) << message;
+    appendTo(path, recordBytes("C2", 101).substr(9));
+    const AuditTailRead next = tail.readAppended();
+    ASSERT_EQ(next.Change, AuditTailChange::Appended);
+    EXPECT_EQ(carts(next.Records), std::vector<std::string>{"C2"});
+
+    // A file cut shorter between the load and the start of following.
+    AuditFileTail late(path);
+    ASSERT_TRUE(late.follow(facts.WholeBytes + 500, message)) << message;
+    EXPECT_EQ(late.readAppended().Change, AuditTailChange::Shrunk);
+
+    AuditFileTail missing(dir.file("NOFILE.ADT"));
+    EXPECT_FALSE(missing.follow(0, message));
+}
+
+TEST(AuditFileTail, ReportsAReplacedOrShrunkFileAndReadsItAnew)
+{
+    TempDir dir;
+    const std::string path = dir.write("121726S7.ADT", recordBytes("C1", 100) + recordBytes("C2", 101));
+    AuditFileTail tail(path);
+    ASSERT_EQ(tail.readAll().Change, AuditTailChange::Reloaded);
+
+    // Another file renamed over the path, even a longer one.
+    const std::string other =
+        dir.write("new.tmp", recordBytes("N1", 200) + recordBytes("N2", 201) + recordBytes("N3", 202));
+    ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+    EXPECT_EQ(tail.readAppended().Change, AuditTailChange::Replaced);
+    EXPECT_EQ(tail.readAppended().Change, AuditTailChange::None) << "stopped until read anew";
+    AuditTailRead all = tail.readAll();
+    ASSERT_EQ(all.Change, AuditTailChange::Reloaded);
+    EXPECT_EQ(carts(all.Records), (std::vector<std::string>{"N1", "N2", "N3"}));
+
+    // The same file cut shorter than what was read.
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(recordBytes("N1", 200).size())), 0);
+    EXPECT_EQ(tail.readAppended().Change, AuditTailChange::Shrunk);
+    all = tail.readAll();
+    EXPECT_EQ(carts(all.Records), std::vector<std::string>{"N1"});
+
+    // A file gone for a moment is a failure to try again, not a change.
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    const AuditTailRead gone = tail.readAppended();
+    EXPECT_EQ(gone.Change, AuditTailChange::Failed);
+    EXPECT_NE(gone.Message.find("121726S7.ADT"), std::string::npos);
+    dir.write("121726S7.ADT", recordBytes("R1", 300));
+    EXPECT_EQ(tail.readAppended().Change, AuditTailChange::Replaced);
+}
+
+} // namespace
+} // namespace tvx
