@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -181,7 +184,7 @@ public:
     {
         lxw_worksheet* ws = workbook_add_worksheet(m_book, workbookSheetName(sheet.Day).c_str());
         if (!ws) {
-            message = "cannot add the sheet of " + workbookSheetName(sheet.Day);
+            message = "cannot add the sheet of " + workbookSheetName(sheet.Day) + " (" + std::strerror(errno) + ")";
             return false;
         }
         if (sheet.Positions.size() + 1 > kMaxSheetRows) {
@@ -339,6 +342,18 @@ std::vector<Sheet> sheetsOf(const ReportRowSource& source, const WorkbookRequest
     return sheets;
 }
 
+// The workbook keeps a temporary file open for each sheet until it is
+// closed: a range of years needs more open files than the usual soft limit
+// of 1024, which is raised toward the hard limit for it.
+void allowOpenFiles(std::size_t needed)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || needed <= limit.rlim_cur)
+        return;
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? needed : std::min<rlim_t>(needed, limit.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 // A temporary file name for libxlsxwriter to write into; empty when none can be made.
 std::string makeTemporaryName()
 {
@@ -352,6 +367,30 @@ std::string makeTemporaryName()
     ::close(fd);
     return pattern;
 }
+
+// Frees a workbook that was not closed (a row source that threw midway).
+class WorkbookHandle {
+public:
+    explicit WorkbookHandle(lxw_workbook* book) : m_book(book) {}
+    ~WorkbookHandle()
+    {
+        if (m_book)
+            lxw_workbook_free(m_book);
+    }
+    WorkbookHandle(const WorkbookHandle&) = delete;
+    WorkbookHandle& operator=(const WorkbookHandle&) = delete;
+    lxw_workbook* get() const { return m_book; }
+    // Writes the file and frees the workbook.
+    lxw_error close()
+    {
+        lxw_workbook* book = m_book;
+        m_book = nullptr;
+        return workbook_close(book);
+    }
+
+private:
+    lxw_workbook* m_book;
+};
 
 class TemporaryFile {
 public:
@@ -396,7 +435,13 @@ bool writeReportWorkbook(const ReportRowSource& source, const std::string& fileN
     }
     try {
         const std::vector<Sheet> sheets = sheetsOf(source, request);
-        lxw_workbook* book = workbook_new(temp.name().c_str());
+        allowOpenFiles(sheets.size() + 256); // with room for the files open already
+        // Rows go out as they are written: the sheets are written one after
+        // the other, each row by row.
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        WorkbookHandle handle(workbook_new_opt(temp.name().c_str(), &options));
+        lxw_workbook* book = handle.get();
         if (!book) {
             message = "Unable to create the workbook " + fileName;
             return false;
@@ -413,7 +458,7 @@ bool writeReportWorkbook(const ReportRowSource& source, const std::string& fileN
             if (ok)
                 ok = writer.writeTotals(message);
         }
-        const lxw_error closed = workbook_close(book);
+        const lxw_error closed = handle.close();
         if (!ok)
             return false;
         if (closed != LXW_NO_ERROR) {
