@@ -11,6 +11,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -380,11 +381,15 @@ public:
     WorkbookHandle(const WorkbookHandle&) = delete;
     WorkbookHandle& operator=(const WorkbookHandle&) = delete;
     lxw_workbook* get() const { return m_book; }
-    // Writes the file and frees the workbook.
+    // Writes the file and frees the workbook. libxlsxwriter dates the
+    // workbook with gmtime(), whose result is shared by the whole process:
+    // workbooks written at once on other threads close one at a time.
     lxw_error close()
     {
         lxw_workbook* book = m_book;
         m_book = nullptr;
+        static std::mutex closing;
+        const std::lock_guard<std::mutex> lock(closing);
         return workbook_close(book);
     }
 
