@@ -22,7 +22,9 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
 {
     ProgramData data;
     std::string problem;
-    if (!loadProgramData(choice.Home, data, problem))
+    if (choice.Loaded)
+        data = *choice.Loaded;
+    else if (!loadProgramData(choice.Home, data, problem))
         return commandFailed(err, problem);
     const std::string& settings = data.Settings;
     report.Stations = std::move(data.Stations);

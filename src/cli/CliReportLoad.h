@@ -14,8 +14,13 @@
 
 namespace tvx::cli {
 
+struct ProgramData;
+
 struct CliReportChoice {
     std::string Home;                 // --home; empty for the usual program folder
+    // The program folder's data when already loaded (the program folder then
+    // set): several reports made at once read it once.
+    const ProgramData* Loaded = nullptr;
     std::string Station;              // name or GUID
     std::string Template{kAllDataEntry};
     std::string CartFilter, View, Where;

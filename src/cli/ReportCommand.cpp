@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <unistd.h>
 
+#include "cli/BatchReport.h"
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
 #include "cli/CliReportLoad.h"
@@ -18,6 +20,7 @@
 #include "core/report/ReportFileNaming.h"
 #include "core/report/ReportFileSave.h"
 #include "core/report/ReportModel.h"
+#include "core/report/ReportWriters.h"
 #include "core/report/ViewStore.h"
 #include "core/settings/CartMasks.h"
 #include "core/settings/IniFile.h"
@@ -30,15 +33,16 @@ namespace tvx::cli {
 namespace {
 
 const char* const kReportHelp =
-    "Usage: tallyvox-cli report --station NAME|GUID --date DAY [--to DAY]\n"
+    "Usage: tallyvox-cli report --station NAME|GUID|all|PATTERN --date DAY [--to DAY]\n"
     "                           [--template NAME] [--cart-filter NAME] [--view NAME]\n"
     "                           [--where EXPR]\n"
-    "                           [--format padded|tabbed|csv|cbsi|selector|pdf] [--header]\n"
+    "                           [--format padded|tabbed|csv|cbsi|selector|xlsx|pdf]\n"
+    "                           [--header]\n"
     "                           [--orientation landscape|portrait] [--title TEXT]\n"
     "                           [-o|--output FILE | --daily-dir DIR [--suppress-date]]\n"
     "                           [--show-unknown] [--hide-recid] [--follow] [--home DIR]\n"
     "Writes the report file that the program's save command writes, for one day or,\n"
-    "with --to, for a range of days (formats padded, tabbed and csv only).\n"
+    "with --to, for a range of days (formats padded, tabbed, csv and xlsx only).\n"
     "DAY is YYYY-MM-DD, today, yesterday or -N (N days ago).\n"
     "Stations, cart categories and templates come from the program folder (--home DIR,\n"
     "else $TALLYVOX_HOME, else the folder of this program when a file 'portable' stands\n"
@@ -58,7 +62,18 @@ const char* const kReportHelp =
     "--follow (one day; padded, tabbed or csv) writes the day's rows to standard output,\n"
     "then the rows of the records appended to its audit file as they come, until\n"
     "interrupted (Ctrl+C or SIGTERM; exit status 0).\n"
-    "Exit status: 0 written, 1 something is missing or no data, 2 usage error.\n";
+    "--format xlsx writes an Excel workbook: a sheet per day and a Totals sheet.\n"
+    "--station all, or a pattern of the stations' names (* ? [..], any case, e.g.\n"
+    "'K*'), writes the report of every station that matches, two at a time, each\n"
+    "into a folder named after the station under the folder -o DIR or --daily-dir\n"
+    "DIR (default: the current folder), with the usual file names, and writes\n"
+    "manifest.json there: every report with its station, days, format, template,\n"
+    "filters, time zone rules, rows and SHA-256, and every audit file read with\n"
+    "its size, time and SHA-256 (check them with tallyvox-cli verify). A station\n"
+    "that fails is named on standard error and the others go on; the exit status\n"
+    "is then 1. Not for --format pdf or --follow.\n"
+    "Exit status: 0 written, 1 something is missing or no data (or a station\n"
+    "failed), 2 usage error.\n";
 
 struct Options {
     std::string Station, Date, To, Template{kAllDataEntry}, CartFilter, View, Where, Format{"padded"};
@@ -70,8 +85,9 @@ struct Options {
 // The format list index of a format name.
 int formatIndexOf(const std::string& name)
 {
-    static const char* const names[] = {"padded", "tabbed", "csv", "cbsi", "selector"};
-    for (int i = 0; i < 5; ++i)
+    static const char* const names[] = {"padded", "tabbed", "csv", "cbsi", "selector", "xlsx"};
+    static_assert(std::size(names) == kReportFormatCount);
+    for (int i = 0; i < kReportFormatCount; ++i)
         if (name == names[i])
             return i;
     return -1;
@@ -186,9 +202,9 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return usageError(err, kReportHelp, "--format pdf writes one file; --daily-dir is not for it");
     const int formatIndex = pdf ? 0 : formatIndexOf(o.Format);
     if (formatIndex < 0)
-        return usageError(err, kReportHelp, "--format must be padded, tabbed, csv, cbsi, selector or pdf");
-    if (multiDay && formatIndex >= kMultiDayFormatCount)
-        return usageError(err, kReportHelp, "a range of days is written as padded, tabbed or csv only");
+        return usageError(err, kReportHelp, "--format must be padded, tabbed, csv, cbsi, selector, xlsx or pdf");
+    if (multiDay && !reportFormatOffered(formatIndex, true))
+        return usageError(err, kReportHelp, "a range of days is written as padded, tabbed, csv or xlsx only");
     if (!o.DailyDir.empty() && (!multiDay || !o.Output.empty()))
         return usageError(err, kReportHelp, "--daily-dir needs --to and no --output");
     if (o.SuppressDate && o.DailyDir.empty())
@@ -199,6 +215,33 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return usageError(err, kReportHelp, follow);
     }
     const ReportFormatInfo& format = reportFormat(formatIndex, multiDay);
+    if (namesManyStations(o.Station)) {
+        if (pdf)
+            return usageError(err, kReportHelp, "--format pdf writes one station at a time");
+        if (o.Follow)
+            return usageError(err, kReportHelp, "--follow follows one station at a time");
+        if (o.Output == "-")
+            return usageError(err, kReportHelp, "many stations are written to a folder, not to standard output");
+        BatchReportRequest request;
+        request.Home = o.Home;
+        request.Stations = o.Station;
+        request.Template = o.Template;
+        request.CartFilter = o.CartFilter;
+        request.View = o.View;
+        request.Where = o.Where;
+        request.ShowUnknown = o.ShowUnknown;
+        request.HideRecID = o.HideRecID;
+        request.Header = o.Header;
+        request.SuppressDate = o.SuppressDate;
+        request.FirstDay = first;
+        request.LastDay = multiDay ? last : first;
+        request.MultiDay = multiDay;
+        request.FormatIndex = formatIndex;
+        request.FormatName = o.Format;
+        request.Daily = !o.DailyDir.empty();
+        request.OutputFolder = request.Daily ? o.DailyDir : o.Output.empty() ? "." : o.Output;
+        return runBatchReport(request, out, err);
+    }
 
     CliReportChoice choice;
     choice.Home = o.Home;
@@ -214,7 +257,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     choice.MultiDay = multiDay;
     choice.AllowNoRows = o.Follow;
     std::optional<OutputTarget> streamTarget;
-    if (multiDay && !pdf && o.DailyDir.empty()) {
+    if (multiDay && !pdf && o.DailyDir.empty() && format.Code != rfcWorkbook) {
         choice.StreamPath = [&](const std::string& fileCode) {
             streamTarget.emplace(o.Output.empty() ? defaultReportFileName(formatIndex, first, fileCode) : o.Output);
             return streamTarget->path();

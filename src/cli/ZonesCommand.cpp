@@ -1,7 +1,6 @@
 #include "cli/ZonesCommand.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "cli/CliCommands.h"
 #include "core/settings/TimeZones.h"
@@ -22,24 +21,6 @@ const char* const kZonesHelp =
     "start in local daylight time.\n"
     "--year Y gives the rules in force in year Y (1 to 9999; default: this year).\n"
     "Exit status: 0 listed, 1 no time zones available, 2 usage error.\n";
-
-// "M3.2.0/02:00", "2019-03-31/01:00" or "-"; seconds added when not 0.
-std::string ruleText(const SystemTime& t)
-{
-    if (t == SystemTime{})
-        return "-";
-    char text[64];
-    if (t.Year == 0)
-        std::snprintf(text, sizeof text, "M%u.%u.%u/%02u:%02u", t.Month, t.Day, t.DayOfWeek, t.Hour, t.Minute);
-    else
-        std::snprintf(text, sizeof text, "%04u-%02u-%02u/%02u:%02u", t.Year, t.Month, t.Day, t.Hour, t.Minute);
-    std::string result = text;
-    if (t.Second != 0) {
-        std::snprintf(text, sizeof text, ":%02u", t.Second);
-        result += text;
-    }
-    return result;
-}
 
 } // namespace
 
@@ -71,7 +52,7 @@ int runZones(const std::vector<std::string>& args, std::ostream& out, std::ostre
     sortTimeZoneList(zones);
     for (const TimeZoneEntry& zone : zones) {
         out << zone.KeyName << '\t' << zone.Info.Bias << '\t' << zone.Info.DaylightBias << '\t'
-            << ruleText(zone.Info.DaylightDate) << '\t' << ruleText(zone.Info.StandardDate) << '\t'
+            << zoneRuleText(zone.Info.DaylightDate) << '\t' << zoneRuleText(zone.Info.StandardDate) << '\t'
             << zone.DisplayName << '\n';
     }
     return out.good() ? kExitOk : kExitFailed;

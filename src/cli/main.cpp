@@ -12,6 +12,7 @@
 #include "cli/ReportCommand.h"
 #include "cli/SummaryCommand.h"
 #include "cli/TemplatesCommand.h"
+#include "cli/VerifyCommand.h"
 #include "cli/ZonesCommand.h"
 
 namespace {
@@ -35,6 +36,8 @@ const char* const kHelp =
     "  summary --station S --date DAY [options]\n"
     "                                the day at a glance: counts per hour, category and status\n"
     "  demo --home DIR [options]     make a ready demo program folder with audit files\n"
+    "  verify MANIFEST               check that the reports and audit files of a\n"
+    "                                manifest.json are unchanged\n"
     "\n"
     "tallyvox-cli COMMAND --help shows the options of a command.\n";
 
@@ -86,6 +89,8 @@ int main(int argc, char** argv)
         rc = runSummary(args, std::cout, std::cerr);
     else if (command == "demo")
         rc = runDemo(args, std::cout, std::cerr);
+    else if (command == "verify")
+        rc = runVerify(args, std::cout, std::cerr);
     else {
         std::cerr << "tallyvox-cli: unknown command " << command << "\n" << kHelp;
         return kExitUsage;

@@ -701,7 +701,7 @@ private slots:
         QTimer::singleShot(0, [&offered] {
             auto* dialog = qobject_cast<ReportFormatDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog != nullptr);
-            offered = dialog->formatCount() == 3 && !dialog->findChild<QCheckBox*>(QStringLiteral("chkDailyFiles"))->isHidden();
+            offered = dialog->formatCount() == 4 && !dialog->findChild<QCheckBox*>(QStringLiteral("chkDailyFiles"))->isHidden();
             dialog->findChild<QRadioButton*>(QStringLiteral("rbFormat0"))->click();
             if (!dialog->includeHeader())
                 dialog->findChild<QCheckBox*>(QStringLiteral("chkIncludeHeader"))->click();
@@ -733,6 +733,40 @@ private slots:
         }
         const QStringList log = stopAndReadLog();
         QCOMPARE(countContaining(log, QStringLiteral("[pSaveAdt] frmAdtMultiDay No daily audit data for ")), 21);
+    }
+
+    // "Excel Workbook (*.xlsx)" through the save command: a workbook with a
+    // sheet for each of the ten days with rows and the Totals sheet.
+    void saveCommandWritesAnExcelWorkbook()
+    {
+        MultiDayReportWindow* window = newReport(march(QStringLiteral("Spots by Day")));
+        QVERIFY(window != nullptr);
+        registerSaveCommand(*m_main);
+        const QString workbook = path(QStringLiteral("march.xlsx"));
+        FileDialogs::setNextFileName(workbook);
+        QString offered;
+        QTimer::singleShot(0, [&offered] {
+            auto* dialog = qobject_cast<ReportFormatDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog != nullptr);
+            auto* button = dialog->findChild<QRadioButton*>(QStringLiteral("rbFormat5"));
+            QVERIFY(button != nullptr);
+            offered = button->text();
+            button->click();
+            if (dialog->dailyFiles())
+                dialog->findChild<QCheckBox*>(QStringLiteral("chkDailyFiles"))->click();
+            dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        });
+        window->findChild<QAction*>(QStringLiteral("mnuSaveReport"))->trigger();
+        QCOMPARE(offered, QStringLiteral("Excel Workbook (*.xlsx)"));
+        const QByteArray bytes = readAll(workbook);
+        QVERIFY(bytes.startsWith("PK\x03\x04")); // a zip archive
+        // The part names stand uncompressed in the archive's directory.
+        QVERIFY(bytes.contains("xl/worksheets/sheet11.xml"));
+        QVERIFY(!bytes.contains("xl/worksheets/sheet12.xml"));
+        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage),
+                 QStringLiteral("Saved %1 rows to %2")
+                     .arg(ReportViewRowSource(window->model()).rowCount())
+                     .arg(QDir::toNativeSeparators(QFileInfo(workbook).absoluteFilePath())));
     }
 
     // Pictures of the setup dialog, the progress window and the report grouped

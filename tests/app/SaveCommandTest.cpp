@@ -163,11 +163,18 @@ private slots:
         QTest::addColumn<QString>("ext");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("name");
-        QTest::newRow("padded") << 0 << "Save Audit Report" << 1 << "RPT" << "/rep" << "031524S7.RPT";
-        QTest::newRow("tabbed") << 1 << "Save Audit Report" << 1 << "RPT" << "/rep" << "031524S7.RPT";
-        QTest::newRow("csv") << 2 << "Save Audit Report" << 3 << "CSV" << "/rep" << "031524S7.CSV";
-        QTest::newRow("cbsi") << 3 << "Save CBSI Reconcile Audit Report" << 1 << "RPT" << "/cbsi" << "031524S7.RPT";
-        QTest::newRow("selector") << 4 << "Save Selector Reconcile Audit Report" << 2 << "INP" << "/sel" << "240315.INP";
+        QTest::addColumn<QString>("filter");
+        const QString reports = "Audit Reports (*.RPT)|*.RPT|Selector Reconcile (*.INP)|*.INP|"
+                                "CSV Format (*.CSV)|*.CSV|All Files (*.*)|*.*";
+        QTest::newRow("padded") << 0 << "Save Audit Report" << 1 << "RPT" << "/rep" << "031524S7.RPT" << reports;
+        QTest::newRow("tabbed") << 1 << "Save Audit Report" << 1 << "RPT" << "/rep" << "031524S7.RPT" << reports;
+        QTest::newRow("csv") << 2 << "Save Audit Report" << 3 << "CSV" << "/rep" << "031524S7.CSV" << reports;
+        QTest::newRow("cbsi") << 3 << "Save CBSI Reconcile Audit Report" << 1 << "RPT" << "/cbsi" << "031524S7.RPT"
+                              << reports;
+        QTest::newRow("selector") << 4 << "Save Selector Reconcile Audit Report" << 2 << "INP" << "/sel"
+                                  << "240315.INP" << reports;
+        QTest::newRow("xlsx") << 5 << "Save Excel Workbook" << 1 << "xlsx" << "/rep" << "031524S7.xlsx"
+                              << "Excel Workbook (*.xlsx)|*.xlsx|All Files (*.*)|*.*";
     }
 
     void saveDialogIsPreparedForTheFormat()
@@ -180,8 +187,7 @@ private slots:
         QTEST(setup.DefaultExt, "ext");
         QTEST(setup.Folder, "folder");
         QTEST(setup.FileName, "name");
-        QCOMPARE(setup.Filter, QString("Audit Reports (*.RPT)|*.RPT|Selector Reconcile (*.INP)|*.INP|"
-                                       "CSV Format (*.CSV)|*.CSV|All Files (*.*)|*.*"));
+        QTEST(setup.Filter, "filter");
     }
 
     // "Include Header in File" is offered only where it decides something;
@@ -191,8 +197,9 @@ private slots:
         ReportFormatDialog dialog;
         dialog.setIncludeHeader(true);
         auto* header = dialog.findChild<QCheckBox*>("chkIncludeHeader");
-        const bool offered[] = {true, true, true, false, false}; // padded, tabbed, CSV, CBSI, Selector
-        for (int i = 0; i < 5; ++i) {
+        // padded, tabbed, CSV, CBSI, Selector, workbook (always with its header row)
+        const bool offered[] = {true, true, true, false, false, false};
+        for (int i = 0; i < 6; ++i) {
             dialog.setFormatIndex(i);
             QCOMPARE(header->isEnabled(), offered[i]);
         }
@@ -206,15 +213,20 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QString("Saved Report Format"));
         QCOMPARE(dialog.findChild<QGroupBox*>("rgFileFormat")->title(), QString(" Report File Format "));
         QCOMPARE(dialog.formatIndex(), 0);
-        QCOMPARE(dialog.formatCount(), 5);
+        QCOMPARE(dialog.formatCount(), 6);
         const std::pair<const char*, int> topics[] = {{"rgFileFormat", 16040}, {"chkIncludeHeader", 16041},
                                                       {"chkDailyFiles", 16067}, {"chkSuppressDate", 16068},
                                                       {"btnOK", 15037},         {"btnCancel", 15036}};
         for (const auto& [name, topic] : topics)
             QCOMPARE(dialog.findChild<QWidget*>(name)->property("helpTopic").toInt(), topic);
 
+        dialog.setFormatIndex(5);
         dialog.setMultiDay(true);
-        QCOMPARE(dialog.formatCount(), 3);
+        // The text formats of a range and the workbook, which stays selected.
+        QCOMPARE(dialog.formatCount(), 4);
+        QCOMPARE(dialog.formatIndex(), 5);
+        QVERIFY(!dialog.findChild<QRadioButton*>("rbFormat3"));
+        QCOMPARE(dialog.findChild<QRadioButton*>("rbFormat5")->text(), QString("Excel Workbook (*.xlsx)"));
         auto* suppress = dialog.findChild<QCheckBox*>("chkSuppressDate");
         QVERIFY(!suppress->isEnabled());
         dialog.setDailyFiles(true);
@@ -234,7 +246,7 @@ private slots:
         QVERIFY(actionSaveLogOrAudit(nullptr, ReportKind::SingleDay, singleDay(), recorder(), settingsPath()));
 
         QCOMPARE(seen.format, 4);
-        QCOMPARE(seen.count, 5);
+        QCOMPARE(seen.count, 6);
         QVERIFY(!seen.dailyVisible);
         QVERIFY(!seen.header);
         QCOMPARE(m_calls, QStringList{"D:\\Sel\\240315.INP code=7 hdr=false daily=false sup=false day=0"});
@@ -254,7 +266,7 @@ private slots:
         QVERIFY(actionSaveLogOrAudit(nullptr, ReportKind::MultiDay, multiDay(), recorder(), settingsPath()));
 
         QCOMPARE(seen.format, 2);
-        QCOMPARE(seen.count, 3);
+        QCOMPARE(seen.count, 4);
         QVERIFY(seen.dailyVisible);
         QVERIFY(seen.header);
         QCOMPARE(m_calls, (QStringList{

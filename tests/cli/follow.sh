@@ -54,9 +54,11 @@ rc=$?
 pid=
 [ "$rc" -eq 0 ] || fail "exit status $rc after SIGINT"
 
-# Usage errors: a range, and a format that is not row by row.
+# Usage errors: a range, a format that is not row by row, many stations.
 "$CLI" "${args[@]}" --to 2026-12-18 --follow > /dev/null 2>&1
 [ $? -eq 2 ] || fail "--follow with --to is not a usage error"
 "$CLI" report --home home --station "KTVX 101.5 Tallahassee" --date 2026-12-17 --format cbsi --follow > /dev/null 2>&1
 [ $? -eq 2 ] || fail "--follow with cbsi is not a usage error"
+"$CLI" report --home home --station all --date 2026-12-17 --format csv --follow > /dev/null 2>&1
+[ $? -eq 2 ] || fail "--follow with every station is not a usage error"
 echo "follow: ok"

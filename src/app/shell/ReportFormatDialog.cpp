@@ -102,13 +102,17 @@ void ReportFormatDialog::setMultiDay(bool multiDay)
     m_multiDay = multiDay;
     if (multiDay) {
         const int selected = formatIndex();
-        while (static_cast<int>(m_formatButtons.size()) > kMultiDayFormatCount) {
-            QRadioButton* button = m_formatButtons.back();
-            m_formatButtons.pop_back();
+        for (auto it = m_formatButtons.begin(); it != m_formatButtons.end();) {
+            QRadioButton* button = *it;
+            if (reportFormatOffered(m_formats->id(button), true)) {
+                ++it;
+                continue;
+            }
+            it = m_formatButtons.erase(it);
             m_formats->removeButton(button);
             delete button;
         }
-        if (selected >= kMultiDayFormatCount)
+        if (!reportFormatOffered(selected, true))
             m_formatButtons.front()->setChecked(true);
     }
     m_dailyFiles->setVisible(multiDay);
@@ -129,8 +133,8 @@ int ReportFormatDialog::formatIndex() const
 
 void ReportFormatDialog::setFormatIndex(int index)
 {
-    if (index >= 0 && index < formatCount())
-        m_formatButtons[static_cast<std::size_t>(index)]->setChecked(true);
+    if (QAbstractButton* button = m_formats->button(index))
+        button->setChecked(true);
 }
 
 bool ReportFormatDialog::includeHeader() const { return m_includeHeader->isChecked(); }

@@ -3,13 +3,14 @@
 // report file format and the header and daily-file choices. The format list
 // holds the formats of core/report/ReportFileNaming.h in their order; a
 // multi-day report offers only the first kMultiDayFormatCount of them and the
-// two daily-file check boxes, which are hidden otherwise.
+// Excel workbook, and the two daily-file check boxes, which are hidden
+// otherwise.
 //
 // "Suppress Date in Daily Files" is enabled only while "Save as Daily Files"
 // is checked; unchecking "Save as Daily Files" also unchecks it.
 //
 // Controls (object names): rgFileFormat (the group; its radio buttons
-// rbFormat0..rbFormat4), chkIncludeHeader, chkDailyFiles, chkSuppressDate,
+// rbFormat0..rbFormat5), chkIncludeHeader, chkDailyFiles, chkSuppressDate,
 // btnOK, btnCancel, lblProduct. Each carries its help topic in the
 // "helpTopic" property (see app/shell/HelpViewer.h).
 
@@ -44,7 +45,7 @@ public:
     void setMultiDay(bool multiDay);
     bool multiDay() const { return m_multiDay; }
 
-    // The formats offered now.
+    // The number of formats offered now.
     int formatCount() const;
     // The selected index; SetFormatIndex ignores an index not offered.
     int formatIndex() const;

@@ -31,7 +31,7 @@ SaveDialogSetup saveDialogSetup(int formatIndex, const ReportFileInfo& info, con
     const ReportFormatInfo& format = reportFormat(formatIndex);
     SaveDialogSetup setup;
     setup.Title = QString::fromLatin1(format.SaveTitle);
-    setup.Filter = QString::fromLatin1(kSaveReportFilter);
+    setup.Filter = QString::fromLatin1(saveDialogFilter(format.Index));
     setup.DefaultExt = QString::fromLatin1(format.DefaultExt);
     setup.FilterIndex = format.FilterIndex;
     setup.ExportDirKey = QString::fromLatin1(format.ExportDirKey);

@@ -16,6 +16,7 @@ constexpr std::array<ReportFormatInfo, kReportFormatCount> kFormats = {{
      kExportDirCBSIKey},
     {4, "Selector (tm) Music Log Reconcile Text File", rfcSelector, "INP", "Save Selector Reconcile Audit Report",
      2, kExportDirSelectorKey},
+    {5, "Excel Workbook (*.xlsx)", rfcWorkbook, "xlsx", "Save Excel Workbook", 1, kExportDirDefaultKey},
 }};
 
 bool isSeparator(char c)
@@ -30,10 +31,21 @@ const std::array<ReportFormatInfo, kReportFormatCount>& reportFormats()
     return kFormats;
 }
 
+bool reportFormatOffered(int index, bool multiDay)
+{
+    if (index == kWorkbookFormatIndex)
+        return true;
+    return index >= 0 && index < (multiDay ? kMultiDayFormatCount : kReportFormatCount);
+}
+
 int validReportFormatIndex(int index, bool multiDay)
 {
-    const int count = multiDay ? kMultiDayFormatCount : kReportFormatCount;
-    return index >= 0 && index < count ? index : 0;
+    return reportFormatOffered(index, multiDay) ? index : 0;
+}
+
+const char* saveDialogFilter(int formatIndex)
+{
+    return reportFormat(formatIndex).Code == rfcWorkbook ? kSaveWorkbookFilter : kSaveReportFilter;
 }
 
 const ReportFormatInfo& reportFormat(int index, bool multiDay)

@@ -21,9 +21,13 @@ struct ReportFormatInfo {
     const char* ExportDirKey; // key in kExportDirsSection
 };
 
-inline constexpr int kReportFormatCount = 5;
-// A multi-day report offers indexes 0 to kMultiDayFormatCount - 1.
+inline constexpr int kReportFormatCount = 6;
+// A multi-day report offers indexes 0 to kMultiDayFormatCount - 1 and the
+// Excel workbook.
 inline constexpr int kMultiDayFormatCount = 3;
+// The Excel workbook: last in the list, so the remembered indexes of the
+// text formats keep their meaning.
+inline constexpr int kWorkbookFormatIndex = 5;
 
 const std::array<ReportFormatInfo, kReportFormatCount>& reportFormats();
 // The format at index, or the first format for an index outside the list
@@ -32,9 +36,16 @@ const std::array<ReportFormatInfo, kReportFormatCount>& reportFormats();
 const ReportFormatInfo& reportFormat(int index, bool multiDay = false);
 // The index to preselect for a remembered index: itself when offered, else 0.
 int validReportFormatIndex(int index, bool multiDay);
+// Whether the format list of a report of that kind offers index.
+bool reportFormatOffered(int index, bool multiDay);
 
 inline constexpr const char* kSaveReportFilter =
     "Audit Reports (*.RPT)|*.RPT|Selector Reconcile (*.INP)|*.INP|CSV Format (*.CSV)|*.CSV|All Files (*.*)|*.*";
+// The save dialog's filter for an Excel workbook.
+inline constexpr const char* kSaveWorkbookFilter = "Excel Workbook (*.xlsx)|*.xlsx|All Files (*.*)|*.*";
+
+// The save dialog's filter for a format.
+const char* saveDialogFilter(int formatIndex);
 
 // Settings keys of the save command.
 inline constexpr const char* kMDIMainUISection = "MDIMainUI";

@@ -7,6 +7,7 @@
 
 #include "core/eventlog/EventLog.h"
 #include "core/report/ReportRows.h"
+#include "core/report/ReportWorkbook.h"
 #include "core/report/ReportWriters.h"
 #include "core/settings/Stations.h"
 #include "core/util/StreamFileWriter.h"
@@ -124,10 +125,44 @@ bool writeRowLines(StreamFileWriter& out, const ReportRowSource& source, std::si
 
 } // namespace
 
+namespace {
+
+// saveAudit for an Excel workbook: a sheet per day of the range, or the one
+// day of a daily file.
+bool saveAuditWorkbook(const ReportRowSource& source, const std::string& fileName, DateTime day, bool daily,
+                       const std::string& windowName, std::string& message, bool* fileWritten)
+{
+    WorkbookRequest request;
+    request.MultiDay = true;
+    request.OnlyDay = daily;
+    request.Day = day;
+    if (countWorkbookRows(source, request) == 0) {
+        message = multiDayNothingToSaveText(windowName, daily, day);
+        logEvent(kSaveAuditLogSource, message, llNormal);
+        return true;
+    }
+    if (!writeReportWorkbook(source, fileName, request, message))
+        return false;
+    if (fileWritten)
+        *fileWritten = true;
+    logMultiDaySaved(windowName, fileName);
+    return true;
+}
+
+} // namespace
+
 bool saveReport(const ReportRowSource& source, const std::string& fileName, int code, bool includeHeader,
                  const std::string& callLetters, DateTime reportDate, const std::string& windowName,
                  std::string& message)
 {
+    if (code == rfcWorkbook) {
+        WorkbookRequest request;
+        request.ReportDate = reportDate;
+        if (!writeReportWorkbook(source, fileName, request, message))
+            return false;
+        logEvent(kLogSource, windowName + kMsgReportSaved + fileName, llNormal);
+        return true;
+    }
     if (code < rfcPadded || code > rfcSelector) {
         message = kMsgUnknownFormat + std::to_string(code);
         return false;
@@ -228,6 +263,8 @@ bool saveAudit(const ReportRowSource& source, const std::string& fileName, int c
 {
     if (fileWritten)
         *fileWritten = false;
+    if (code == rfcWorkbook)
+        return saveAuditWorkbook(source, fileName, day, daily, windowName, message, fileWritten);
     if (code < rfcPadded || code > rfcTabbed) {
         message = kMsgMultiDayTypeNotSupported;
         return false;

@@ -20,6 +20,7 @@ enum ReportFormatCode : int {
     rfcTabbed = 5,     // "Columns, Tabbed Text"
     rfcCBSI = 6,       // "CBSI Traffic Log Reconcile Text File"
     rfcSelector = 7,   // "Selector (tm) Music Log Reconcile Text File"
+    rfcWorkbook = 8,   // "Excel Workbook (*.xlsx)": no text lines (see ReportWorkbook.h)
 };
 
 inline constexpr std::string_view kReportLineEnd = "\r\n";

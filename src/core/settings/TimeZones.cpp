@@ -495,3 +495,24 @@ int localTimeZoneIndex(const std::vector<TimeZoneEntry>& list, const std::string
 }
 
 } // namespace tvx
+
+namespace tvx {
+
+std::string zoneRuleText(const SystemTime& t)
+{
+    if (t == SystemTime{})
+        return "-";
+    char text[64];
+    if (t.Year == 0)
+        std::snprintf(text, sizeof text, "M%u.%u.%u/%02u:%02u", t.Month, t.Day, t.DayOfWeek, t.Hour, t.Minute);
+    else
+        std::snprintf(text, sizeof text, "%04u-%02u-%02u/%02u:%02u", t.Year, t.Month, t.Day, t.Hour, t.Minute);
+    std::string result = text;
+    if (t.Second != 0) {
+        std::snprintf(text, sizeof text, ":%02u", t.Second);
+        result += text;
+    }
+    return result;
+}
+
+} // namespace tvx

@@ -40,6 +40,12 @@ struct TimeZoneEntry {
 // out of range or a failure of ICU.
 bool getTimeZoneInfo(const std::string& keyName, int year, TimeZoneInformation& info);
 
+// A daylight-saving transition as text: "M3.2.0/02:00" (month, week 1 to 4
+// or 5 for the last, weekday with 0 = Sunday), a fixed date
+// "2019-03-31/01:00", or "-" when the zone has none; ":ss" is added when the
+// seconds are not 0.
+std::string zoneRuleText(const SystemTime& transition);
+
 // Every zone of the catalog, in key name order, with its rule for the year
 // (0: the current year). False, with an empty list, only when the catalog
 // cannot be read.

@@ -11,9 +11,9 @@ namespace {
 TEST(ReportFileNaming, FormatTable)
 {
     const auto& formats = reportFormats();
-    const int codes[] = {3, 5, 4, 6, 7};
-    const char* keys[] = {"Default", "Default", "Default", "CBSIRecon", "SelectorRecon"};
-    const int filters[] = {1, 1, 3, 1, 2};
+    const int codes[] = {3, 5, 4, 6, 7, 8};
+    const char* keys[] = {"Default", "Default", "Default", "CBSIRecon", "SelectorRecon", "Default"};
+    const int filters[] = {1, 1, 3, 1, 2, 1};
     for (int i = 0; i < kReportFormatCount; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(formats[i].Index, i);
@@ -27,7 +27,13 @@ TEST(ReportFileNaming, FormatTable)
     EXPECT_EQ(validReportFormatIndex(3, true), 0);
     EXPECT_EQ(validReportFormatIndex(2, true), 2);
     EXPECT_EQ(validReportFormatIndex(4, false), 4);
-    EXPECT_EQ(validReportFormatIndex(5, false), 0);
+    EXPECT_EQ(validReportFormatIndex(6, false), 0);
+    // The workbook is offered for a day and for a range.
+    EXPECT_STREQ(formats[5].ListText, "Excel Workbook (*.xlsx)");
+    EXPECT_EQ(validReportFormatIndex(5, false), 5);
+    EXPECT_EQ(validReportFormatIndex(5, true), 5);
+    EXPECT_STREQ(saveDialogFilter(5), "Excel Workbook (*.xlsx)|*.xlsx|All Files (*.*)|*.*");
+    EXPECT_STREQ(saveDialogFilter(2), kSaveReportFilter);
     EXPECT_EQ(validReportFormatIndex(-1, false), 0);
 }
 
@@ -39,6 +45,7 @@ TEST(ReportFileNaming, DefaultNames)
     EXPECT_EQ(defaultReportFileName(2, day, code), "031524S7.CSV");
     EXPECT_EQ(defaultReportFileName(3, day, code), "031524S7.RPT");
     EXPECT_EQ(defaultReportFileName(4, day, code), "240315.INP");
+    EXPECT_EQ(defaultReportFileName(5, day, code), "031524S7.xlsx");
 }
 
 TEST(ReportFileNaming, dailyFiles)

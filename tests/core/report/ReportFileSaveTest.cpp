@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -291,6 +292,70 @@ TEST(ReportFileSave, CallLettersOfRemovedStation)
     stations.add(row);
     EXPECT_EQ(reportCallLetters(stations, "{11111111-1111-1111-1111-111111111111}", "OLD"), "KABC");
     EXPECT_EQ(reportCallLetters(stations, "{22222222-2222-2222-2222-222222222222}", "OLD"), "OLD");
+}
+
+} // namespace
+} // namespace tvx
+
+namespace tvx {
+namespace {
+
+// The worksheet parts a workbook holds: their names stand uncompressed in
+// the zip archive's directory (the cells are checked by reading workbooks
+// back with a spreadsheet reader in the command-line tests).
+int sheetCount(const std::string& bytes)
+{
+    int sheets = 0;
+    while (bytes.find("xl/worksheets/sheet" + std::to_string(sheets + 1) + ".xml") != std::string::npos)
+        ++sheets;
+    return sheets;
+}
+
+TEST(ReportFileSaveWorkbook, SheetsPerDayThroughBothSaves)
+{
+    TempDir dir;
+    const FakeSource source = threeRows();
+    std::string message;
+    bool written = false;
+    // A range: 1 and 3 March, and the totals.
+    ASSERT_TRUE(saveAudit(source, dir.file("range.xlsx"), 8, 0, false, false, true, "MD1", message, &written))
+        << message;
+    EXPECT_TRUE(written);
+    const std::string range = readFile(dir.file("range.xlsx"));
+    EXPECT_EQ(range.substr(0, 4), "PK\x03\x04");
+    EXPECT_EQ(sheetCount(range), 3);
+    // A daily workbook: the day's sheet and the totals; a day without rows none.
+    ASSERT_TRUE(saveAudit(source, dir.file("day3.xlsx"), 8, encodeDate(2024, 3, 3), false, true, true, "MD1", message,
+                          &written));
+    EXPECT_EQ(sheetCount(readFile(dir.file("day3.xlsx"))), 2);
+    ASSERT_TRUE(saveAudit(source, dir.file("day2.xlsx"), 8, encodeDate(2024, 3, 2), false, true, true, "MD1", message,
+                          &written));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(message, "MD1 No daily audit data for 3/2/2024.");
+    // A single day: every row on the day's sheet, even rows of another date.
+    ASSERT_TRUE(saveReport(source, dir.file("day.xlsx"), 8, true, "WXYZ", encodeDate(2024, 3, 1), "W", message))
+        << message;
+    EXPECT_EQ(sheetCount(readFile(dir.file("day.xlsx"))), 2);
+    std::vector<std::string> names = leftovers(dir);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"day.xlsx", "day3.xlsx", "range.xlsx"}));
+}
+
+TEST(ReportFileSaveWorkbook, FailureLeavesOldFileIntact)
+{
+    TempDir dir;
+    const std::string file = dir.write("report.xlsx", "old contents");
+    FakeSource source = threeRows();
+    source.ThrowAt = 1;
+    std::string message;
+    EXPECT_FALSE(saveReport(source, file, 8, true, "WXYZ", encodeDate(2024, 3, 1), "W", message));
+    EXPECT_NE(message.find("row source broke"), std::string::npos) << message;
+    EXPECT_EQ(readFile(file), "old contents");
+    EXPECT_EQ(leftovers(dir), std::vector<std::string>{"report.xlsx"});
+
+    source.ThrowAt = static_cast<std::size_t>(-1);
+    EXPECT_FALSE(saveReport(source, dir.file("missing/report.xlsx"), 8, true, "WXYZ", 0, "W", message));
+    EXPECT_NE(message.find("missing/report.xlsx"), std::string::npos) << message;
 }
 
 } // namespace

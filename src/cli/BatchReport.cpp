@@ -1,0 +1,336 @@
+#include "cli/BatchReport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "cli/CliCommands.h"
+#include "cli/CliReportLoad.h"
+#include "cli/ProgramData.h"
+#include "core/report/MultiDayReport.h"
+#include "core/report/ReportFileNaming.h"
+#include "core/report/ReportFileSave.h"
+#include "core/report/ReportManifest.h"
+#include "core/report/ReportWorkbook.h"
+#include "core/settings/Stations.h"
+#include "core/util/FileUtil.h"
+#include "core/util/NamePattern.h"
+
+namespace tvx::cli {
+
+namespace {
+
+// Two workers: the machines this runs on have two cores or more, and the
+// reading of audit files gains little from more.
+constexpr unsigned kWorkers = 2;
+constexpr const char* kCliPrefix = "tallyvox-cli: ";
+
+struct WrittenReport {
+    ManifestReport Entry;
+    std::string Path;            // as written
+};
+
+// What one station's task leaves behind.
+struct StationOutcome {
+    std::string Station;
+    bool Failed = false;
+    std::string Problem;         // the last line that tells why, when failed
+    std::string Messages;        // lines for standard error, in order
+    std::vector<WrittenReport> Reports;
+    std::vector<ManifestFile> Sources;
+};
+
+std::string dayText(DateTime day)
+{
+    return formatDateTime("yyyy-mm-dd", day);
+}
+
+// The audit files a loaded report was made from.
+std::vector<std::string> auditFilesRead(const CliReport& report, const BatchReportRequest& request)
+{
+    if (!request.MultiDay)
+        return {report.SingleDayFile};
+    std::vector<std::string> files;
+    const GeneralDataRecord& station = report.station();
+    for (DateTime day = request.FirstDay; day <= request.LastDay; day += 1) {
+        if (std::find(report.MissingDays.begin(), report.MissingDays.end(), day) != report.MissingDays.end())
+            continue;
+        const std::string found = findAuditFile(auditFileNameFor(station.text(scLogPath), day, report.FileCode));
+        if (!found.empty())
+            files.push_back(found);
+    }
+    return files;
+}
+
+std::size_t rowsOfDay(const ReportRowSource& source, DateTime day)
+{
+    std::size_t rows = 0;
+    for (std::size_t i = 0; i < source.rowCount(); ++i)
+        if (dateOf(source.rowRealTime(i)) == dateOf(day))
+            ++rows;
+    return rows;
+}
+
+// Appends the captured lines of a station's load, each naming the station.
+void addStationLines(StationOutcome& outcome, const std::string& captured)
+{
+    std::istringstream lines(captured);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind(kCliPrefix, 0) == 0)
+            line.erase(0, std::string_view(kCliPrefix).size());
+        outcome.Messages += kCliPrefix + outcome.Station + ": " + line + "\n";
+        outcome.Problem = line;
+    }
+}
+
+StationOutcome reportStation(const BatchReportRequest& request, const ProgramData& data, int stationIndex)
+{
+    const GeneralDataRecord& station = data.Stations.row(stationIndex);
+    StationOutcome outcome;
+    outcome.Station = station.text(scName);
+    const auto fail = [&outcome](const std::string& problem) {
+        outcome.Failed = true;
+        outcome.Problem = problem;
+        outcome.Messages += kCliPrefix + outcome.Station + ": " + problem + "\n";
+        return outcome;
+    };
+    try {
+        CliReportChoice choice;
+        choice.Loaded = &data;
+        choice.Station = station.text(scGUID);
+        choice.Template = request.Template;
+        choice.CartFilter = request.CartFilter;
+        choice.View = request.View;
+        choice.Where = request.Where;
+        choice.ShowUnknown = request.ShowUnknown;
+        choice.HideRecID = request.HideRecID;
+        choice.FirstDay = request.FirstDay;
+        choice.LastDay = request.LastDay;
+        choice.MultiDay = request.MultiDay;
+        CliReport report;
+        std::ostringstream captured;
+        const int rc = loadCliReport(choice, report, captured);
+        addStationLines(outcome, captured.str());
+        if (rc != kExitOk) {
+            outcome.Failed = true;
+            return outcome;
+        }
+
+        const std::string folderName = stationFolderName(outcome.Station);
+        const std::string folder = withTrailingSeparator(request.OutputFolder) + folderName;
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec)
+            return fail("cannot create " + folder + ": " + ec.message());
+
+        const ReportModel& model = report.Model;
+        const ReportViewRowSource source(model);
+        const ReportFormatInfo& format = reportFormat(request.FormatIndex, request.MultiDay);
+        const std::vector<std::string> audits = auditFilesRead(report, request);
+        for (const std::string& path : audits) {
+            ManifestFile facts;
+            std::string error;
+            if (!describeFile(path, facts, error))
+                return fail(error);
+            outcome.Sources.push_back(std::move(facts));
+        }
+
+        ManifestReport common;
+        common.Station = outcome.Station;
+        common.StationGUID = station.text(scGUID);
+        common.Format = request.FormatName;
+        common.Template = request.Template;
+        common.CartFilter = model.cartFilterName();
+        common.View = model.activeView().Title;
+        common.Where = request.Where;
+        common.Header = request.Header;
+        common.ShowUnknown = request.ShowUnknown;
+        common.HideRecID = request.HideRecID;
+        common.SuppressDate = request.SuppressDate;
+        common.Zone = station.text(scTimeZoneName);
+        common.ObserveDST = station.boolean(scObserveDST);
+        common.ZoneRules = zoneRulesForYears(common.Zone, decodeDateTime(request.FirstDay).Year,
+                                             decodeDateTime(request.LastDay).Year);
+
+        const auto record = [&](const std::string& path, DateTime first, DateTime last, std::size_t rows,
+                                std::vector<std::string> sources) {
+            WrittenReport written;
+            written.Path = path;
+            written.Entry = common;
+            written.Entry.File = folderName + "/" + std::filesystem::path(path).filename().string();
+            written.Entry.FirstDay = dayText(first);
+            written.Entry.LastDay = dayText(last);
+            written.Entry.Rows = rows;
+            written.Entry.Sources = std::move(sources);
+            ManifestFile facts;
+            std::string error;
+            if (!describeFile(path, facts, error)) {
+                fail(error);
+                return false;
+            }
+            written.Entry.Size = facts.Size;
+            written.Entry.SHA256 = facts.SHA256;
+            outcome.Messages += outcome.Station + ": " + std::to_string(rows) + " rows written to " + path + "\n";
+            outcome.Reports.push_back(std::move(written));
+            return true;
+        };
+
+        std::string message;
+        if (request.Daily) {
+            for (DateTime day = request.FirstDay; day <= request.LastDay; day += 1) {
+                const std::string name = dailyReportFileName(folder, day, report.FileCode, format.DefaultExt);
+                bool wrote = false;
+                if (!saveAudit(source, name, format.Code, day, request.SuppressDate, true, request.Header,
+                              model.windowName(), message, &wrote))
+                    return fail(message);
+                if (!wrote)
+                    continue;
+                std::vector<std::string> sources;
+                const std::string expected =
+                    findAuditFile(auditFileNameFor(station.text(scLogPath), day, report.FileCode));
+                if (std::find(audits.begin(), audits.end(), expected) != audits.end())
+                    sources.push_back(expected);
+                if (!record(name, day, day, rowsOfDay(source, day), std::move(sources)))
+                    return outcome;
+            }
+            return outcome;
+        }
+        const std::string name =
+            withTrailingSeparator(folder) + defaultReportFileName(request.FormatIndex, request.FirstDay, report.FileCode);
+        const bool ok = request.MultiDay
+                            ? saveAudit(source, name, format.Code, 0, false, false, request.Header, model.windowName(),
+                                        message)
+                            : saveReport(source, name, format.Code, request.Header, station.text(scID),
+                                         request.FirstDay, model.windowName(), message);
+        if (!ok)
+            return fail(message);
+        record(name, request.FirstDay, request.LastDay, source.rowCount(), audits);
+        return outcome;
+    } catch (const std::exception& e) {
+        return fail(std::string("unexpected error: ") + e.what());
+    }
+}
+
+// The sources of every station once each, in path order.
+std::vector<ManifestFile> mergedSources(const std::vector<StationOutcome>& outcomes)
+{
+    std::map<std::string, ManifestFile> byPath;
+    for (const StationOutcome& outcome : outcomes)
+        for (const ManifestFile& file : outcome.Sources)
+            byPath.emplace(file.Path, file);
+    std::vector<ManifestFile> files;
+    for (auto& [_, file] : byPath)
+        files.push_back(std::move(file));
+    return files;
+}
+
+} // namespace
+
+bool namesManyStations(const std::string& station)
+{
+    return compareTextNoCase(station, "all") == 0 || isNamePattern(station);
+}
+
+std::string stationFolderName(const std::string& stationName)
+{
+    static const std::string kKept = "-_.,()&'+ ";
+    std::string name;
+    for (const char c : stationName) {
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          kKept.find(c) != std::string::npos;
+        name += kept ? c : '_';
+    }
+    if (name.find_first_not_of('.') == std::string::npos)
+        name = "_" + name.substr(std::min<std::size_t>(name.size(), 1));
+    return name;
+}
+
+int runBatchReport(const BatchReportRequest& request, std::ostream& out, std::ostream& err)
+{
+    (void)out;
+    ProgramData data;
+    std::string problem;
+    if (!loadProgramData(request.Home, data, problem))
+        return commandFailed(err, problem);
+    const bool all = !isNamePattern(request.Stations);
+    std::vector<int> chosen;
+    for (int i = 0; i < data.Stations.count(); ++i)
+        if (all || matchesNamePattern(request.Stations, data.Stations.row(i).text(scName)))
+            chosen.push_back(i);
+    if (chosen.empty())
+        return commandFailed(err, all ? "no stations in " + data.Settings
+                                      : "no station matches " + request.Stations + " in " + data.Settings);
+    // Two stations of the same folder name would write over each other.
+    std::map<std::string, std::string> folders;
+    for (const int i : chosen) {
+        const std::string name = data.Stations.row(i).text(scName);
+        std::string folder = stationFolderName(name);
+        std::transform(folder.begin(), folder.end(), folder.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (const auto [at, added] = folders.emplace(folder, name); !added)
+            return commandFailed(err, "stations " + at->second + " and " + name + " would share the folder " +
+                                          stationFolderName(name));
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(request.OutputFolder, ec);
+    if (ec)
+        return commandFailed(err, "cannot create " + request.OutputFolder + ": " + ec.message());
+
+    std::vector<StationOutcome> outcomes(chosen.size());
+    std::atomic<std::size_t> next{0};
+    std::mutex errLock;
+    const auto work = [&] {
+        for (std::size_t k = next++; k < chosen.size(); k = next++) {
+            outcomes[k] = reportStation(request, data, chosen[k]);
+            const std::lock_guard<std::mutex> lock(errLock);
+            err << outcomes[k].Messages << std::flush;
+        }
+    };
+    std::vector<std::thread> workers;
+    const unsigned count = std::min<unsigned>(kWorkers, static_cast<unsigned>(chosen.size()));
+    for (unsigned w = 0; w < count; ++w)
+        workers.emplace_back(work);
+    for (std::thread& worker : workers)
+        worker.join();
+
+    ReportManifest manifest;
+    manifest.Created = utcTimestamp(std::chrono::duration_cast<std::chrono::seconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count());
+    manifest.Program = std::string("tallyvox-cli ") + TALLYVOX_VERSION;
+    std::vector<std::string> failedNames;
+    for (StationOutcome& outcome : outcomes) {
+        for (WrittenReport& written : outcome.Reports)
+            manifest.Reports.push_back(std::move(written.Entry));
+        if (outcome.Failed) {
+            manifest.Failed.push_back({outcome.Station, outcome.Problem});
+            failedNames.push_back(outcome.Station);
+        }
+    }
+    manifest.Sources = mergedSources(outcomes);
+    const std::string manifestPath = withTrailingSeparator(request.OutputFolder) + kManifestFileName;
+    std::string error;
+    if (!writeFileAtomically(manifestPath, writeJson(manifestToJson(manifest)), &error))
+        return commandFailed(err, "cannot write " + manifestPath + ": " + error);
+    err << manifest.Reports.size() << (manifest.Reports.size() == 1 ? " report" : " reports") << " of "
+        << chosen.size() << (chosen.size() == 1 ? " station" : " stations") << " written; manifest "
+        << manifestPath << "\n";
+    if (failedNames.empty())
+        return kExitOk;
+    std::string names;
+    for (const std::string& name : failedNames)
+        names += (names.empty() ? "" : ", ") + name;
+    err << kCliPrefix << failedNames.size() << (failedNames.size() == 1 ? " station" : " stations")
+        << " failed: " << names << "\n";
+    return kExitFailed;
+}
+
+} // namespace tvx::cli

@@ -1,0 +1,40 @@
+#pragma once
+// tallyvox-cli report for many stations at once (--station all, or a
+// pattern such as 'K*'): one report per station (or per station and day),
+// made two stations at a time, each in a folder of its own under the output
+// folder, with manifest.json beside those folders. A station that fails is
+// named on standard error and the others go on.
+
+#include <ostream>
+#include <string>
+
+#include "core/util/DateTime.h"
+
+namespace tvx::cli {
+
+struct BatchReportRequest {
+    std::string Home;
+    std::string Stations;        // "all" or a name pattern
+    std::string Template, CartFilter, View, Where;
+    bool ShowUnknown = false, HideRecID = false, Header = false, SuppressDate = false;
+    DateTime FirstDay = 0, LastDay = 0;
+    bool MultiDay = false;
+    int FormatIndex = 0;
+    std::string FormatName;
+    std::string OutputFolder;    // the folder that gets the station folders and the manifest
+    bool Daily = false;          // one file per day (--daily-dir)
+};
+
+// Whether --station names many stations: "all" (any case) or a pattern.
+bool namesManyStations(const std::string& station);
+
+// The folder of a station's reports: its name, with every character that is
+// not a letter, digit, space or one of "-_.,()&'+" replaced by '_' (and a
+// name of dots alone made "_").
+std::string stationFolderName(const std::string& stationName);
+
+// Runs the reports; kExitOk when every station was written, kExitFailed when
+// any failed (or none matched), kExitUsage for a wrong request.
+int runBatchReport(const BatchReportRequest& request, std::ostream& out, std::ostream& err);
+
+} // namespace tvx::cli

@@ -1,0 +1,101 @@
+#pragma once
+// The manifest of a run that wrote reports (manifest.json beside them): what
+// each report is (station, days, format, template and filters, time zone and
+// the daylight-saving rules used, rows) with the size and SHA-256 of its
+// file, and the size, modification time and SHA-256 of every audit file
+// read. Checking a manifest tells which of those files changed or went
+// missing since.
+
+#include <string>
+#include <vector>
+
+#include "core/util/Json.h"
+
+namespace tvx {
+
+inline constexpr const char* kManifestFileName = "manifest.json";
+// The value of the manifest's "kind" member.
+inline constexpr const char* kManifestKind = "tallyvox-report-manifest";
+inline constexpr int kManifestVersion = 1;
+
+// The daylight-saving rule of one year of a report's range.
+struct ManifestZoneRule {
+    int Year = 0;
+    int Bias = 0;            // minutes; UTC = local standard time + bias
+    int DaylightBias = 0;    // minutes added in daylight time
+    std::string DaylightStart; // zoneRuleText of the transitions
+    std::string StandardStart;
+};
+
+struct ManifestReport {
+    std::string File;        // relative to the manifest's folder, '/' between names
+    std::string Station;     // the station's name
+    std::string StationGUID;
+    std::string FirstDay, LastDay; // "yyyy-mm-dd"
+    std::string Format;      // the --format name
+    std::string Template, CartFilter, View, Where;
+    bool Header = false, ShowUnknown = false, HideRecID = false, SuppressDate = false;
+    std::string Zone;        // the station's time zone key name
+    bool ObserveDST = false;
+    std::vector<ManifestZoneRule> ZoneRules;
+    unsigned long long Rows = 0;
+    unsigned long long Size = 0;
+    std::string SHA256;
+    std::vector<std::string> Sources; // paths of the audit files the report was made from
+};
+
+// A file as the manifest records it.
+struct ManifestFile {
+    std::string Path;
+    unsigned long long Size = 0;
+    std::string Modified;    // UTC, "yyyy-mm-ddThh:nn:ssZ"
+    std::string SHA256;
+};
+
+struct ManifestFailure {
+    std::string Station;
+    std::string Problem;
+};
+
+struct ReportManifest {
+    std::string Created;     // UTC, as Modified
+    std::string Program;     // "tallyvox-cli <version>"
+    std::vector<ManifestReport> Reports;
+    std::vector<ManifestFile> Sources;
+    std::vector<ManifestFailure> Failed;
+};
+
+JsonValue manifestToJson(const ReportManifest& manifest);
+// False with problem when the JSON is not a manifest this program can read.
+bool manifestFromJson(const JsonValue& json, ReportManifest& manifest, std::string& problem);
+
+// The size, modification time and SHA-256 of a file; false with error when it
+// cannot be read.
+bool describeFile(const std::string& path, ManifestFile& facts, std::string& error);
+
+// A date-time of the Unix clock as "yyyy-mm-ddThh:nn:ssZ".
+std::string utcTimestamp(long long unixSeconds);
+
+// The daylight-saving rules of a zone for the years of a range; a year whose
+// rule cannot be read is left out.
+std::vector<ManifestZoneRule> zoneRulesForYears(const std::string& zoneKey, int firstYear, int lastYear);
+
+struct ManifestFinding {
+    enum class Kind { Changed, Missing };
+    Kind What = Kind::Changed;
+    bool IsReport = true;    // a report, else an audit file
+    std::string Path;        // as the manifest names it
+    std::string Detail;      // what differs ("size 120, expected 118", "SHA-256 differs", ...)
+};
+
+struct ManifestCheckResult {
+    std::size_t ReportsChecked = 0;
+    std::size_t SourcesChecked = 0;
+    std::vector<ManifestFinding> Findings; // empty when everything is unchanged
+};
+
+// Checks every report (relative to folder) and audit file of a manifest:
+// size and SHA-256, and for audit files the modification time as well.
+ManifestCheckResult checkManifest(const ReportManifest& manifest, const std::string& folder);
+
+} // namespace tvx

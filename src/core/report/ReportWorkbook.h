@@ -1,0 +1,49 @@
+#pragma once
+// A report as an Excel workbook (.xlsx): one sheet of rows per day and a
+// "Totals" sheet. Cells are typed so that a spreadsheet sorts, filters and
+// adds them up as they are:
+// - RealTime: a date-time in the station's local time ("yyyy-mm-dd hh:mm:ss");
+// - Log Time: a time of day ("hh:mm:ss");
+// - Length: a duration ("[mm]:ss.00"), when it reads as mm:ss.hh;
+// - Seq and Chnl: numbers, when they are whole numbers;
+// - everything else text, cart and customer numbers too (their leading
+//   zeros matter).
+// Every sheet has its header row frozen and filtered and its columns as wide
+// as their texts. Report texts are single-byte (Latin-1) and are written as
+// UTF-8, as the format wants.
+
+#include <cstddef>
+#include <string>
+
+#include "core/report/ReportColumns.h"
+#include "core/util/DateTime.h"
+
+namespace tvx {
+
+inline constexpr const char* kTotalsSheetName = "Totals";
+
+struct WorkbookRequest {
+    // A single-day report: all rows on one sheet named after this day.
+    DateTime ReportDate = 0;
+    // A range: one sheet per date of the rows' RealTime, in date order.
+    bool MultiDay = false;
+    // Only the rows whose RealTime falls on Day (a range's daily files).
+    bool OnlyDay = false;
+    DateTime Day = 0;
+};
+
+// The rows of the workbook that a request takes from source, as display
+// positions in display order.
+std::size_t countWorkbookRows(const ReportRowSource& source, const WorkbookRequest& request);
+
+// Writes the workbook to fileName through a temporary file, so that a failure
+// leaves any old file as it was. False with a message for the user when the
+// workbook cannot be made or written. rowsWritten, when given, gets the
+// number of report rows written.
+bool writeReportWorkbook(const ReportRowSource& source, const std::string& fileName, const WorkbookRequest& request,
+                         std::string& message, std::size_t* rowsWritten = nullptr);
+
+// The name of a day's sheet: "yyyy-mm-dd".
+std::string workbookSheetName(DateTime day);
+
+} // namespace tvx

@@ -1,0 +1,180 @@
+// The report manifest: its JSON form and the check of the files it lists.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "TestFiles.h"
+#include "core/report/ReportManifest.h"
+#include "core/util/FileDigest.h"
+
+namespace tvx {
+namespace {
+
+// A manifest of one report in folder "KTVX" and one audit file, as a run
+// would leave them.
+struct ManifestFixture {
+    test::TempDir dir;
+    std::string reportPath, auditPath;
+    ReportManifest manifest;
+
+    ManifestFixture()
+    {
+        std::filesystem::create_directories(dir.file("KTVX"));
+        reportPath = dir.write("KTVX/031524S7.CSV", "\"00:00:01\",\"ok\"\r\n");
+        auditPath = dir.write("031524S7.ADT", std::string(300, '\x01'));
+        ManifestReport report;
+        report.File = "KTVX/031524S7.CSV";
+        report.Station = "KTVX 101.5 Tallahassee";
+        report.StationGUID = "{G}";
+        report.FirstDay = report.LastDay = "2024-03-15";
+        report.Format = "csv";
+        report.Template = "Spots";
+        report.CartFilter = "Music";
+        report.Where = "Status <> 'ok'";
+        report.Header = true;
+        report.Zone = "Eastern Standard Time";
+        report.ObserveDST = true;
+        report.ZoneRules = zoneRulesForYears(report.Zone, 2024, 2024);
+        report.Rows = 1;
+        ManifestFile facts;
+        std::string error;
+        EXPECT_TRUE(describeFile(reportPath, facts, error)) << error;
+        report.Size = facts.Size;
+        report.SHA256 = facts.SHA256;
+        report.Sources = {auditPath};
+        manifest.Reports.push_back(report);
+        EXPECT_TRUE(describeFile(auditPath, facts, error)) << error;
+        manifest.Sources.push_back(facts);
+        manifest.Created = "2024-03-16T00:00:00Z";
+    }
+};
+
+TEST(ReportManifest, RecordsTheFactsOfEachFile)
+{
+    ManifestFixture f;
+    const ManifestFile& audit = f.manifest.Sources.front();
+    EXPECT_EQ(audit.Size, 300u);
+    EXPECT_EQ(audit.SHA256, sha256Hex(std::string(300, '\x01')));
+    struct stat info {};
+    ASSERT_EQ(::stat(f.auditPath.c_str(), &info), 0);
+    EXPECT_EQ(audit.Modified, utcTimestamp(info.st_mtim.tv_sec));
+    EXPECT_EQ(utcTimestamp(0), "1970-01-01T00:00:00Z");
+    EXPECT_EQ(utcTimestamp(1710460800), "2024-03-15T00:00:00Z");
+    // The rule of the year: US Eastern, second Sunday of March to first Sunday of November.
+    const ManifestReport& report = f.manifest.Reports.front();
+    ASSERT_EQ(report.ZoneRules.size(), 1u);
+    EXPECT_EQ(report.ZoneRules[0].Bias, 300);
+    EXPECT_EQ(report.ZoneRules[0].DaylightStart, "M3.2.0/02:00");
+    EXPECT_EQ(report.ZoneRules[0].StandardStart, "M11.1.0/02:00");
+}
+
+TEST(ReportManifest, JsonRoundTrip)
+{
+    ManifestFixture f;
+    f.manifest.Failed.push_back({"2TVX Sydney", "no audit file"});
+    const std::string text = writeJson(manifestToJson(f.manifest));
+    for (const char* expected :
+         {"\"kind\": \"tallyvox-report-manifest\"", "\"file\": \"KTVX/031524S7.CSV\"", "\"format\": \"csv\"",
+          "\"template\": \"Spots\"", "\"cartFilter\": \"Music\"", "\"where\": \"Status <> 'ok'\"",
+          "\"key\": \"Eastern Standard Time\"", "\"observeDst\": true", "\"daylightStart\": \"M3.2.0/02:00\"",
+          "\"rows\": 1", "\"auditFiles\": [", "\"modified\": \""})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+
+    JsonValue json;
+    std::string problem;
+    ASSERT_TRUE(readJson(text, json, problem)) << problem;
+    ReportManifest back;
+    ASSERT_TRUE(manifestFromJson(json, back, problem)) << problem;
+    ASSERT_EQ(back.Reports.size(), 1u);
+    const ManifestReport& r = back.Reports[0];
+    const ManifestReport& was = f.manifest.Reports[0];
+    EXPECT_EQ(r.File, was.File);
+    EXPECT_EQ(r.Station, was.Station);
+    EXPECT_EQ(r.Where, was.Where);
+    EXPECT_EQ(r.SHA256, was.SHA256);
+    EXPECT_EQ(r.Size, was.Size);
+    EXPECT_EQ(r.Sources, was.Sources);
+    EXPECT_EQ(r.ZoneRules.size(), 1u);
+    EXPECT_TRUE(r.Header);
+    ASSERT_EQ(back.Sources.size(), 1u);
+    EXPECT_EQ(back.Sources[0].Modified, f.manifest.Sources[0].Modified);
+    ASSERT_EQ(back.Failed.size(), 1u);
+    EXPECT_EQ(back.Failed[0].Station, "2TVX Sydney");
+}
+
+TEST(ReportManifest, RefusesWhatItCannotTrust)
+{
+    ManifestFixture f;
+    struct Case {
+        const char* Name;
+        void (*Spoil)(JsonValue&);
+        const char* Problem;
+    };
+    const Case cases[] = {
+        {"kind", [](JsonValue& j) { j.set("kind", "other"); }, "not a report manifest"},
+        {"version", [](JsonValue& j) { j.set("version", 2); }, "another version"},
+        {"no lists", [](JsonValue& j) { j.set("reports", JsonValue()); }, "without its"},
+        {"outside", [](JsonValue& j) {
+             JsonValue reports = j.member("reports");
+             JsonValue report = reports.at(0);
+             report.set("file", "KTVX/../../etc/passwd");
+             JsonValue list = JsonValue::array();
+             list.append(report);
+             j.set("reports", list);
+         }, "outside the manifest's folder"},
+        {"digest", [](JsonValue& j) {
+             JsonValue sources = j.member("auditFiles");
+             JsonValue source = sources.at(0);
+             source.set("sha256", "abc");
+             JsonValue list = JsonValue::array();
+             list.append(source);
+             j.set("auditFiles", list);
+         }, "audit file entry"},
+    };
+    for (const Case& c : cases) {
+        JsonValue json = manifestToJson(f.manifest);
+        c.Spoil(json);
+        ReportManifest back;
+        std::string problem;
+        EXPECT_FALSE(manifestFromJson(json, back, problem)) << c.Name;
+        EXPECT_NE(problem.find(c.Problem), std::string::npos) << c.Name << ": " << problem;
+    }
+}
+
+TEST(ReportManifest, CheckFindsChangedAndMissingFiles)
+{
+    ManifestFixture f;
+    ManifestCheckResult result = checkManifest(f.manifest, f.dir.Path());
+    EXPECT_EQ(result.ReportsChecked, 1u);
+    EXPECT_EQ(result.SourcesChecked, 1u);
+    EXPECT_TRUE(result.Findings.empty());
+
+    // The same size, one byte different.
+    f.dir.write("KTVX/031524S7.CSV", "\"00:00:02\",\"ok\"\r\n");
+    // The audit file's time moved, its bytes the same.
+    const utimbuf times{1000000000, 1000000000};
+    ASSERT_EQ(::utime(f.auditPath.c_str(), &times), 0);
+    result = checkManifest(f.manifest, f.dir.Path());
+    ASSERT_EQ(result.Findings.size(), 2u);
+    EXPECT_EQ(result.Findings[0].What, ManifestFinding::Kind::Changed);
+    EXPECT_TRUE(result.Findings[0].IsReport);
+    EXPECT_EQ(result.Findings[0].Path, "KTVX/031524S7.CSV");
+    EXPECT_EQ(result.Findings[0].Detail, "SHA-256 differs");
+    EXPECT_FALSE(result.Findings[1].IsReport);
+    EXPECT_EQ(result.Findings[1].Path, f.auditPath);
+    EXPECT_NE(result.Findings[1].Detail.find("modified 2001-09-09T01:46:40Z"), std::string::npos)
+        << result.Findings[1].Detail;
+
+    std::filesystem::remove(f.reportPath);
+    std::filesystem::remove(f.auditPath);
+    result = checkManifest(f.manifest, f.dir.Path());
+    ASSERT_EQ(result.Findings.size(), 2u);
+    EXPECT_EQ(result.Findings[0].What, ManifestFinding::Kind::Missing);
+    EXPECT_EQ(result.Findings[1].What, ManifestFinding::Kind::Missing);
+}
+
+} // namespace
+} // namespace tvx
