@@ -31,6 +31,7 @@ masked() { sed 's/{[0-9A-Fa-f-]*}/{GUID}/g' "$1" | sha1sum | cut -c1-40; }
 REF_PADDED=$(sha1sum < "$WORK/padded.ref" | cut -c1-40)
 REF_CSV=$(sha1sum < "$WORK/csv.ref" | cut -c1-40)
 REF_SETTINGS=$(masked "$HOME_DIR/Tallyvox.ini")
+sed 's/{[0-9A-Fa-f-]*}/{GUID}/g' "$HOME_DIR/Tallyvox.ini" > "$WORK/settings.ref"
 (cd "$HOME_DIR" && find . -type f ! -name Tallyvox.ini -exec sha1sum {} + | sort -k2) > "$WORK/demo.ref"
 
 torn=0 killed=0 finished=0 leftovers=0
@@ -54,7 +55,8 @@ for ((i = 1; i <= KILLS; i++)); do
         torn=$((torn + 1))
     fi
     if [ "$(masked "$HOME_DIR/Tallyvox.ini")" != "$REF_SETTINGS" ]; then
-        echo "kill $i: settings file torn"
+        echo "kill $i: settings file torn:"
+        sed 's/{[0-9A-Fa-f-]*}/{GUID}/g' "$HOME_DIR/Tallyvox.ini" | diff - "$WORK/settings.ref" | head -5
         torn=$((torn + 1))
     fi
     if ! (cd "$HOME_DIR" && find . -type f ! -name Tallyvox.ini ! -name '*.tmp*' ! -name '*.lock' -exec sha1sum {} + |
