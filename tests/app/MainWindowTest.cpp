@@ -385,6 +385,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(damaged);
         }
+        MessageService::setNextAnswer(mbOK);
         auto window = start();
         QTRY_COMPARE(m_boxes.size(), 1);
         const QString path = QString::fromStdString(settingsPath());
