@@ -190,5 +190,6 @@ int main(int argc, char** argv)
     window = nullptr;
     main.reset();
     tvx::app::MessageService::setObserver({});
-    return end.Fds == start.Fds && end.Timers == start.Timers && end.Widgets == start.Widgets ? 0 : 1;
+    // A window closed before the start figures may still have been waiting to be deleted.
+    return end.Fds <= start.Fds && end.Timers <= start.Timers && end.Widgets <= start.Widgets ? 0 : 1;
 }

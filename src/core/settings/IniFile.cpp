@@ -174,22 +174,24 @@ void changeFile(const std::string& path, Change change)
     const std::lock_guard lock(g_writeMutex);
     const FileLock otherProcesses(path);
     IniDocument doc;
+    std::string damage;
+    FileState state = FileState::Read;
     {
         std::string text;
-        std::string damage;
-        const FileState state = readSettingsText(path, text, &damage);
+        state = readSettingsText(path, text, &damage);
         if (state == FileState::Unreadable) {
             noteWriteResult(path, false, kUnreadableReason);
             return;
         }
-        if (state == FileState::Damaged && !keepDamagedFileAside(path, damage)) {
-            noteWriteResult(path, false, kDamagedKeptAsideFailedReason);
-            return;
-        }
         doc.parse(text);
     }
-    if (change(doc))
-        writeSettingsText(path, doc.serialize());
+    if (!change(doc))
+        return;
+    if (state == FileState::Damaged && !keepDamagedFileAside(path, damage)) {
+        noteWriteResult(path, false, kDamagedKeptAsideFailedReason);
+        return;
+    }
+    writeSettingsText(path, doc.serialize());
 }
 
 // Runs f; an exception ends in the fallback, so none leaves this layer.
