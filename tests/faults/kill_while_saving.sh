@@ -24,14 +24,18 @@ DEMO_MS=$(ms_of "$CLI" demo --home "$HOME_DIR" "${DEMO_ARGS[@]}")
 REPORT_MS=$(ms_of "$CLI" report --home "$HOME_DIR" "${REPORT_ARGS[@]}" --format padded -o "$WORK/out.RPT")
 
 # The files as a finished run leaves them. Station GUIDs are new on every
-# demo run, so the settings file is compared with its GUIDs masked.
-masked() { sed 's/{[0-9A-Fa-f-]*}/{GUID}/g' "$1" | sha1sum | cut -c1-40; }
+# demo run, so the settings file is compared with its GUIDs masked; and as
+# demo saves its sections one after another (each save whole), a kill between
+# two saves may leave them in another order: each line is compared under its
+# section, in sorted order.
+settings_lines() { sed 's/{[0-9A-Fa-f-]*}/{GUID}/g; s/\r$//' "$1" | awk '/^\[/ { s = $0 } NF { print s "\t" $0 }' | sort; }
+masked() { settings_lines "$1" | sha1sum | cut -c1-40; }
 "$CLI" report --home "$HOME_DIR" "${REPORT_ARGS[@]}" --format padded -o "$WORK/padded.ref" > /dev/null 2>&1 || exit 2
 "$CLI" report --home "$HOME_DIR" "${REPORT_ARGS[@]}" --format csv -o "$WORK/csv.ref" > /dev/null 2>&1 || exit 2
 REF_PADDED=$(sha1sum < "$WORK/padded.ref" | cut -c1-40)
 REF_CSV=$(sha1sum < "$WORK/csv.ref" | cut -c1-40)
 REF_SETTINGS=$(masked "$HOME_DIR/Tallyvox.ini")
-sed 's/{[0-9A-Fa-f-]*}/{GUID}/g' "$HOME_DIR/Tallyvox.ini" > "$WORK/settings.ref"
+settings_lines "$HOME_DIR/Tallyvox.ini" > "$WORK/settings.ref"
 (cd "$HOME_DIR" && find . -type f ! -name Tallyvox.ini -exec sha1sum {} + | sort -k2) > "$WORK/demo.ref"
 
 torn=0 killed=0 finished=0 leftovers=0
@@ -56,7 +60,7 @@ for ((i = 1; i <= KILLS; i++)); do
     fi
     if [ "$(masked "$HOME_DIR/Tallyvox.ini")" != "$REF_SETTINGS" ]; then
         echo "kill $i: settings file torn:"
-        sed 's/{[0-9A-Fa-f-]*}/{GUID}/g' "$HOME_DIR/Tallyvox.ini" | diff - "$WORK/settings.ref" | head -5
+        settings_lines "$HOME_DIR/Tallyvox.ini" | diff - "$WORK/settings.ref" | head -5
         torn=$((torn + 1))
     fi
     if ! (cd "$HOME_DIR" && find . -type f ! -name Tallyvox.ini ! -name '*.tmp*' ! -name '*.lock' -exec sha1sum {} + |
