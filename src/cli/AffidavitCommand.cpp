@@ -83,6 +83,8 @@ int runAffidavit(const std::vector<std::string>& args, std::ostream& out, std::o
     ProgramData data;
     if (!loadProgramData(home, data, problem))
         return commandFailed(err, problem);
+    if (!data.SettingsNotice.empty())
+        err << "tallyvox-cli: " << data.SettingsNotice << "\n";
     std::vector<int> chosen;
     if (!chooseStations(data.Stations, wanted, chosen, problem))
         return commandFailed(err, problem);

@@ -26,6 +26,8 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
         data = *choice.Loaded;
     else if (!loadProgramData(choice.Home, data, problem))
         return commandFailed(err, problem);
+    if (!data.SettingsNotice.empty())
+        err << "tallyvox-cli: " << data.SettingsNotice << "\n";
     const std::string& settings = data.Settings;
     report.Stations = std::move(data.Stations);
     report.Categories = std::move(data.Categories);

@@ -222,6 +222,8 @@ int runFind(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     ProgramData data;
     if (!loadProgramData(o.Home, data, problem))
         return commandFailed(err, problem);
+    if (!data.SettingsNotice.empty())
+        err << "tallyvox-cli: " << data.SettingsNotice << "\n";
     std::vector<int> chosen;
     if (!chooseStations(data.Stations, o.Stations, chosen, problem))
         return commandFailed(err, problem);

@@ -21,6 +21,7 @@ bool loadProgramData(const std::string& home, ProgramData& data, std::string& pr
         problem = "no settings file " + data.Settings + " (use --home DIR)";
         return false;
     }
+    data.SettingsNotice = repairDamagedSettingsFile(data.Settings);
     loadStationsInfo(data.Stations, data.Settings, kStationsSection, false);
     loadCategoryInfo(data.Categories, data.Settings, kCartMasksSection, false);
     data.Categories.sort(ccName, GeneralSortRule::CharCodeNoCase);

@@ -374,6 +374,32 @@ private slots:
         QVERIFY(lines.contains(m_boxes.first()));
     }
 
+    // A damaged settings file is read as far as it is valid, kept aside, and
+    // the user is told once the window shows.
+    void damagedSettingsAreKeptAsideAndTold()
+    {
+        const QByteArray damaged = QByteArray("[MDIMainUI]\r\nTabbedMDI=True\r\n") + QByteArray(16, '\0') +
+                                   "\r\n[General]\r\nSecEnb=True\r\n";
+        {
+            QFile file(QString::fromStdString(settingsPath()));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+        MessageService::setNextAnswer(mbOK);
+        auto window = start();
+        QTRY_COMPARE(m_boxes.size(), 1);
+        const QString path = QString::fromStdString(settingsPath());
+        QCOMPARE(m_boxes.first(), "The settings file " + path +
+                                      " was damaged (line 3 holds bytes that are not text). The settings were read as "
+                                      "far as they were valid; the damaged file is kept as " + path + ".damaged.");
+        QVERIFY(window->findChild<QMdiArea*>()->viewMode() == QMdiArea::TabbedView);
+        stop(window);
+        QFile aside(path + ".damaged");
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), damaged);
+        QCOMPARE(IniFile(settingsPath()).readString("General", "SecEnb", "absent"), std::string("absent"));
+    }
+
     void resetDisplayDefaultsKeepsTheSectionsAway()
     {
         writeSettings("[MDIMainUI]\nTabbedMDI=True\nLeft=10\n[MDIChild]\nFormState=2\n[General]\nSecEnb=False\n");

@@ -68,7 +68,7 @@ void checkOthersKept(const Content& before, const tvx::IniDocument& doc, std::st
 
 std::string expected(std::string_view value)
 {
-    return std::string(tvx::iniTrim(value.substr(0, value.find_first_of("\r\n"))));
+    return std::string(tvx::iniTrim(value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)))));
 }
 
 void setAndCheck(tvx::IniDocument& doc, std::string_view section, std::string_view key, std::string_view value,
@@ -98,6 +98,8 @@ const std::string& fuzzFolder()
         auto* made = new std::string(pattern);
         std::atexit([] {
             ::unlink((fuzzFolder() + "/Tallyvox.ini").c_str());
+            ::unlink((fuzzFolder() + "/Tallyvox.ini.lock").c_str());
+            ::unlink((fuzzFolder() + "/Tallyvox.ini.damaged").c_str());
             ::rmdir(fuzzFolder().c_str());
         });
         return made;
@@ -115,12 +117,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tvx::IniDocument doc(bytes);
     checkRoundTrip(doc);
     const Content content = snapshot(doc);
+    // The file reads as far as it is valid text.
+    std::string damage;
+    const std::size_t valid = tvx::validSettingsText(bytes, false, damage);
+    Check(valid <= size && (valid == size || !damage.empty()));
+    const tvx::IniDocument fileDoc(bytes.substr(0, valid));
+    const Content fileContent = snapshot(fileDoc);
 
     // Names and a value taken from the input.
     std::string section = "Fuzz";
     std::string key = "Key";
-    if (!content.empty()) {
-        const auto& [s, values] = content[byteAt(0) % content.size()];
+    // Names read from the file as it reads (its valid start) can be written.
+    if (!fileContent.empty()) {
+        const auto& [s, values] = fileContent[byteAt(0) % fileContent.size()];
         section = s;
         if (!values.empty())
             key = values[byteAt(1) % values.size()].first;
@@ -137,9 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     {
         tvx::BufferedIniFile mem(path);
-        Check(snapshot(mem) == content);
+        Check(snapshot(mem) == fileContent);
         tvx::IniFile direct(path);
-        Check(direct.readSections() == doc.sectionNames());
+        Check(direct.readSections() == fileDoc.sectionNames());
         const std::string text = direct.readString(section, key, "?");
         Check(text.size() <= tvx::IniFile::MaxValueLength);
         int32_t number = 0;

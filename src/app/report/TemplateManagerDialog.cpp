@@ -553,7 +553,8 @@ bool doTemplateMaint(QWidget* parent, TemplateDatabase& db, TransactionFilterDia
     const bool accepted = dialog.exec() == QDialog::Accepted;
     std::string message;
     if (accepted && dialog.modified()) {
-        const bool saved = saveTemplateFile(db.audit(), db.array(), db.filePath(), message);
+        // Templates another program saved while the dialog was open are kept.
+        const bool saved = saveTemplateChanges(db.audit(), before, db.array(), db.filePath(), message);
         if (saved) {
             logEvent(kProductTag, window + ": " + message + kLogMaintSuffix, llNormal);
         } else {
@@ -603,13 +604,14 @@ bool saveSettingsAsTemplate(QWidget* parent, TemplateDatabase& db, const ReportT
                            pick(settings.ViewNames, settings.ViewIndex),
                            pick(settings.CartFilterNames, settings.CartFilterIndex));
     const std::string window = settings.WindowName.toStdString();
+    const std::optional<TemplateArray> before = db.array();
     std::string status;
     if (!insertTemplate(db.array(), record, status)) {
         logEvent(kProductTag, window + kLogInsertItemFailed + status, llNormal);
         return false;
     }
     logEvent(kProductTag, window + kLogAddedToArray + status, llNormal);
-    if (!saveTemplateArray(db, ask))
+    if (!saveTemplateArray(db, ask, &before))
         return false;
     if (broadcastTemplateChange)
         broadcastTemplateChange();

@@ -139,6 +139,9 @@ MainWindow::MainWindow(std::unique_ptr<tvx::AuditEngine> audit, const QStringLis
     createToolbar();
 
     m_helpFile = QString::fromStdString(programFolder()) + QLatin1Char('/') + QString::fromLatin1(kHelpFileName);
+    // A damaged settings file is kept aside and read as far as it is valid;
+    // the user is told once the event loop runs.
+    const std::string settingsDamage = repairDamagedSettingsFile(settingsPath());
     const IniFile ini(settingsPath());
 
     setExtendedEventLogging(false);
@@ -164,6 +167,12 @@ MainWindow::MainWindow(std::unique_ptr<tvx::AuditEngine> audit, const QStringLis
             this, [this, text = QString::fromStdString(message)] { messageBox(text, MessageType::Warning, mbOK, this); },
             Qt::QueuedConnection);
     });
+
+    if (!settingsDamage.empty())
+        QMetaObject::invokeMethod(
+            this,
+            [this, text = QString::fromStdString(settingsDamage)] { messageBox(text, MessageType::Warning, mbOK, this); },
+            Qt::QueuedConnection);
 
     m_templates = std::make_unique<TemplateDatabase>(templateFilePath(programFolder()), m_audit.get());
     loadTemplateArray(*m_templates);

@@ -188,7 +188,8 @@ bool loadFile(AuditEngine* events, std::optional<TemplateArray>& array, const st
     return true;
 }
 
-// A new file beside the target, removed again unless it was renamed over it.
+// A new file beside the target (without a name where the file system
+// allows, see createFileBeside), gone again unless it replaced the target.
 class TempFile {
 public:
     explicit TempFile(const std::string& target) : m_target(target) {}
@@ -204,40 +205,19 @@ public:
     // Creates the file; false with errno set.
     bool create()
     {
-        static std::atomic<unsigned> serial{0};
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string path = m_target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
-            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                m_path = std::move(path);
-                m_fd.reset(fd);
-                return true;
-            }
-            if (errno != EEXIST)
-                return false;
-        }
-        errno = EEXIST;
-        return false;
+        m_fd.reset(createFileBeside(m_target, m_path));
+        return m_fd.get() >= 0;
     }
     int fd() const { return m_fd.get(); }
-    // Makes the data durable and closes; false with errno set.
-    bool finish()
-    {
-        if (::fsync(m_fd.get()) != 0) {
-            const int e = errno;
-            m_fd.close();
-            errno = e;
-            return false;
-        }
-        return m_fd.close() == 0;
-    }
-    // Renames the file over the target; false with errno set.
+    // Makes the data durable; false with errno set.
+    bool finish() { return ::fsync(m_fd.get()) == 0; }
+    // Puts the file in the target's place and closes it; false with errno set.
     bool commit()
     {
-        if (::rename(m_path.c_str(), m_target.c_str()) != 0)
+        if (!replaceTargetWith(m_fd.get(), m_path, m_target))
             return false;
         m_path.clear();
-        return true;
+        return m_fd.close() == 0;
     }
 
 private:

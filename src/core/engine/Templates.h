@@ -46,8 +46,25 @@ private:
 void loadTemplateArray(TemplateDatabase& db);
 
 // Saves the shared array to the template file and logs the outcome; on
-// failure the user is warned through ask.
-bool saveTemplateArray(TemplateDatabase& db, const UserMessageFn& ask);
+// failure the user is warned through ask. With base (the array as it was
+// before this program's change), the templates that another program saved
+// meanwhile are kept (saveTemplateChanges).
+bool saveTemplateArray(TemplateDatabase& db, const UserMessageFn& ask,
+                       const std::optional<TemplateArray>* base = nullptr);
+
+// The array to save when this program changed base into mine while the file
+// came to hold onDisk (another program saved it meanwhile): per template
+// name (letter case aside), what this program added, edited or removed
+// counts; every other template is taken as the file holds it. Sorted.
+TemplateArray mergeTemplateChanges(const TemplateArray& base, const TemplateArray& mine, const TemplateArray& onDisk);
+
+// Saves this program's changes (base to array) to the template file: under
+// the file's advisory lock the file is read again, merged with the changes
+// (mergeTemplateChanges) and written. array then holds what was written. A
+// file that is missing or unreadable is merged as empty. Returns false with
+// message as saveTemplateFile does.
+bool saveTemplateChanges(AuditEngine* events, const std::optional<TemplateArray>& base,
+                         std::optional<TemplateArray>& array, const std::string& fileName, std::string& message);
 
 // Whether name may be given to a new template: not empty, at most 30
 // characters and not already in use (letter case aside). A refusal is told to

@@ -27,6 +27,9 @@ constexpr const char* kMsgEmpty = "The expression is empty.";
 constexpr const char* kMsgNotOne =
     "The expression must be a single expression: no semicolon, no unbalanced parentheses, no further text.";
 constexpr const char* kMsgQuery = "An expression cannot contain a query (SELECT).";
+// A parameter would take the value the statement binds for its own use (the
+// row number), so an expression holds none.
+constexpr const char* kMsgParameter = "An expression cannot contain a parameter (?, :name, @name or $name).";
 constexpr const char* kMsgNotAllowed =
     "An expression can only read the report fields and call functions; not allowed: ";
 constexpr const char* kMsgError = "Error in the expression: ";
@@ -520,6 +523,7 @@ sqlite3_stmt* Impl::prepare(const std::string& sql, const std::string& baselineS
         message = std::string(kMsgError) + sqlite3_errmsg(Db);
         return nullptr;
     }
+    const int baselineParameters = sqlite3_bind_parameter_count(stmt);
     sqlite3_finalize(stmt);
     const int baseline = Selects;
 
@@ -541,6 +545,21 @@ sqlite3_stmt* Impl::prepare(const std::string& sql, const std::string& baselineS
     }
     if (Selects != baseline) {
         message = kMsgQuery;
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    // "?1" in the expression would be the statement's own first parameter:
+    // the expression is then also looked at on its own.
+    bool parameters = sqlite3_bind_parameter_count(stmt) != baselineParameters;
+    if (!parameters && baselineParameters > 0) {
+        sqlite3_stmt* alone = nullptr;
+        const std::string aloneSql = calcSql(expression);
+        if (sqlite3_prepare_v2(Db, aloneSql.c_str(), static_cast<int>(aloneSql.size()), &alone, nullptr) == SQLITE_OK)
+            parameters = sqlite3_bind_parameter_count(alone) > 0;
+        sqlite3_finalize(alone);
+    }
+    if (parameters) {
+        message = kMsgParameter;
         sqlite3_finalize(stmt);
         return nullptr;
     }

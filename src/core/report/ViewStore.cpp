@@ -11,6 +11,7 @@
 
 #include "core/eventlog/EventLog.h"
 #include "core/settings/GeneralDataSet.h"
+#include "core/util/FileLock.h"
 #include "core/util/FileUtil.h"
 
 namespace tvx {
@@ -386,6 +387,9 @@ bool saveUserViews(const ReportModel& model, const std::string& path, std::strin
     ViewStore store;
     store.CalcFields = model.calcFields();
     store.Views = model.userViews();
+    // Another window or program saving the same store waits, so the file
+    // read here is the one this save replaces.
+    const FileLock otherSavers(path);
     ViewStore onDisk;
     std::string problem;
     if (loadViewStore(path, model.kind(), onDisk, problem))

@@ -61,7 +61,8 @@ int loadUserViews(ReportModel& model, const std::string& path, std::vector<std::
 // Saves the model's calculated fields and user-defined views to the store
 // file; false with a message when the file cannot be written. What the file
 // holds that the model never had (another window saved it meanwhile) is
-// kept, except what the model removed.
+// kept, except what the model removed. The read and the write hold the
+// store's advisory lock, shared with other processes.
 bool saveUserViews(const ReportModel& model, const std::string& path, std::string& message);
 
 } // namespace tvx

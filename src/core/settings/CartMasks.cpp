@@ -171,13 +171,14 @@ void loadCategoryInfo(GeneralDataSet& categories, const std::string& fileName, c
 
 void saveCategoryInfo(const GeneralDataSet& categories, const std::string& fileName, const std::string& section)
 {
-    IniFile ini(fileName);
-    ini.eraseSection(section);
-    if (categories.count() == 0)
+    if (categories.count() == 0) {
+        IniFile(fileName).eraseSection(section);
         return;
-    // One whole-file write for all keys: the buffered object is created after
-    // the erase has reached the file.
+    }
+    // The erase and all keys in one whole-file write, so the file never
+    // holds the section erased and not yet written again.
     BufferedIniFile buffered(fileName);
+    buffered.eraseSection(section);
     buffered.writeInteger(section, "Count", categories.count());
     for (int i = 0; i < categories.count(); ++i) {
         const auto& row = categories.row(i);

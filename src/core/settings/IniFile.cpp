@@ -1,5 +1,6 @@
 #include "core/settings/IniFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "core/eventlog/EventLog.h"
 #include "core/settings/IniText.h"
+#include "core/util/FileLock.h"
 #include "core/util/FileUtil.h"
 
 namespace tvx {
@@ -35,9 +37,24 @@ std::mutex g_writeMutex;
 std::mutex g_folderMutex;
 std::string g_programFolder;
 
-enum class FileState { Read, Missing, Unreadable };
+enum class FileState { Read, Damaged, Missing, Unreadable };
 
-FileState readSettingsText(const std::string& path, std::string& text)
+constexpr const char* kDamagedKeptAsideFailedReason = "the settings file is damaged and could not be kept aside";
+
+// The part of a line that holds a name: a header line whole, else the text
+// before the first '='.
+std::string_view namePart(std::string_view line)
+{
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first != std::string_view::npos && line[first] == '[')
+        return line;
+    return line.substr(0, line.find('='));
+}
+
+// Reads the settings file: at most MaxFileSize bytes of a plain file, cut
+// to its valid start (see validSettingsText). damage, when given, receives
+// what made the file Damaged.
+FileState readSettingsText(const std::string& path, std::string& text, std::string* damage = nullptr)
 {
     text.clear();
     // O_NONBLOCK: a FIFO in the file's place must not block the open.
@@ -45,30 +62,62 @@ FileState readSettingsText(const std::string& path, std::string& text)
     if (fd < 0)
         return (errno == ENOENT || errno == ENOTDIR) ? FileState::Missing : FileState::Unreadable;
     FileState state = FileState::Read;
+    bool cutShort = false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<unsigned long long>(st.st_size) > IniFileBase::MaxFileSize) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         state = FileState::Unreadable;
     } else {
-        text.reserve(static_cast<std::size_t>(st.st_size));
+        text.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), IniFileBase::MaxFileSize));
         char buf[64 * 1024];
         for (;;) {
-            const ssize_t n = ::read(fd, buf, sizeof buf);
+            const std::size_t room = IniFileBase::MaxFileSize - text.size();
+            // One byte past the limit tells a file that is larger.
+            const ssize_t n = ::read(fd, buf, std::min(sizeof buf, room + 1));
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0 || text.size() + static_cast<std::size_t>(n) > IniFileBase::MaxFileSize) {
+            if (n < 0) {
                 state = FileState::Unreadable;
                 break;
             }
             if (n == 0)
                 break;
+            if (static_cast<std::size_t>(n) > room) {
+                text.append(buf, room);
+                cutShort = true;
+                break;
+            }
             text.append(buf, static_cast<std::size_t>(n));
         }
     }
     ::close(fd);
-    if (state != FileState::Read)
+    if (state != FileState::Read) {
         text.clear();
-    return state;
+        return state;
+    }
+    std::string reason;
+    const std::size_t valid = validSettingsText(text, cutShort, reason);
+    if (valid < text.size() || cutShort) {
+        text.resize(valid);
+        if (damage)
+            *damage = reason;
+        return FileState::Damaged;
+    }
+    return FileState::Read;
+}
+
+// Copies a damaged settings file aside (path + ".damaged") before anything
+// is written over it; false when the copy could not be made.
+bool keepDamagedFileAside(const std::string& path, const std::string& reason)
+{
+    std::string bytes;
+    std::string error;
+    if (!readWholeFile(path, bytes) ||
+        !writeFileAtomically(path + kDamagedSettingsSuffix, bytes, &error)) {
+        logEvent(kLogSource, "Unable to keep the damaged settings file " + path + " aside: " + error, llNormal);
+        return false;
+    }
+    logEvent(kLogSource, damagedSettingsText(path, reason), llNormal);
+    return true;
 }
 
 std::mutex g_failureMutex;
@@ -123,17 +172,26 @@ template <class Change>
 void changeFile(const std::string& path, Change change)
 {
     const std::lock_guard lock(g_writeMutex);
+    const FileLock otherProcesses(path);
     IniDocument doc;
+    std::string damage;
+    FileState state = FileState::Read;
     {
         std::string text;
-        if (readSettingsText(path, text) == FileState::Unreadable) {
+        state = readSettingsText(path, text, &damage);
+        if (state == FileState::Unreadable) {
             noteWriteResult(path, false, kUnreadableReason);
             return;
         }
         doc.parse(text);
     }
-    if (change(doc))
-        writeSettingsText(path, doc.serialize());
+    if (!change(doc))
+        return;
+    if (state == FileState::Damaged && !keepDamagedFileAside(path, damage)) {
+        noteWriteResult(path, false, kDamagedKeptAsideFailedReason);
+        return;
+    }
+    writeSettingsText(path, doc.serialize());
 }
 
 // Runs f; an exception ends in the fallback, so none leaves this layer.
@@ -307,8 +365,8 @@ std::string BufferedIniFile::readString(const std::string& section, const std::s
 void BufferedIniFile::writeString(const std::string& section, const std::string& key, const std::string& value)
 {
     guarded([&] {
-        if (m_doc)
-            m_doc->setValue(section, key, value);
+        if (m_doc && m_doc->setValue(section, key, value))
+            m_changes.push_back({Change::Set, section, key, value});
     });
 }
 
@@ -341,16 +399,22 @@ std::vector<std::string> BufferedIniFile::readSections() const
 void BufferedIniFile::eraseSection(const std::string& section)
 {
     guarded([&] {
-        if (m_doc)
+        // Recorded even when the copy had no such section: another process
+        // may have written one that this erase must remove too.
+        if (m_doc) {
             m_doc->eraseSection(section);
+            m_changes.push_back({Change::EraseSection, section, {}, {}});
+        }
     });
 }
 
 void BufferedIniFile::deleteKey(const std::string& section, const std::string& key)
 {
     guarded([&] {
-        if (m_doc)
+        if (m_doc) {
             m_doc->deleteKey(section, key);
+            m_changes.push_back({Change::DeleteKey, section, key, {}});
+        }
     });
 }
 
@@ -361,9 +425,38 @@ bool BufferedIniFile::updateFile()
             noteWriteResult(fileName(), false, kUnreadableReason);
             return false;
         }
-        const std::string text = m_doc->serialize();
         const std::lock_guard lock(g_writeMutex);
-        return writeSettingsText(fileName(), text);
+        const FileLock otherProcesses(fileName());
+        std::string text;
+        std::string damage;
+        const FileState state = readSettingsText(fileName(), text, &damage);
+        if (state == FileState::Unreadable) {
+            noteWriteResult(fileName(), false, kUnreadableReason);
+            return false;
+        }
+        if (state == FileState::Damaged && !keepDamagedFileAside(fileName(), damage)) {
+            noteWriteResult(fileName(), false, kDamagedKeptAsideFailedReason);
+            return false;
+        }
+        auto merged = std::make_unique<IniDocument>(text);
+        for (const Change& change : m_changes) {
+            switch (change.What) {
+            case Change::Set:
+                merged->setValue(change.Section, change.Key, change.Value);
+                break;
+            case Change::DeleteKey:
+                merged->deleteKey(change.Section, change.Key);
+                break;
+            case Change::EraseSection:
+                merged->eraseSection(change.Section);
+                break;
+            }
+        }
+        if (!writeSettingsText(fileName(), merged->serialize()))
+            return false;
+        m_doc = std::move(merged);
+        m_changes.clear();
+        return true;
     });
 }
 
@@ -426,6 +519,57 @@ void setSettingsWriteFailureHandler(SettingsWriteFailureHandler handler)
     const std::lock_guard lock(g_failureMutex);
     g_failureHandler = std::move(handler);
     g_failing = false;
+}
+
+std::size_t validSettingsText(std::string_view text, bool cutShort, std::string& reason)
+{
+    std::size_t start = 0;
+    std::size_t lineNumber = 1;
+    while (start < text.size()) {
+        const std::size_t newline = text.find('\n', start);
+        const std::size_t end = newline == std::string_view::npos ? text.size() : newline;
+        if (newline == std::string_view::npos && cutShort)
+            break; // the rest of this line lies past the size limit
+        const std::string_view line = text.substr(start, end - start);
+        if (line.find('\0') != std::string_view::npos) {
+            reason = "line " + std::to_string(lineNumber) + " holds bytes that are not text";
+            return start;
+        }
+        if (namePart(iniTrim(line)).size() > kIniMaxNameLength) {
+            reason = "line " + std::to_string(lineNumber) + " has a name longer than " +
+                     std::to_string(kIniMaxNameLength) + " characters";
+            return start;
+        }
+        start = newline == std::string_view::npos ? text.size() : newline + 1;
+        ++lineNumber;
+    }
+    if (cutShort)
+        reason = "it is larger than 16 MB";
+    return start;
+}
+
+std::string damagedSettingsText(const std::string& path, const std::string& reason)
+{
+    return "The settings file " + path + " was damaged (" + reason +
+           "). The settings were read as far as they were valid; the damaged file is kept as " + path +
+           kDamagedSettingsSuffix + ".";
+}
+
+std::string repairDamagedSettingsFile(const std::string& path)
+{
+    return guarded(std::string(), [&] {
+        const std::lock_guard lock(g_writeMutex);
+        const FileLock otherProcesses(path);
+        std::string text;
+        std::string damage;
+        if (readSettingsText(path, text, &damage) != FileState::Damaged)
+            return std::string();
+        if (!keepDamagedFileAside(path, damage))
+            return settingsWriteFailureText(path, kDamagedKeptAsideFailedReason);
+        // The valid start is rewritten as the program writes the file.
+        writeSettingsText(path, IniDocument(text).serialize());
+        return damagedSettingsText(path, damage);
+    });
 }
 
 std::string settingsPath()

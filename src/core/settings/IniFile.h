@@ -12,15 +12,25 @@
 // created by the first write. Whole-file writes go to a temporary file that is
 // renamed over the real file (a symbolic link is followed; mode and group are
 // kept); where the folder takes no new file, the file is written in place.
+// Every write reads the file afresh under an advisory lock shared with other
+// processes (core/util/FileLock.h) and changes only the keys it was asked to,
+// so two programs saving at once keep each other's keys.
 // A failed write is logged and reported once to the failure handler (below),
 // and again only after a write succeeded in between; UpdateFile returns it. A file that is there but cannot be read (no access, not
 // a plain file, larger than MaxFileSize) reads as empty and is never
 // overwritten. Nothing here throws.
+//
+// A damaged file (a NUL byte, a name longer than kIniMaxNameLength, or more
+// than MaxFileSize bytes) reads as far as it is valid: the lines
+// before the first damaged one. Before the first write over it, the whole
+// damaged file is copied aside to "<name>.damaged"; when that copy fails,
+// nothing is written.
 
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -110,13 +120,24 @@ public:
     void eraseSection(const std::string& section) override;
     void deleteKey(const std::string& section, const std::string& key) override;
 
-    // Writes the memory copy over the file as a whole. False when it could not
-    // be written or would be larger than MaxFileSize, or when the file was
-    // there but unreadable at creation (the file is then left as it is).
+    // Writes the changes made since creation (or the last update) to the
+    // file: the file is read again under the lock, the changes are made to
+    // it in their order and it is written back as a whole, so keys that
+    // another process wrote meanwhile are kept unless this object changed
+    // them too; the memory copy then holds the file as written. False when it
+    // could not be written or would be larger than MaxFileSize, or when the
+    // file was there but unreadable at creation or now (the file is then left
+    // as it is).
     bool updateFile();
 
 private:
+    struct Change {
+        enum Kind { Set, DeleteKey, EraseSection } What;
+        std::string Section, Key, Value;
+    };
+
     std::unique_ptr<IniDocument> m_doc;
+    std::vector<Change> m_changes;
     bool m_canUpdate = false;
 };
 
@@ -136,6 +157,24 @@ void setSettingsWriteFailureHandler(SettingsWriteFailureHandler handler);
 // "Unable to save the settings to PATH: REASON. Changes to the settings are
 // not kept until the file can be written."
 std::string settingsWriteFailureText(const std::string& path, const std::string& reason);
+
+// A damaged settings file is kept aside under its name with this ending.
+inline constexpr const char* kDamagedSettingsSuffix = ".damaged";
+// The length of the valid start of a settings text: its whole lines up to the
+// first one that holds a NUL byte or whose name part (a header line whole,
+// else the text before the first '=', blanks around it aside) is longer than
+// kIniMaxNameLength; values may be of any length. cutShort says the text
+// was cut at MaxFileSize, so its last line without a line end is not whole.
+// reason says what ended the valid start.
+std::size_t validSettingsText(std::string_view text, bool cutShort, std::string& reason);
+// "The settings file PATH was damaged (REASON). The settings were read as far
+// as they were valid; the damaged file is kept as PATH.damaged."
+std::string damagedSettingsText(const std::string& path, const std::string& reason);
+// Checks the settings file once, at start: a damaged file is copied aside and
+// rewritten with its valid start. Returns the sentence that tells the user
+// (damagedSettingsText, or the write failure), empty when the file is sound
+// or missing.
+std::string repairDamagedSettingsFile(const std::string& path);
 
 // programFolder() + "/Tallyvox.ini".
 std::string settingsPath();

@@ -56,14 +56,21 @@ std::string_view lastLineOf(std::string_view text)
 bool hasLineBreak(std::string_view s) { return s.find('\n') != std::string_view::npos; }
 
 // name is trimmed. True when "[name]" reads back as the header of that name.
-bool canBeSectionName(std::string_view name) { return !hasLineBreak(name); }
+bool holdsNul(std::string_view name) { return name.find('\0') != std::string_view::npos; }
+
+// "[" name "]" stays within the longest name part of a sound file.
+bool canBeSectionName(std::string_view name)
+{
+    return !hasLineBreak(name) && !holdsNul(name) && name.size() + 2 <= kIniMaxNameLength;
+}
 
 // key is trimmed. True when "key=value" reads back as an entry of that key,
 // whatever the value: a key starting with '[' would make a header of it as
 // soon as the value holds a ']'.
 bool canBeKey(std::string_view key)
 {
-    if (key.empty() || hasLineBreak(key) || key.find('=') != std::string_view::npos)
+    if (key.empty() || hasLineBreak(key) || key.find('=') != std::string_view::npos || holdsNul(key) ||
+        key.size() > kIniMaxNameLength)
         return false;
     return key.front() != ';' && key.front() != '#' && key.front() != '[';
 }
@@ -293,7 +300,7 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
     key = iniTrim(key);
     if (!canBeSectionName(section) || !canBeKey(key))
         return false;
-    value = value.substr(0, value.find_first_of("\r\n"));
+    value = value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
 
     if (Section* s = findSection(section)) {
         std::size_t insertAt = 0;

@@ -18,6 +18,7 @@
 // with CR LF, unchanged lines byte for byte, in their order. A UTF-8 byte order
 // mark at the start is kept. Parsing is linear in the size of the text.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,11 @@
 #include <vector>
 
 namespace tvx {
+
+// The longest name part of a line in a sound settings file: the text before
+// the first '=', or the whole line of a section header (see
+// validSettingsText in core/settings/IniFile.h).
+inline constexpr std::size_t kIniMaxNameLength = 4096;
 
 // ASCII case-insensitive comparison of section and key names.
 bool iniNamesEqual(std::string_view a, std::string_view b);
@@ -62,11 +68,12 @@ public:
 
     // Sets the value of the first matching entry, or adds the entry after the
     // last entry of the section, or adds the section at the end. The value is
-    // cut at its first CR or LF. False, and nothing changed, when the names
-    // would not read back as written: a section name with a LF; an empty key,
-    // one holding '=' or a LF, or one starting with ';', '#' or '[' (such a
-    // key, read from a file, can be read and deleted but not written). Names
-    // lose surrounding blanks.
+    // cut at its first CR, LF or NUL. False, and nothing changed, when the
+    // names would not read back as written: a section name with a LF or a
+    // NUL, or longer than kIniMaxNameLength - 2; an empty key, one holding
+    // '=', a LF or a NUL, one longer than kIniMaxNameLength, or one starting
+    // with ';', '#' or '[' (such a key, read from a file, can be read and
+    // deleted but not written). Names lose surrounding blanks.
     bool setValue(std::string_view section, std::string_view key, std::string_view value);
     // Removes every entry of the key in the section; true when one was removed.
     bool deleteKey(std::string_view section, std::string_view key);

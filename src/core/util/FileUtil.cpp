@@ -59,6 +59,62 @@ bool writeInPlace(const std::string& path, std::string_view bytes, std::string* 
 
 } // namespace
 
+int createFileBeside(const std::string& target, std::string& tempName, unsigned mode)
+{
+    tempName.clear();
+    namespace fs = std::filesystem;
+    const fs::path parent = fs::path(target).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    // An unnamed file is only of use when /proc can give it a name later.
+    static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+    if (procFds) {
+        const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (fd >= 0)
+            return fd;
+        // A file system without unnamed files: a named one instead.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return -1;
+    }
+    std::string pattern = target + ".tmpXXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return -1;
+    // mkstemp makes the file for the owner only; give it the mode asked for.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, static_cast<mode_t>(mode) & ~mask);
+    tempName = name.data();
+    return fd;
+}
+
+bool replaceTargetWith(int fd, const std::string& tempName, const std::string& target)
+{
+    if (!tempName.empty())
+        return ::rename(tempName.c_str(), target.c_str()) == 0;
+    // The unnamed file gets a name of its own beside the target, then takes
+    // the target's in one rename; only a kill between the two leaves a file.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        if (::rename(name.c_str(), target.c_str()) != 0) {
+            const int e = errno;
+            ::unlink(name.c_str());
+            errno = e;
+            return false;
+        }
+        return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
 bool writeAll(int fd, std::string_view bytes)
 {
     const char* p = bytes.data();
@@ -82,15 +138,17 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
     const bool exists = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     const bool mayWriteInPlace = fallback == WriteFallback::InPlace && exists;
 
-    std::string pattern = target + ".tmpXXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
+    std::string tempName;
+    const int fd = createFileBeside(target, tempName);
     if (fd < 0) {
         if (mayWriteInPlace)
             return writeInPlace(target, bytes, error);
         return fail(error, "cannot create a temporary file beside " + target);
     }
+    const auto dropTemp = [&] {
+        if (!tempName.empty())
+            ::unlink(tempName.c_str());
+    };
     if (exists) {
         // The new file takes the old one's mode and group (and owner, where
         // this process may give it).
@@ -98,29 +156,22 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes, std::s
         // Where this user is not in the file's group, the new file keeps the user's.
         [[maybe_unused]] const int kept =
             ::fchown(fd, ::geteuid() == 0 ? existing.st_uid : static_cast<uid_t>(-1), existing.st_gid);
-    } else {
-        // mkstemp creates the file for the owner only; give it the usual mode.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
     }
 
-    if (!writeAll(fd, bytes)) {
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) {
         fail(error, "cannot write " + target);
         ::close(fd);
-        ::unlink(name.data());
+        dropTemp();
         return false;
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        fail(error, "cannot write " + target);
-        ::unlink(name.data());
-        return false;
-    }
-    if (::rename(name.data(), target.c_str()) != 0) {
+    if (!replaceTargetWith(fd, tempName, target)) {
         fail(error, "cannot replace " + target);
-        ::unlink(name.data());
+        ::close(fd);
+        dropTemp();
         return mayWriteInPlace && writeInPlace(target, bytes, error);
     }
+    if (::close(fd) != 0)
+        return fail(error, "cannot write " + target);
     return true;
 }
 

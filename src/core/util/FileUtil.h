@@ -20,6 +20,18 @@ enum class WriteFallback {
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
                          WriteFallback fallback = WriteFallback::None);
 
+// A new file for writing beside target, to replace it when complete. Where
+// the file system allows, the file has no name until replaceTargetWith gives
+// it the target's (O_TMPFILE), so a process killed while writing leaves no
+// temporary file behind; elsewhere it is named target + ".tmpXXXXXX" and
+// tempName receives the name. mode is the new file's mode before the umask.
+// -1 with errno set when no file can be made there.
+int createFileBeside(const std::string& target, std::string& tempName, unsigned mode = 0666);
+// Puts the written file (fd and tempName from createFileBeside, fd still
+// open) in target's place in one step; false with errno set, the target then
+// untouched. A named temporary file is gone either way on success.
+bool replaceTargetWith(int fd, const std::string& tempName, const std::string& target);
+
 // Writes all of bytes to fd, going on after interrupted and short writes;
 // false when a write fails.
 bool writeAll(int fd, std::string_view bytes);

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/util/FileUtil.h"
+
 namespace tvx {
 
 namespace {
@@ -50,21 +52,13 @@ bool StreamFileWriter::open(const std::string& target, std::string& message)
     m_fileSize = 0;
     m_writebackStarted = 0;
 
-    std::string pattern = target + ".tmpXXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
+    const int fd = createFileBeside(target, m_tempName);
     if (fd < 0) {
         setError(createErrorText(target, errno), errno);
         message = m_error;
         return false;
     }
-    // mkstemp makes the file private to the owner; report files get the usual mode.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
     m_fd = fd;
-    m_tempName = name.data();
     return true;
 }
 
@@ -123,12 +117,12 @@ bool StreamFileWriter::commit(std::string& message)
     if (!m_failed && flush()) {
         if (::fsync(m_fd) != 0)
             setError({}, errno);
+        if (!m_failed && !replaceTargetWith(m_fd, m_tempName, m_target))
+            setError(createErrorText(m_target, errno), errno);
         const int fd = m_fd;
         m_fd = -1;
-        if (::close(fd) != 0)
+        if (::close(fd) != 0 && !m_failed)
             setError({}, errno);
-        if (!m_failed && ::rename(m_tempName.c_str(), m_target.c_str()) != 0)
-            setError(createErrorText(m_target, errno), errno);
         if (!m_failed) {
             m_tempName.clear();
             return true;

@@ -1,6 +1,7 @@
 #pragma once
 // Writes a file of any size through a fixed buffer into a temporary file in
-// the target's folder; commit() renames it over the target. Until then the
+// the target's folder (one without a name where the file system allows, see
+// createFileBeside); commit() puts it in the target's place. Until then the
 // target is untouched: a failed write, an abort() or destruction without
 // commit() removes the temporary file and leaves any old target as it was.
 
@@ -36,6 +37,7 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     bool failed() const { return m_failed; }
     const std::string& error() const { return m_error; }
+    // The temporary file's name; empty while it has none (see createFileBeside).
     const std::string& tempName() const { return m_tempName; }
 
 private:

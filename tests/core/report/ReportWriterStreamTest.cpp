@@ -52,7 +52,12 @@ TEST(ReportWriterStream, NoCommitLeavesTargetAndNoTempFile)
         std::string message;
         ASSERT_TRUE(out.open(target, message));
         ASSERT_TRUE(out.write("new contents"));
-        EXPECT_TRUE(std::filesystem::exists(out.tempName()));
+        // Where the file system has unnamed files, nothing shows beside the
+        // target while it is written.
+        if (out.tempName().empty())
+            EXPECT_EQ(fileCount(dir), 1u);
+        else
+            EXPECT_TRUE(std::filesystem::exists(out.tempName()));
     }
     EXPECT_EQ(readFile(target), "old");
     EXPECT_EQ(fileCount(dir), 1u);

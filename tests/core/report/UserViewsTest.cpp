@@ -65,6 +65,9 @@ TEST(UserViewExpressions, BadExpressionsAreRefusedWithAMessage)
         {"1) FROM ReportRows UNION SELECT (2", "The expression must be a single expression"},
         {"1), (2", "The expression must be a single expression"},
         {"(SELECT count(*) FROM ReportRows) > 0", "An expression cannot contain a query"},
+        // A parameter would read what the engine binds for itself (the row number).
+        {"printf('%d', :Seq) = '0'", "An expression cannot contain a parameter"},
+        {"?1 = 0", "An expression cannot contain a parameter"},
         {"EXISTS (SELECT 1)", "An expression cannot contain a query"},
         {"CartNo IN (SELECT CartNo FROM ReportRows)", "An expression cannot contain a query"},
         {"load_extension('/tmp/x.so') IS NULL", "An expression can only read the report fields and call functions"},
@@ -79,6 +82,10 @@ TEST(UserViewExpressions, BadExpressionsAreRefusedWithAMessage)
     std::string message;
     EXPECT_TRUE(model.checkFilterExpression("Status <> 'ok' -- a comment\nAND CartNo GLOB '1*'", message)) << message;
     EXPECT_TRUE(model.checkCalcExpression("(RealTime - LogTime) * 86400", message)) << message;
+    for (const char* withParameter : {"printf('%d', :Seq)", "?1", "@a + $b"}) {
+        EXPECT_FALSE(model.checkCalcExpression(withParameter, message)) << withParameter;
+        EXPECT_EQ(message, "An expression cannot contain a parameter (?, :name, @name or $name).");
+    }
 }
 
 TEST(UserViewExpressions, AViewWithABadExpressionIsNeverAdded)

@@ -128,13 +128,14 @@ TEST(IniFileTest, RewritingKeepsOrderCommentsAndJunkAndWritesCrLf)
 
 TEST(IniFileTest, UnchangedTextSurvivesARewriteByteForByte)
 {
-    // No final line end, a UTF-8 byte order mark, stray CRs and a NUL byte.
-    const std::string text = std::string("\xEF\xBB\xBF[A]\r\nk=v\r\r\nodd\rline\r\n\r\nnul=a\0b", 33) + "\r\nlast=1";
+    // No final line end, a UTF-8 byte order mark, stray CRs and control bytes
+    // (a NUL byte marks a damaged file: see the damaged-file tests).
+    const std::string text = std::string("\xEF\xBB\xBF[A]\r\nk=v\r\r\nodd\rline\r\n\r\nnul=a\x01" "b", 33) + "\r\nlast=1";
     TempDir dir;
     const std::string file = dir.write("a.ini", text);
     BufferedIniFile ini(file);
     EXPECT_EQ(ini.readString("A", "k", "?"), "v"); // the stray CR is trimmed like a blank
-    EXPECT_EQ(ini.readString("A", "nul", "?"), std::string("a\0b", 3));
+    EXPECT_EQ(ini.readString("A", "nul", "?"), std::string("a\x01" "b", 3));
     EXPECT_EQ(ini.readSections(), std::vector<std::string>{"A"}); // the mark is not part of the name
     ASSERT_TRUE(ini.updateFile());
     EXPECT_EQ(readFile(file), text + "\r\n");
@@ -416,29 +417,21 @@ TEST(IniFileTest, MissingFileReadsAsDefaultsAndTheFirstWriteCreatesIt)
 }
 
 // A file that is there but cannot be read must not be replaced by a file that
-// holds only the last write.
+// holds only the last write. (A file that is only too large is damaged, not
+// unreadable: see the damaged settings file tests.)
 TEST(IniFileTest, UnreadableFileReadsAsDefaultsAndIsNeverOverwritten)
 {
     TempDir dir;
     const std::string folderInTheWay = dir.file("folder.ini");
     std::filesystem::create_directory(folderInTheWay);
-    const std::string big = dir.write(
-        "big.ini", "[General]\nSecEnb=True\n" + std::string(IniFileBase::MaxFileSize, ';'));
-    for (const std::string& file : {folderInTheWay, big}) {
-        SCOPED_TRACE(file);
-        const auto sizeBefore = std::filesystem::is_directory(file) ? 0 : std::filesystem::file_size(file);
-        IniFile direct(file);
-        EXPECT_FALSE(direct.readBool("General", "SecEnb", false));
-        direct.writeBool("General", "SecEnb", false);
-        direct.eraseSection("General");
-        BufferedIniFile buffered(file);
-        EXPECT_FALSE(buffered.sectionExists("General"));
-        buffered.writeBool("General", "SecEnb", false);
-        EXPECT_FALSE(buffered.updateFile());
-        if (!std::filesystem::is_directory(file)) {
-            EXPECT_EQ(std::filesystem::file_size(file), sizeBefore);
-        }
-    }
+    IniFile direct(folderInTheWay);
+    EXPECT_FALSE(direct.readBool("General", "SecEnb", false));
+    direct.writeBool("General", "SecEnb", false);
+    direct.eraseSection("General");
+    BufferedIniFile buffered(folderInTheWay);
+    EXPECT_FALSE(buffered.sectionExists("General"));
+    buffered.writeBool("General", "SecEnb", false);
+    EXPECT_FALSE(buffered.updateFile());
     EXPECT_TRUE(std::filesystem::is_directory(folderInTheWay));
 }
 
