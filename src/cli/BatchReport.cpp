@@ -55,11 +55,11 @@ std::string dayText(DateTime day)
 // The audit files a loaded report was made from.
 std::vector<std::string> auditFilesRead(const CliReport& report, const BatchReportRequest& request)
 {
-    if (!request.MultiDay)
+    if (!request.Report.MultiDay)
         return {report.SingleDayFile};
     std::vector<std::string> files;
     const GeneralDataRecord& station = report.station();
-    for (DateTime day = request.FirstDay; day <= request.LastDay; day += 1) {
+    for (DateTime day = request.Report.FirstDay; day <= request.Report.LastDay; day += 1) {
         if (std::find(report.MissingDays.begin(), report.MissingDays.end(), day) != report.MissingDays.end())
             continue;
         const std::string found = findAuditFile(auditFileNameFor(station.text(scLogPath), day, report.FileCode));
@@ -103,18 +103,9 @@ StationOutcome reportStation(const BatchReportRequest& request, const ProgramDat
         return outcome;
     };
     try {
-        CliReportChoice choice;
+        CliReportChoice choice = request.Report;
         choice.Loaded = &data;
         choice.Station = station.text(scGUID);
-        choice.Template = request.Template;
-        choice.CartFilter = request.CartFilter;
-        choice.View = request.View;
-        choice.Where = request.Where;
-        choice.ShowUnknown = request.ShowUnknown;
-        choice.HideRecID = request.HideRecID;
-        choice.FirstDay = request.FirstDay;
-        choice.LastDay = request.LastDay;
-        choice.MultiDay = request.MultiDay;
         CliReport report;
         std::ostringstream captured;
         const int rc = loadCliReport(choice, report, captured);
@@ -133,7 +124,7 @@ StationOutcome reportStation(const BatchReportRequest& request, const ProgramDat
 
         const ReportModel& model = report.Model;
         const ReportViewRowSource source(model);
-        const ReportFormatInfo& format = reportFormat(request.FormatIndex, request.MultiDay);
+        const ReportFormatInfo& format = reportFormat(request.FormatIndex, request.Report.MultiDay);
         const std::vector<std::string> audits = auditFilesRead(report, request);
         for (const std::string& path : audits) {
             ManifestFile facts;
@@ -147,18 +138,18 @@ StationOutcome reportStation(const BatchReportRequest& request, const ProgramDat
         common.Station = outcome.Station;
         common.StationGUID = station.text(scGUID);
         common.Format = request.FormatName;
-        common.Template = request.Template;
+        common.Template = request.Report.Template;
         common.CartFilter = model.cartFilterName();
         common.View = model.activeView().Title;
-        common.Where = request.Where;
+        common.Where = request.Report.Where;
         common.Header = request.Header;
-        common.ShowUnknown = request.ShowUnknown;
-        common.HideRecID = request.HideRecID;
+        common.ShowUnknown = request.Report.ShowUnknown;
+        common.HideRecID = request.Report.HideRecID;
         common.SuppressDate = request.SuppressDate;
         common.Zone = station.text(scTimeZoneName);
         common.ObserveDST = station.boolean(scObserveDST);
-        common.ZoneRules = zoneRulesForYears(common.Zone, decodeDateTime(request.FirstDay).Year,
-                                             decodeDateTime(request.LastDay).Year);
+        common.ZoneRules = zoneRulesForYears(common.Zone, decodeDateTime(request.Report.FirstDay).Year,
+                                             decodeDateTime(request.Report.LastDay).Year);
 
         const auto record = [&](const std::string& path, DateTime first, DateTime last, std::size_t rows,
                                 std::vector<std::string> sources) {
@@ -185,7 +176,7 @@ StationOutcome reportStation(const BatchReportRequest& request, const ProgramDat
 
         std::string message;
         if (request.Daily) {
-            for (DateTime day = request.FirstDay; day <= request.LastDay; day += 1) {
+            for (DateTime day = request.Report.FirstDay; day <= request.Report.LastDay; day += 1) {
                 const std::string name = dailyReportFileName(folder, day, report.FileCode, format.DefaultExt);
                 bool wrote = false;
                 if (!saveAudit(source, name, format.Code, day, request.SuppressDate, true, request.Header,
@@ -203,16 +194,16 @@ StationOutcome reportStation(const BatchReportRequest& request, const ProgramDat
             }
             return outcome;
         }
-        const std::string name =
-            withTrailingSeparator(folder) + defaultReportFileName(request.FormatIndex, request.FirstDay, report.FileCode);
-        const bool ok = request.MultiDay
+        const std::string name = withTrailingSeparator(folder) +
+                                 defaultReportFileName(request.FormatIndex, request.Report.FirstDay, report.FileCode);
+        const bool ok = request.Report.MultiDay
                             ? saveAudit(source, name, format.Code, 0, false, false, request.Header, model.windowName(),
                                         message)
                             : saveReport(source, name, format.Code, request.Header, station.text(scID),
-                                         request.FirstDay, model.windowName(), message);
+                                         request.Report.FirstDay, model.windowName(), message);
         if (!ok)
             return fail(message);
-        record(name, request.FirstDay, request.LastDay, source.rowCount(), audits);
+        record(name, request.Report.FirstDay, request.Report.LastDay, source.rowCount(), audits);
         return outcome;
     } catch (const std::exception& e) {
         return fail(std::string("unexpected error: ") + e.what());
@@ -258,16 +249,16 @@ int runBatchReport(const BatchReportRequest& request, std::ostream& out, std::os
     (void)out;
     ProgramData data;
     std::string problem;
-    if (!loadProgramData(request.Home, data, problem))
+    if (!loadProgramData(request.Report.Home, data, problem))
         return commandFailed(err, problem);
-    const bool all = !isNamePattern(request.Stations);
+    const bool all = !isNamePattern(request.Report.Station);
     std::vector<int> chosen;
     for (int i = 0; i < data.Stations.count(); ++i)
-        if (all || matchesNamePattern(request.Stations, data.Stations.row(i).text(scName)))
+        if (all || matchesNamePattern(request.Report.Station, data.Stations.row(i).text(scName)))
             chosen.push_back(i);
     if (chosen.empty())
         return commandFailed(err, all ? "no stations in " + data.Settings
-                                      : "no station matches " + request.Stations + " in " + data.Settings);
+                                      : "no station matches " + request.Report.Station + " in " + data.Settings);
     // Two stations of the same folder name would write over each other.
     std::map<std::string, std::string> folders;
     for (const int i : chosen) {

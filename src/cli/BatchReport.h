@@ -8,17 +8,15 @@
 #include <ostream>
 #include <string>
 
+#include "cli/CliReportLoad.h"
 #include "core/util/DateTime.h"
 
 namespace tvx::cli {
 
 struct BatchReportRequest {
-    std::string Home;
-    std::string Stations;        // "all" or a name pattern
-    std::string Template, CartFilter, View, Where;
-    bool ShowUnknown = false, HideRecID = false, Header = false, SuppressDate = false;
-    DateTime FirstDay = 0, LastDay = 0;
-    bool MultiDay = false;
+    // What every station's report shows; its Station is "all" or a name pattern.
+    CliReportChoice Report;
+    bool Header = false, SuppressDate = false;
     int FormatIndex = 0;
     std::string FormatName;
     std::string OutputFolder;    // the folder that gets the station folders and the manifest

@@ -9,6 +9,7 @@
 #include "core/report/ReportModel.h"
 #include "core/report/ReportWriters.h"
 #include "core/settings/Stations.h"
+#include "core/util/Json.h"
 
 namespace tvx::cli {
 
@@ -87,36 +88,6 @@ bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& pr
     return true;
 }
 
-std::string csvField(std::string_view text)
-{
-    std::string s = "\"";
-    for (char c : text) {
-        if (c == '"')
-            s += '"';
-        s += c;
-    }
-    return s + '"';
-}
-
-std::string jsonString(std::string_view text)
-{
-    std::string s = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            s += '\\';
-            s += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            static const char hex[] = "0123456789abcdef";
-            s += "\\u00";
-            s += hex[(c >> 4) & 0xF];
-            s += hex[c & 0xF];
-        } else {
-            s += c;
-        }
-    }
-    return s + '"';
-}
-
 // Writes the rows as they come, in one of the four formats.
 class FindOutput {
 public:
@@ -145,11 +116,11 @@ public:
         found.columnTexts(texts, hideRecID);
         const std::string date = formatDateTime("mm/dd/yyyy", found.Day);
         if (m_format == "json") {
-            m_out << (m_first ? "\n" : ",\n") << "  {\"Station\": " << jsonString(m_names[found.Station])
-                  << ", \"Date\": " << jsonString(formatDateTime("yyyy-mm-dd", found.Day));
+            m_out << (m_first ? "\n" : ",\n") << "  {\"Station\": " << jsonQuoted(m_names[found.Station])
+                  << ", \"Date\": " << jsonQuoted(formatDateTime("yyyy-mm-dd", found.Day));
             for (int c = 0; c < kReportColumnCount; ++c)
-                m_out << ", " << jsonString(reportFieldInfo(static_cast<ReportField>(c), ReportKind::SingleDay).Name)
-                      << ": " << jsonString(texts[static_cast<std::size_t>(c)]);
+                m_out << ", " << jsonQuoted(reportFieldInfo(static_cast<ReportField>(c), ReportKind::SingleDay).Name)
+                      << ": " << jsonQuoted(texts[static_cast<std::size_t>(c)]);
             m_out << ", \"SecondPass\": " << (found.Row.SecondPass ? "true" : "false") << "}";
             m_first = false;
             return;
@@ -177,9 +148,9 @@ private:
         } else if (m_format == "tabbed") {
             s = station + '\t' + date + '\t' + reportRowLine(rfcTabbed, texts);
         } else {
-            s = csvField(station) + ',' + csvField(date);
+            s = csvQuoted(station) + ',' + csvQuoted(date);
             for (const std::string& t : texts)
-                s += ',' + csvField(t);
+                s += ',' + csvQuoted(t);
         }
         m_out << s << '\n';
     }

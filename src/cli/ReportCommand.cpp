@@ -215,34 +215,6 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
             return usageError(err, kReportHelp, follow);
     }
     const ReportFormatInfo& format = reportFormat(formatIndex, multiDay);
-    if (namesManyStations(o.Station)) {
-        if (pdf)
-            return usageError(err, kReportHelp, "--format pdf writes one station at a time");
-        if (o.Follow)
-            return usageError(err, kReportHelp, "--follow follows one station at a time");
-        if (o.Output == "-")
-            return usageError(err, kReportHelp, "many stations are written to a folder, not to standard output");
-        BatchReportRequest request;
-        request.Home = o.Home;
-        request.Stations = o.Station;
-        request.Template = o.Template;
-        request.CartFilter = o.CartFilter;
-        request.View = o.View;
-        request.Where = o.Where;
-        request.ShowUnknown = o.ShowUnknown;
-        request.HideRecID = o.HideRecID;
-        request.Header = o.Header;
-        request.SuppressDate = o.SuppressDate;
-        request.FirstDay = first;
-        request.LastDay = multiDay ? last : first;
-        request.MultiDay = multiDay;
-        request.FormatIndex = formatIndex;
-        request.FormatName = o.Format;
-        request.Daily = !o.DailyDir.empty();
-        request.OutputFolder = request.Daily ? o.DailyDir : o.Output.empty() ? "." : o.Output;
-        return runBatchReport(request, out, err);
-    }
-
     CliReportChoice choice;
     choice.Home = o.Home;
     choice.Station = o.Station;
@@ -255,6 +227,24 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     choice.FirstDay = first;
     choice.LastDay = multiDay ? last : first;
     choice.MultiDay = multiDay;
+    if (namesManyStations(o.Station)) {
+        if (pdf)
+            return usageError(err, kReportHelp, "--format pdf writes one station at a time");
+        if (o.Follow)
+            return usageError(err, kReportHelp, "--follow follows one station at a time");
+        if (o.Output == "-")
+            return usageError(err, kReportHelp, "many stations are written to a folder, not to standard output");
+        BatchReportRequest request;
+        request.Report = choice;
+        request.Header = o.Header;
+        request.SuppressDate = o.SuppressDate;
+        request.FormatIndex = formatIndex;
+        request.FormatName = o.Format;
+        request.Daily = !o.DailyDir.empty();
+        request.OutputFolder = request.Daily ? o.DailyDir : o.Output.empty() ? "." : o.Output;
+        return runBatchReport(request, out, err);
+    }
+
     choice.AllowNoRows = o.Follow;
     std::optional<OutputTarget> streamTarget;
     if (multiDay && !pdf && o.DailyDir.empty() && format.Code != rfcWorkbook) {

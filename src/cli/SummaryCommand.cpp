@@ -7,6 +7,7 @@
 #include "cli/CliReportLoad.h"
 #include "core/report/ReportSummary.h"
 #include "core/settings/Stations.h"
+#include "core/util/Json.h"
 
 namespace tvx::cli {
 
@@ -212,29 +213,6 @@ void writeText(std::ostream& out, const CliReport& report, const ReportSummary& 
 
 // ---- JSON ------------------------------------------------------------------------------------------
 
-std::string json(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(c));
-                out += buf;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
-}
-
 const char* boolText(bool b) { return b ? "true" : "false"; }
 
 void writeFiguresJson(std::ostream& out, const ReportSummary& s, const SummaryFigures& f)
@@ -242,14 +220,15 @@ void writeFiguresJson(std::ostream& out, const ReportSummary& s, const SummaryFi
     out << "{\"rows\":" << f.Rows << ",\"ok\":" << f.OkRows << ",\"problems\":" << f.ProblemRows
         << ",\"other\":" << f.OtherRows << ",\"categories\":[";
     for (std::size_t c = 0; c < s.Categories.size(); ++c)
-        out << (c ? "," : "") << "{\"name\":" << json(s.Categories[c]) << ",\"rows\":" << f.CategoryRows[c]
+        out << (c ? "," : "") << "{\"name\":" << jsonQuoted(s.Categories[c]) << ",\"rows\":" << f.CategoryRows[c]
             << ",\"onAirSeconds\":" << seconds(static_cast<double>(f.CategoryLength[c]) / 100.0) << "}";
     out << "],\"statuses\":[";
     bool first = true;
     for (std::size_t code = 0; code < f.StatusRows.size(); ++code)
         if (f.StatusRows[code] > 0) {
             const StatusKind kind = statusKindOf(static_cast<unsigned>(code));
-            out << (first ? "" : ",") << "{\"status\":" << json(statusName(code)) << ",\"rows\":" << f.StatusRows[code]
+            out << (first ? "" : ",") << "{\"status\":" << jsonQuoted(statusName(code))
+                << ",\"rows\":" << f.StatusRows[code]
                 << ",\"kind\":\"" << (kind == StatusKind::Ok ? "ok" : kind == StatusKind::Problem ? "problem" : "other")
                 << "\"}";
             first = false;
@@ -264,10 +243,10 @@ void writeFiguresJson(std::ostream& out, const ReportSummary& s, const SummaryFi
 void writeJson(std::ostream& out, const CliReport& report, const ReportSummary& s, const Options& o)
 {
     const ReportModel& model = report.Model;
-    out << "{\"station\":" << json(report.station().text(scName)) << ",\"template\":" << json(o.Template)
-        << ",\"cartFilter\":" << json(model.cartFilterName()) << ",\"categories\":[";
+    out << "{\"station\":" << jsonQuoted(report.station().text(scName)) << ",\"template\":" << jsonQuoted(o.Template)
+        << ",\"cartFilter\":" << jsonQuoted(model.cartFilterName()) << ",\"categories\":[";
     for (std::size_t c = 0; c < s.Categories.size(); ++c)
-        out << (c ? "," : "") << json(s.Categories[c]);
+        out << (c ? "," : "") << jsonQuoted(s.Categories[c]);
     out << "],\"automationShown\":" << boolText(s.AutomationShown) << ",\"total\":";
     writeFiguresJson(out, s, s.Total);
     out << ",\"days\":[";
@@ -289,17 +268,20 @@ void writeJson(std::ostream& out, const CliReport& report, const ReportSummary& 
         out << "],\"automationOff\":[";
         for (std::size_t p = 0; p < day.AutomationOff.size(); ++p) {
             const AutomationOffPeriod& period = day.AutomationOff[p];
-            out << (p ? "," : "") << "{\"start\":" << json(periodTime(period.Start, period.StartSecondPass, false))
-                << ",\"end\":" << json(periodTime(period.End, period.EndSecondPass, period.ToDayEnd))
+            out << (p ? "," : "") << "{\"start\":"
+                << jsonQuoted(periodTime(period.Start, period.StartSecondPass, false))
+                << ",\"end\":" << jsonQuoted(periodTime(period.End, period.EndSecondPass, period.ToDayEnd))
                 << ",\"seconds\":" << period.DurationSecs << ",\"fromDayStart\":" << boolText(period.FromDayStart)
                 << ",\"toDayEnd\":" << boolText(period.ToDayEnd) << "}";
         }
         out << "],\"problemRows\":[";
         for (std::size_t p = 0; p < day.ProblemRows.size(); ++p) {
             const uint32_t r = day.ProblemRows[p];
-            out << (p ? "," : "") << "{\"realTime\":" << json(rowTime(model, r, TimePattern::Time))
-                << ",\"action\":" << json(model.fieldText(r, rfAction)) << ",\"cartNo\":" << json(model.fieldText(r, rfCartNo))
-                << ",\"description\":" << json(model.fieldText(r, rfDesc)) << ",\"status\":" << json(model.fieldText(r, rfStatus))
+            out << (p ? "," : "") << "{\"realTime\":" << jsonQuoted(rowTime(model, r, TimePattern::Time))
+                << ",\"action\":" << jsonQuoted(model.fieldText(r, rfAction))
+                << ",\"cartNo\":" << jsonQuoted(model.fieldText(r, rfCartNo))
+                << ",\"description\":" << jsonQuoted(model.fieldText(r, rfDesc))
+                << ",\"status\":" << jsonQuoted(model.fieldText(r, rfStatus))
                 << "}";
         }
         out << "]}";

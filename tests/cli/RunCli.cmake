@@ -3,25 +3,12 @@
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-function(run expected_rc)
-  execute_process(COMMAND ${CLI} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc STREQUAL "${expected_rc}")
-    message(FATAL_ERROR "tallyvox-cli ${ARGN}: exit ${rc}, expected ${expected_rc}\n${out}\n${err}")
-  endif()
-  set(OUT "${out}" PARENT_SCOPE)
-  set(ERR "${err}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/CliRun.cmake)
 
 function(expect_same actual golden)
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${actual}" "${GOLDEN}/${golden}" RESULT_VARIABLE differ)
   if(differ)
     message(FATAL_ERROR "${actual} differs from golden/${golden}")
-  endif()
-endfunction()
-
-function(expect_match text regex what)
-  if(NOT text MATCHES "${regex}")
-    message(FATAL_ERROR "${what}: expected to match '${regex}', got:\n${text}")
   endif()
 endfunction()
 

@@ -14,36 +14,15 @@
 
 #include <unistd.h>
 
+#include "FuzzCheck.h"
+#include "IniContent.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/IniText.h"
 
 namespace {
 
-using Values = std::vector<std::pair<std::string, std::string>>;
-using Content = std::vector<std::pair<std::string, Values>>;
-
-void fail(int line)
-{
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-}
-#define Check(ok) ((ok) ? void() : fail(__LINE__))
-
-Content snapshot(const tvx::IniDocument& doc)
-{
-    Content content;
-    for (const std::string& section : doc.sectionNames())
-        content.emplace_back(section, doc.sectionValues(section));
-    return content;
-}
-
-Content snapshot(const tvx::IniFileBase& ini)
-{
-    Content content;
-    for (const std::string& section : ini.readSections())
-        content.emplace_back(section, ini.readSectionValues(section));
-    return content;
-}
+using fuzz::Content;
+using fuzz::snapshot;
 
 // Serialising and parsing again gives the same content and the same text.
 void checkRoundTrip(const tvx::IniDocument& doc)

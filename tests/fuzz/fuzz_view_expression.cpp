@@ -11,17 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "FuzzCheck.h"
 #include "core/report/ReportRows.h"
 #include "core/report/ViewExpression.h"
 
 namespace {
-
-void fail(int line)
-{
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-}
-#define Check(ok) ((ok) ? void() : fail(__LINE__))
 
 struct Rows {
     std::vector<tvx::ReportDay> Days;

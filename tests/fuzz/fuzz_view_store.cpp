@@ -9,17 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "FuzzCheck.h"
 #include "core/report/ReportModel.h"
 #include "core/report/ViewStore.h"
 
 namespace {
-
-void fail(int line)
-{
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-}
-#define Check(ok) ((ok) ? void() : fail(__LINE__))
 
 bool sameField(const tvx::ReportViewField& a, const tvx::ReportViewField& b)
 {

@@ -3,24 +3,10 @@
 #include <algorithm>
 #include <map>
 
+#include "core/report/ReportWriters.h"
 #include "core/util/FileUtil.h"
 
 namespace tvx {
-
-namespace {
-
-std::string csvField(std::string_view text)
-{
-    std::string s = "\"";
-    for (char c : text) {
-        if (c == '"')
-            s += '"';
-        s += c;
-    }
-    return s + '"';
-}
-
-} // namespace
 
 std::string Affidavit::subject() const
 {
@@ -135,7 +121,7 @@ bool writeAffidavitCsv(const Affidavit& affidavit, const std::string& fileName, 
         for (const AffidavitLine& line : station.Lines) {
             for (const std::string& field : {station.Name, affidavitDateText(line), affidavitTimeText(line), line.Cart,
                                              line.Description, line.Length, line.Customer, line.Agency, line.Status})
-                text += csvField(field) + ',';
+                text += csvQuoted(field) + ',';
             text += line.Aired ? "\"Yes\"\r\n" : "\"No\"\r\n";
         }
     std::string error;

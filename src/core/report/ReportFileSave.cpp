@@ -196,38 +196,23 @@ MultiDayReportFile::MultiDayReportFile(std::string fileName, int code, bool incl
 
 MultiDayReportFile::~MultiDayReportFile() = default;
 
-bool MultiDayReportFile::addRow(const ReportRowSource& source, std::size_t position, std::string& message)
-{
-    if (!m_out) {
-        m_out = std::make_unique<StreamFileWriter>();
-        if (!m_out->open(m_fileName, message))
-            return false;
-        if (m_includeHeader &&
-            !writeLine(*m_out, reportHeaderLine(m_code, m_timeOnly ? kPaddedWidths[rfRealTime] : kDatedRealTimeWidth)))
-            return m_out->commit(message); // reports the failure and drops the temporary file
-    }
-    // RealTime with its date (or the time alone), as the report file has it.
-    source.rowViews(position, !m_timeOnly, m_texts, m_views);
-    m_line.clear();
-    appendReportRow(m_line, m_code, m_views, m_timeOnly ? kPaddedWidths[rfRealTime] : kDatedRealTimeWidth);
-    m_line.append(kReportLineEnd);
-    if (!m_out->write(m_line))
-        return m_out->commit(message);
-    ++m_rows;
-    return true;
-}
-
 bool MultiDayReportFile::addRows(const ReportRowSource& source, std::size_t first, std::size_t end,
                                  std::string& message)
 {
     if (first >= end)
         return true;
-    if (!addRow(source, first, message)) // opens the file at the first row
-        return false;
-    const RowLineFormat format{m_code, !m_timeOnly, m_timeOnly ? kPaddedWidths[rfRealTime] : kDatedRealTimeWidth};
-    if (!writeRowLines(*m_out, source, first + 1, end, format))
+    // RealTime with its date (or the time alone), as the report file has it.
+    const int realTimeWidth = m_timeOnly ? kPaddedWidths[rfRealTime] : kDatedRealTimeWidth;
+    if (!m_out) { // the file opens at the first row
+        m_out = std::make_unique<StreamFileWriter>();
+        if (!m_out->open(m_fileName, message))
+            return false;
+        if (m_includeHeader && !writeLine(*m_out, reportHeaderLine(m_code, realTimeWidth)))
+            return m_out->commit(message); // reports the failure and drops the temporary file
+    }
+    if (!writeRowLines(*m_out, source, first, end, RowLineFormat{m_code, !m_timeOnly, realTimeWidth}))
         return m_out->commit(message);
-    m_rows += end - first - 1;
+    m_rows += end - first;
     return true;
 }
 

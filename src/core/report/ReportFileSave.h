@@ -56,10 +56,8 @@ public:
     MultiDayReportFile(const MultiDayReportFile&) = delete;
     MultiDayReportFile& operator=(const MultiDayReportFile&) = delete;
 
-    // Adds the row of source at a display position. False with a message
-    // for the user when the file cannot be created or written.
-    bool addRow(const ReportRowSource& source, std::size_t position, std::string& message);
-    // Adds the rows at positions first to end - 1.
+    // Adds the rows of source at display positions first to end - 1. False
+    // with a message for the user when the file cannot be created or written.
     bool addRows(const ReportRowSource& source, std::size_t first, std::size_t end, std::string& message);
     // Replaces the target with what was written; false with a message when
     // anything failed. Call only when rowsWritten() > 0.
@@ -75,9 +73,6 @@ private:
     bool m_timeOnly;
     std::size_t m_rows = 0;
     std::unique_ptr<StreamFileWriter> m_out;
-    ColumnTexts m_texts;
-    ColumnViews m_views;
-    std::string m_line;
 };
 
 // The log line and message of a multi-day save that had no row to write:

@@ -191,6 +191,17 @@ void appendReportRow(std::string& line, int code, const ColumnViews& texts, int 
     }
 }
 
+std::string csvQuoted(std::string_view text)
+{
+    std::string s = "\"";
+    for (char c : text) {
+        if (c == '"')
+            s += '"';
+        s += c;
+    }
+    return s + '"';
+}
+
 std::string reportRowLine(int code, const ColumnTexts& texts, int realTimeWidth)
 {
     std::string line;

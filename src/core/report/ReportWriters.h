@@ -37,6 +37,11 @@ std::string padLeftStr(std::string_view text, int width);
 // The text placed after (width - length) div 2 spaces in a field of width.
 std::string centerStr(std::string_view text, int width);
 
+// A field of the CSV files beside the report files (find, affidavit): in
+// quotes, a quote inside doubled. The report's own CSV format writes its
+// texts as they are.
+std::string csvQuoted(std::string_view text);
+
 // Appends one row of the format (codes 2 to 7) to line; an unknown code
 // appends nothing. realTimeWidth applies to the padded formats (2 and 3).
 void appendReportRow(std::string& line, int code, const ColumnTexts& texts,

@@ -470,6 +470,13 @@ const JsonValue& JsonValue::member(std::string_view name) const
     return nullValue();
 }
 
+std::string jsonQuoted(std::string_view text)
+{
+    std::string out;
+    writeString(out, text);
+    return out;
+}
+
 std::string writeJson(const JsonValue& value)
 {
     std::string out;

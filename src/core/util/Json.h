@@ -66,6 +66,10 @@ private:
 // The value as JSON text, indented by two spaces, ending with a line end.
 std::string writeJson(const JsonValue& value);
 
+// A text as a JSON string, quotes included (bytes that are not UTF-8 taken
+// as Latin-1 characters).
+std::string jsonQuoted(std::string_view text);
+
 // Parses JSON text; false with problem ("line L, column C: ...") when it is
 // not one valid JSON value. Nesting deeper than 64 levels is refused.
 bool readJson(std::string_view text, JsonValue& value, std::string& problem);

@@ -50,6 +50,9 @@ TEST(Json, BytesThatAreNotUtf8AreWrittenAsLatin1)
     std::string problem;
     ASSERT_TRUE(readJson(text, back, problem)) << problem;
     EXPECT_EQ(back.asString(), "Caf\xC3\xA9");
+    // The same for a lone quoted text, as the find and summary commands write
+    // descriptions; quotes and line ends escaped.
+    EXPECT_EQ(jsonQuoted("Caf\xE9 \"Live\"\n"), "\"Caf\xC3\xA9 \\\"Live\\\"\\n\"");
 }
 
 TEST(Json, ReadsEscapesAndSurrogatePairs)
