@@ -318,18 +318,38 @@ void FileDescriptorCloser::reset(int fd)
     m_fd = fd;
 }
 
-int openForReading(const std::string& path, long long& size)
+std::string fileKindText(unsigned mode)
+{
+    const auto type = static_cast<mode_t>(mode) & S_IFMT;
+    switch (type) {
+    case S_IFDIR: return "a folder";
+    case S_IFIFO: return "a FIFO";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFSOCK: return "a socket";
+    case S_IFLNK: return "a symbolic link";
+    default: return "a special file";
+    }
+}
+
+int openForReading(const std::string& path, long long& size, std::string* notRegular)
 {
     size = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (notRegular)
+        notRegular->clear();
+    // O_NONBLOCK: opening a FIFO without a writer, or some devices, would
+    // otherwise wait for ever. It changes nothing for a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (notRegular && st.st_mode != 0)
+            *notRegular = fileKindText(st.st_mode) + ", not a regular file";
         ::close(fd);
         return -1;
     }
-    size = S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : 0;
+    size = static_cast<long long>(st.st_size);
     return fd;
 }
 

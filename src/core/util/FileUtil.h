@@ -104,9 +104,16 @@ private:
     int m_fd;
 };
 
-// Opens a file for reading (others may go on reading and writing it) and
-// gives its size; -1 when it cannot be opened or is a folder. A file that is
-// not a plain file has size 0.
-int openForReading(const std::string& path, long long& size);
+// What a file system node is, for messages about files that cannot be read
+// as data: "a folder", "a FIFO", "a character device", "a block device",
+// "a socket", "a symbolic link", "a special file".
+std::string fileKindText(unsigned mode);
+
+// Opens a regular file for reading (others may go on reading and writing it)
+// and gives its size. -1 when it cannot be opened or is not a regular file;
+// in the second case notRegular (when given) says what it is instead
+// ("a FIFO, not a regular file"), else it is left empty. A FIFO or a device
+// is never waited on.
+int openForReading(const std::string& path, long long& size, std::string* notRegular = nullptr);
 
 } // namespace tvx

@@ -1,5 +1,6 @@
-// Devices, FIFOs and standard output as the targets of the writers: written
-// in place, never replaced.
+// Devices, FIFOs and standard output as the targets of the writers (written
+// in place, never replaced) and as sources of the readers (refused at once,
+// never waited on).
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <unistd.h>
 
 #include "TestFiles.h"
+#include "core/engine/AuditEngine.h"
+#include "core/util/FileDigest.h"
 #include "core/util/FileUtil.h"
 #include "core/util/StreamFileWriter.h"
 
@@ -207,6 +210,55 @@ TEST(SpecialFiles, InPlaceTargetsAreTold)
     EXPECT_FALSE(isWrittenInPlace(dir.Path()));
     EXPECT_EQ(outputTargetName(kStandardOutputPath), "standard output");
     EXPECT_EQ(outputTargetName(fifo), fifo);
+}
+
+TEST(SpecialFiles, ReadersRefuseWhatIsNotARegularFile)
+{
+    TempDir dir;
+    const std::string fifo = dir.file("031524S7.ADT");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A writer holds the FIFO open, so even a reader that waits for one gets
+    // through its open: what counts is that the FIFO is refused.
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+
+    const struct {
+        std::string Path;
+        std::string Kind;
+    } cases[] = {
+        {fifo, "a FIFO, not a regular file"},
+        {dir.Path(), "a folder, not a regular file"},
+        {dir.file("missing.ADT"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        long long size = -1;
+        std::string notRegular = "left over";
+        EXPECT_EQ(openForReading(c.Path, size, &notRegular), -1);
+        EXPECT_EQ(notRegular, c.Kind);
+        EXPECT_EQ(size, 0);
+    }
+
+    AuditEngine audit;
+    AuditRecordArray records;
+    std::string message;
+    EXPECT_FALSE(audit.loadAuditFile(records, fifo, message));
+    EXPECT_EQ(message, "Unable to open the file: " + fifo + " (a FIFO, not a regular file)");
+
+    std::optional<TemplateArray> templates;
+    EXPECT_FALSE(audit.loadTemplateFile(templates, fifo, message));
+    EXPECT_NE(message.find("(a FIFO, not a regular file)"), std::string::npos) << message;
+
+    std::string hex;
+    EXPECT_FALSE(sha256OfFile(fifo, hex, message));
+    EXPECT_EQ(message, "cannot open " + fifo + ": a FIFO, not a regular file");
+    ::close(writer);
+
+    long long size = 0;
+    const int fd = openForReading(dir.write("plain.ADT", "12345"), size);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(size, 5);
+    ::close(fd);
 }
 
 } // namespace
