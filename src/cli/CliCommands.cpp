@@ -6,6 +6,7 @@
 #include "core/engine/AuditGenerator.h"
 #include "core/engine/AuditEngine.h"
 #include "core/util/DateTime.h"
+#include "core/util/FileUtil.h"
 
 namespace tvx::cli {
 
@@ -14,7 +15,7 @@ namespace {
 const char* const kDumpHelp =
     "Usage: tallyvox-cli dump AUDITFILE [-o OUTFILE]\n"
     "Loads an audit file and writes its records as a fixed-column dump, to OUTFILE\n"
-    "or to standard output. The load message goes to standard error.\n"
+    "or to standard output (no -o, or -o -). The load message goes to standard error.\n"
     "Exit status: 0 loaded, 1 load or write failed, 2 usage error.\n";
 const char* const kDecodeHelp =
     "Usage: tallyvox-cli decode MESSAGE...\n"
@@ -68,14 +69,13 @@ int runDump(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     err << message << "\n";
     if (!loaded)
         return kExitFailed;
-    if (output.empty()) {
+    if (output.empty() || output == "-") {
         out << auditDumpText(records);
         return out.good() ? kExitOk : kExitFailed;
     }
-    if (!audit.dumpAuditRecords(records, output)) {
-        err << "tallyvox-cli: cannot write " << output << "\n";
-        return kExitFailed;
-    }
+    std::string error;
+    if (!writeFileAtomically(output, auditDumpText(records), &error))
+        return commandFailed(err, error);
     return kExitOk;
 }
 

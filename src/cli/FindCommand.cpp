@@ -5,6 +5,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
 #include "cli/ProgramData.h"
+#include "cli/StandardOutput.h"
 #include "core/report/AiredItemSearch.h"
 #include "core/report/ReportModel.h"
 #include "core/report/ReportWriters.h"
@@ -227,7 +228,8 @@ int runFind(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     if (!searchAiredItems(stations, query, callbacks, result, message))
         return commandFailed(err, message);
     output.end();
-    out.flush();
+    if (standardOutputFailed(out, err))
+        return kExitFailed;
 
     err << result.Found << (result.Found == 1 ? " row" : " rows") << " found in " << result.FilesRead
         << (result.FilesRead == 1 ? " audit file" : " audit files");

@@ -1,11 +1,7 @@
 #include "cli/ReportCommand.h"
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <optional>
-#include <unistd.h>
 
 #include "cli/BatchReport.h"
 #include "cli/CliCommands.h"
@@ -13,6 +9,7 @@
 #include "cli/CliReportLoad.h"
 #include "cli/FollowCommand.h"
 #include "cli/PdfOutput.h"
+#include "cli/StandardOutput.h"
 #include "core/engine/AuditEngine.h"
 #include "core/engine/AuditFileCheck.h"
 #include "core/engine/Templates.h"
@@ -93,37 +90,11 @@ int formatIndexOf(const std::string& name)
     return -1;
 }
 
-// Writes through a temporary file when the report goes to standard output.
-class OutputTarget {
-public:
-    explicit OutputTarget(std::string requested) : m_requested(std::move(requested))
-    {
-        if (m_requested == "-") {
-            char name[] = "/tmp/tallyvox-report-XXXXXX";
-            const int fd = ::mkstemp(name);
-            if (fd >= 0)
-                ::close(fd);
-            m_temp = name;
-        }
-    }
-    ~OutputTarget()
-    {
-        if (!m_temp.empty())
-            std::remove(m_temp.c_str());
-    }
-    const std::string& path() const { return m_temp.empty() ? m_requested : m_temp; }
-    bool toStdout() const { return !m_temp.empty(); }
-    bool copyTo(std::ostream& out) const
-    {
-        std::ifstream in(m_temp, std::ios::binary);
-        out << in.rdbuf();
-        return static_cast<bool>(out);
-    }
-
-private:
-    std::string m_requested;
-    std::string m_temp;
-};
+// The target the core writers are given: "-" is standard output, written in place.
+std::string outputPath(const std::string& requested)
+{
+    return requested == "-" ? std::string(kStandardOutputPath) : requested;
+}
 
 bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& problem, bool& help)
 {
@@ -246,22 +217,24 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
 
     choice.AllowNoRows = o.Follow;
-    std::optional<OutputTarget> streamTarget;
+    std::string streamPath;
     if (multiDay && !pdf && o.DailyDir.empty() && format.Code != rfcWorkbook) {
         choice.StreamPath = [&](const std::string& fileCode) {
-            streamTarget.emplace(o.Output.empty() ? defaultReportFileName(formatIndex, first, fileCode) : o.Output);
-            return streamTarget->path();
+            streamPath = o.Output.empty() ? defaultReportFileName(formatIndex, first, fileCode) : outputPath(o.Output);
+            return streamPath;
         };
         choice.StreamCode = format.Code;
         choice.StreamHeader = o.Header;
     }
+    // The core writers write standard output itself: nothing may wait in out.
+    if (o.Output == "-" && standardOutputFailed(out, err))
+        return kExitFailed;
     CliReport report;
     if (const int rc = loadCliReport(choice, report, err); rc != kExitOk)
         return rc;
     if (report.Streamed) {
-        if (streamTarget->toStdout())
-            return streamTarget->copyTo(out) ? kExitOk : kExitFailed;
-        err << report.RowsWritten << " rows written to " << streamTarget->path() << "\n";
+        if (o.Output != "-")
+            err << report.RowsWritten << " rows written to " << streamPath << "\n";
         return kExitOk;
     }
     if (o.Follow)
@@ -290,16 +263,15 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         info.AuditFilePath = singleDayFile;
         info.Now = currentDateTime();
         request.Landscape = o.Orientation == "landscape";
-        const OutputTarget target(o.Output.empty()
-                                      ? formatDateTime("mmddyy", first) + fileCode + (multiDay ? "M.PDF" : ".PDF")
-                                      : o.Output);
+        const std::string target = o.Output.empty()
+                                       ? formatDateTime("mmddyy", first) + fileCode + (multiDay ? "M.PDF" : ".PDF")
+                                       : outputPath(o.Output);
         int pages = 0;
-        if (!writePdfReport(model, request, target.path(), pages, problem))
+        if (!writePdfReport(model, request, target, pages, problem))
             return commandFailed(err, problem);
-        if (target.toStdout())
-            return target.copyTo(out) ? kExitOk : kExitFailed;
-        err << model.countDisplayed() << " rows on " << pages << (pages == 1 ? " page" : " pages") << " written to "
-            << target.path() << "\n";
+        if (o.Output != "-")
+            err << model.countDisplayed() << " rows on " << pages << (pages == 1 ? " page" : " pages")
+                << " written to " << target << "\n";
         return kExitOk;
     }
 
@@ -326,18 +298,18 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return kExitOk;
     }
 
-    const OutputTarget target(o.Output.empty() ? defaultReportFileName(formatIndex, first, fileCode) : o.Output);
+    const std::string target =
+        o.Output.empty() ? defaultReportFileName(formatIndex, first, fileCode) : outputPath(o.Output);
     bool ok;
     if (multiDay)
-        ok = saveAudit(source, target.path(), format.Code, 0, false, false, o.Header, model.windowName(), message);
+        ok = saveAudit(source, target, format.Code, 0, false, false, o.Header, model.windowName(), message);
     else
-        ok = saveReport(source, target.path(), format.Code, o.Header, station.text(scID), first, model.windowName(),
+        ok = saveReport(source, target, format.Code, o.Header, station.text(scID), first, model.windowName(),
                          message);
     if (!ok)
         return commandFailed(err, message);
-    if (target.toStdout())
-        return target.copyTo(out) ? kExitOk : kExitFailed;
-    err << source.rowCount() << " rows written to " << target.path() << "\n";
+    if (o.Output != "-")
+        err << source.rowCount() << " rows written to " << target << "\n";
     return kExitOk;
 }
 

@@ -1,7 +1,9 @@
 // tallyvox-cli: the command-line side of Tallyvox, for scripts and nightly jobs.
 
+#include <csignal>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "cli/CliCommands.h"
@@ -10,6 +12,7 @@
 #include "cli/FindCommand.h"
 #include "cli/PrintBuild.h"
 #include "cli/ReportCommand.h"
+#include "cli/StandardOutput.h"
 #include "cli/SummaryCommand.h"
 #include "cli/TemplatesCommand.h"
 #include "cli/VerifyCommand.h"
@@ -47,6 +50,11 @@ int main(int argc, char** argv)
 {
     using namespace tvx::cli;
     std::ios::sync_with_stdio(false);
+    // Past a file size limit a write fails with EFBIG and is told like a
+    // full disk, rather than the process being killed without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+    StandardOutputBuffer outBuffer(STDOUT_FILENO);
+    std::ostream out(&outBuffer);
     if (argc < 2) {
         std::cerr << kHelp;
         return kExitUsage;
@@ -54,12 +62,12 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "--help" || command == "-h" || command == "help") {
-        std::cout << kHelp;
-        return kExitOk;
+        out << kHelp;
+        return finishStandardOutput(out, std::cerr, kExitOk);
     }
     if (command == "--version") {
-        std::cout << "tallyvox-cli " << TALLYVOX_VERSION << "\n";
-        return kExitOk;
+        out << "tallyvox-cli " << TALLYVOX_VERSION << "\n";
+        return finishStandardOutput(out, std::cerr, kExitOk);
     }
 #if !defined(TALLYVOX_HAVE_PDF)
     if (needsPrintBuild(command, args)) {
@@ -70,31 +78,30 @@ int main(int argc, char** argv)
 #endif
     int rc;
     if (command == "dump")
-        rc = runDump(args, std::cout, std::cerr);
+        rc = runDump(args, out, std::cerr);
     else if (command == "decode")
-        rc = runDecode(args, std::cout, std::cerr);
+        rc = runDecode(args, out, std::cerr);
     else if (command == "generate")
-        rc = runGenerate(args, std::cout, std::cerr);
+        rc = runGenerate(args, out, std::cerr);
     else if (command == "zones")
-        rc = runZones(args, std::cout, std::cerr);
+        rc = runZones(args, out, std::cerr);
     else if (command == "templates")
-        rc = runTemplates(args, std::cout, std::cerr);
+        rc = runTemplates(args, out, std::cerr);
     else if (command == "report")
-        rc = runReport(args, std::cout, std::cerr);
+        rc = runReport(args, out, std::cerr);
     else if (command == "find")
-        rc = runFind(args, std::cout, std::cerr);
+        rc = runFind(args, out, std::cerr);
     else if (command == "affidavit")
-        rc = runAffidavit(args, std::cout, std::cerr);
+        rc = runAffidavit(args, out, std::cerr);
     else if (command == "summary")
-        rc = runSummary(args, std::cout, std::cerr);
+        rc = runSummary(args, out, std::cerr);
     else if (command == "demo")
-        rc = runDemo(args, std::cout, std::cerr);
+        rc = runDemo(args, out, std::cerr);
     else if (command == "verify")
-        rc = runVerify(args, std::cout, std::cerr);
+        rc = runVerify(args, out, std::cerr);
     else {
         std::cerr << "tallyvox-cli: unknown command " << command << "\n" << kHelp;
         return kExitUsage;
     }
-    std::cout.flush();
-    return rc;
+    return finishStandardOutput(out, std::cerr, rc);
 }

@@ -1,11 +1,13 @@
 #include "print/PageDrawing.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <algorithm>
 
+#include "core/util/FileUtil.h"
 #include "print/ReportPages.h"
 
 namespace tvx::print {
@@ -49,27 +51,54 @@ void drawLine(QPainter& painter, const QRect& rect, const PrintLineTexts& texts,
     painter.setFont(font);
 }
 
+namespace {
+
+// Draws the pages into device as a Letter PDF; the number of pages drawn.
+int drawLetterPdf(QIODevice& device, QPageLayout::Orientation orientation, const QString& title,
+                  const std::function<int(QPdfWriter& writer)>& draw)
+{
+    QPdfWriter writer(&device);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageOrientation(orientation);
+    writer.setResolution(600);
+    writer.setCreator(QStringLiteral("Tallyvox"));
+    if (!title.isEmpty())
+        writer.setTitle(title);
+    return draw(writer);
+}
+
+} // namespace
+
 int writeLetterPdf(const QString& fileName, QPageLayout::Orientation orientation, const QString& title,
                    const std::function<int(QPdfWriter& writer)>& draw, QString* errorMessage)
 {
     static const char* const kPdfNotWritten = "The PDF file could not be written: ";
+    const std::string target = fileName.toStdString();
+    if (isWrittenInPlace(target)) {
+        // Standard output, a device or a FIFO is written as it is, never
+        // replaced: the pages are made in memory, then written in one go.
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        const int pages = drawLetterPdf(buffer, orientation, title, draw);
+        if (pages == 0)
+            return 0;
+        std::string error;
+        const QByteArray& bytes = buffer.data();
+        if (!writeFileAtomically(target, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                 &error)) {
+            if (errorMessage != nullptr)
+                *errorMessage = QString::fromLatin1(kPdfNotWritten) + QString::fromStdString(error);
+            return 0;
+        }
+        return pages;
+    }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         if (errorMessage != nullptr)
             *errorMessage = QString::fromLatin1(kPdfNotWritten) + fileName + QStringLiteral(": ") + file.errorString();
         return 0;
     }
-    int pages = 0;
-    {
-        QPdfWriter writer(&file);
-        writer.setPageSize(QPageSize(QPageSize::Letter));
-        writer.setPageOrientation(orientation);
-        writer.setResolution(600);
-        writer.setCreator(QStringLiteral("Tallyvox"));
-        if (!title.isEmpty())
-            writer.setTitle(title);
-        pages = draw(writer);
-    }
+    const int pages = drawLetterPdf(file, orientation, title, draw);
     if (pages == 0) {
         file.cancelWriting();
         return 0;

@@ -269,7 +269,8 @@ TEST(AuditFileReader, UnopenableFileKeepsTheArrayAndFiresNothing)
         AuditRecordArray records(2, makeEmptyAuditRecord());
         std::string message;
         EXPECT_FALSE(audit.loadAuditFile(records, path, message));
-        EXPECT_EQ(message, "Unable to open the file: " + path);
+        EXPECT_EQ(message, "Unable to open the file: " + path +
+                               (path == dir.Path() ? " (a folder, not a regular file)" : ""));
         EXPECT_EQ(records.size(), 2u);
         EXPECT_EQ(events, 0);
     }

@@ -357,9 +357,10 @@ bool AuditEngine::loadAuditFile(AuditRecordArray& array, const std::string& file
     if (facts)
         *facts = AuditLoadFacts{};
     long long fileSize = 0;
-    const int fd = openForReading(fileName, fileSize);
+    std::string notRegular;
+    const int fd = openForReading(fileName, fileSize, &notRegular);
     if (fd < 0) {
-        message = "Unable to open the file: " + fileName;
+        message = "Unable to open the file: " + fileName + (notRegular.empty() ? "" : " (" + notRegular + ")");
         return false;
     }
     FileDescriptorCloser closer(fd);

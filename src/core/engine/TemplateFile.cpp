@@ -135,9 +135,10 @@ bool loadFile(AuditEngine* events, std::optional<TemplateArray>& array, const st
               std::string& message)
 {
     long long fileSize = 0;
-    const int fd = openForReading(fileName, fileSize);
+    std::string notRegular;
+    const int fd = openForReading(fileName, fileSize, &notRegular);
     if (fd < 0) {
-        message = kLoadOpenFailed + fileName;
+        message = kLoadOpenFailed + fileName + (notRegular.empty() ? "" : " (" + notRegular + ")");
         return false;
     }
     FileDescriptorCloser closer(fd);

@@ -435,7 +435,7 @@ bool writeReportWorkbook(const ReportRowSource& source, const std::string& fileN
         *rowsWritten = 0;
     const TemporaryFile temp(makeTemporaryName());
     if (temp.name().empty()) {
-        message = "Unable to create a temporary file for " + fileName;
+        message = "Unable to create a temporary file for " + outputTargetName(fileName);
         return false;
     }
     try {
@@ -448,7 +448,7 @@ bool writeReportWorkbook(const ReportRowSource& source, const std::string& fileN
         WorkbookHandle handle(workbook_new_opt(temp.name().c_str(), &options));
         lxw_workbook* book = handle.get();
         if (!book) {
-            message = "Unable to create the workbook " + fileName;
+            message = "Unable to create the workbook " + outputTargetName(fileName);
             return false;
         }
         std::size_t rows = 0;
@@ -467,12 +467,12 @@ bool writeReportWorkbook(const ReportRowSource& source, const std::string& fileN
         if (!ok)
             return false;
         if (closed != LXW_NO_ERROR) {
-            message = "Unable to write the workbook " + fileName + ": " + lxw_strerror(closed);
+            message = "Unable to write the workbook " + outputTargetName(fileName) + ": " + lxw_strerror(closed);
             return false;
         }
         std::string bytes;
         if (!readWholeFile(temp.name(), bytes)) {
-            message = "Unable to read back the workbook written for " + fileName;
+            message = "Unable to read back the workbook written for " + outputTargetName(fileName);
             return false;
         }
         std::string error;

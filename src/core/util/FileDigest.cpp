@@ -32,9 +32,11 @@ std::string sha256Hex(std::string_view bytes)
 
 bool sha256OfFile(const std::string& path, std::string& hex, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    long long size = 0;
+    std::string notRegular;
+    const int fd = openForReading(path, size, &notRegular);
     if (fd < 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
+        error = "cannot open " + path + ": " + (notRegular.empty() ? std::strerror(errno) : notRegular);
         return false;
     }
     FileDescriptorCloser closer(fd);

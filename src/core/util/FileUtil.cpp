@@ -57,7 +57,71 @@ bool writeInPlace(const std::string& path, std::string_view bytes, std::string* 
     return true;
 }
 
+// Writes the whole of bytes to a target written in place.
+bool writeTargetInPlace(int fd, bool owned, const std::string& path, std::string_view bytes, std::string* error)
+{
+    const std::string name = outputTargetName(path);
+    if (!writeAll(fd, bytes)) {
+        fail(error, "cannot write " + name);
+        if (owned)
+            ::close(fd);
+        return false;
+    }
+    if (!finishInPlaceTarget(fd, owned))
+        return fail(error, "cannot write " + name);
+    return true;
+}
+
 } // namespace
+
+std::string outputTargetName(const std::string& path)
+{
+    return path == kStandardOutputPath ? std::string("standard output") : path;
+}
+
+bool isWrittenInPlace(const std::string& path)
+{
+    if (path == kStandardOutputPath)
+        return true;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+int openInPlaceTarget(const std::string& path, bool& owned)
+{
+    owned = false;
+    if (path == kStandardOutputPath)
+        return STDOUT_FILENO;
+    if (!isWrittenInPlace(path))
+        return kWriteThroughTemporaryFile;
+    // No O_TRUNC: a device or FIFO has nothing to cut, and a regular file put
+    // in the node's place meanwhile must not be cut either.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISREG(st.st_mode)) {
+        // Replaced by a regular file since it was looked at: write that the usual way.
+        ::close(fd);
+        return kWriteThroughTemporaryFile;
+    }
+    owned = true;
+    return fd;
+}
+
+bool finishInPlaceTarget(int fd, bool owned)
+{
+    if (!owned)
+        return true; // standard output: its writes were checked, its close is the process's
+    // A FIFO, a terminal or /dev/null cannot sync; a disk device can.
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+        return false;
+    }
+    return ::close(fd) == 0;
+}
 
 int createFileBeside(const std::string& target, std::string& tempName, unsigned mode)
 {
@@ -133,6 +197,12 @@ bool writeAll(int fd, std::string_view bytes)
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error, WriteFallback fallback)
 {
+    bool owned = false;
+    if (const int fd = openInPlaceTarget(path, owned); fd != kWriteThroughTemporaryFile) {
+        if (fd < 0)
+            return fail(error, "cannot open " + outputTargetName(path));
+        return writeTargetInPlace(fd, owned, path, bytes, error);
+    }
     const std::string target = resolveLinks(path);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
@@ -248,18 +318,38 @@ void FileDescriptorCloser::reset(int fd)
     m_fd = fd;
 }
 
-int openForReading(const std::string& path, long long& size)
+std::string fileKindText(unsigned mode)
+{
+    const auto type = static_cast<mode_t>(mode) & S_IFMT;
+    switch (type) {
+    case S_IFDIR: return "a folder";
+    case S_IFIFO: return "a FIFO";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFSOCK: return "a socket";
+    case S_IFLNK: return "a symbolic link";
+    default: return "a special file";
+    }
+}
+
+int openForReading(const std::string& path, long long& size, std::string* notRegular)
 {
     size = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (notRegular)
+        notRegular->clear();
+    // O_NONBLOCK: opening a FIFO without a writer, or some devices, would
+    // otherwise wait for ever. It changes nothing for a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (notRegular && st.st_mode != 0)
+            *notRegular = fileKindText(st.st_mode) + ", not a regular file";
         ::close(fd);
         return -1;
     }
-    size = S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : 0;
+    size = static_cast<long long>(st.st_size);
     return fd;
 }
 

@@ -12,11 +12,44 @@ enum class WriteFallback {
     InPlace, // write over the existing file and flush it
 };
 
+// The name that stands for this process's standard output as a writer's
+// target: the bytes go to file descriptor 1 as it stands (a terminal, a pipe,
+// a file opened for appending), which is never reopened, replaced or closed.
+inline constexpr const char* kStandardOutputPath = "/dev/stdout";
+
+// How a target is named in messages: "standard output" for
+// kStandardOutputPath, else the path itself.
+std::string outputTargetName(const std::string& path);
+
+// A target that is written in place: standard output, or a path that names
+// (through any symbolic links) a character or block device, a FIFO or a
+// socket. Regular files, folders and names not yet taken are written through
+// a temporary file instead.
+bool isWrittenInPlace(const std::string& path);
+
+// What openInPlaceTarget returns for a target to write through a temporary file.
+inline constexpr int kWriteThroughTemporaryFile = -2;
+
+// Opens a target that is written in place: STDOUT_FILENO for standard output
+// (owned false: the caller must not close it), else the device, FIFO or
+// socket the path names, opened for writing without truncation (owned true;
+// a FIFO waits here for its reader). kWriteThroughTemporaryFile when the path
+// names a regular file, a folder or nothing; -1 with errno set when the node
+// cannot be opened.
+int openInPlaceTarget(const std::string& path, bool& owned);
+
+// Ends the writing of a target opened by openInPlaceTarget: asks a device to
+// write its data back where it can, and closes an owned descriptor. False
+// with errno set when either fails.
+bool finishInPlaceTarget(int fd, bool owned);
+
 // Writes bytes to a temporary file in the target's folder and renames it over
 // the target, so a failure never leaves a half-written file. A symbolic link
 // is followed: the file it names is replaced and the link stays. A replaced
 // file keeps its mode and group. On failure the temporary file is removed and
 // error says why; the target is untouched unless fallback is InPlace.
+// A target that is not a regular file (see isWrittenInPlace) is written in
+// place instead, and stays what it is.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr,
                          WriteFallback fallback = WriteFallback::None);
 
@@ -71,9 +104,16 @@ private:
     int m_fd;
 };
 
-// Opens a file for reading (others may go on reading and writing it) and
-// gives its size; -1 when it cannot be opened or is a folder. A file that is
-// not a plain file has size 0.
-int openForReading(const std::string& path, long long& size);
+// What a file system node is, for messages about files that cannot be read
+// as data: "a folder", "a FIFO", "a character device", "a block device",
+// "a socket", "a symbolic link", "a special file".
+std::string fileKindText(unsigned mode);
+
+// Opens a regular file for reading (others may go on reading and writing it)
+// and gives its size. -1 when it cannot be opened or is not a regular file;
+// in the second case notRegular (when given) says what it is instead
+// ("a FIFO, not a regular file"), else it is left empty. A FIFO or a device
+// is never waited on.
+int openForReading(const std::string& path, long long& size, std::string* notRegular = nullptr);
 
 } // namespace tvx

@@ -14,6 +14,8 @@ namespace {
 
 std::string createErrorText(const std::string& target, int err)
 {
+    if (target == kStandardOutputPath)
+        return std::string("Cannot write to standard output. ") + std::strerror(err);
     return "Cannot create file \"" + target + "\". " + std::strerror(err);
 }
 
@@ -22,6 +24,8 @@ constexpr std::size_t kWritebackStep = 8 * 1024 * 1024;
 
 std::string writeErrorText(const std::string& target, int err)
 {
+    if (target == kStandardOutputPath)
+        return std::string("Cannot write to standard output. ") + std::strerror(err);
     return "Cannot write file \"" + target + "\". " + std::strerror(err);
 }
 
@@ -51,7 +55,21 @@ bool StreamFileWriter::open(const std::string& target, std::string& message)
     m_used = 0;
     m_fileSize = 0;
     m_writebackStarted = 0;
+    m_inPlace = false;
+    m_ownsFd = true;
 
+    bool owned = false;
+    if (const int fd = openInPlaceTarget(target, owned); fd != kWriteThroughTemporaryFile) {
+        if (fd < 0) {
+            setError(createErrorText(target, errno), errno);
+            message = m_error;
+            return false;
+        }
+        m_fd = fd;
+        m_inPlace = true;
+        m_ownsFd = owned;
+        return true;
+    }
     const int fd = createFileBeside(target, m_tempName);
     if (fd < 0) {
         setError(createErrorText(target, errno), errno);
@@ -80,6 +98,8 @@ bool StreamFileWriter::flush()
     }
     m_used = 0;
 #ifdef __linux__
+    if (m_inPlace)
+        return true;
     // Only a request: a failure to write back shows at commit's sync.
     if (m_fileSize - m_writebackStarted >= kWritebackStep) {
         ::sync_file_range(m_fd, static_cast<off_t>(m_writebackStarted),
@@ -114,7 +134,15 @@ bool StreamFileWriter::commit(std::string& message)
 {
     if (m_fd < 0 && !m_failed)
         setError({}, EBADF);
-    if (!m_failed && flush()) {
+    if (m_inPlace && !m_failed && flush()) {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (!finishInPlaceTarget(fd, m_ownsFd))
+            setError({}, errno);
+        if (!m_failed)
+            return true;
+    }
+    if (!m_inPlace && !m_failed && flush()) {
         if (::fsync(m_fd) != 0)
             setError({}, errno);
         if (!m_failed && !replaceTargetWith(m_fd, m_tempName, m_target))
@@ -136,7 +164,8 @@ bool StreamFileWriter::commit(std::string& message)
 void StreamFileWriter::abort()
 {
     if (m_fd >= 0) {
-        ::close(m_fd);
+        if (m_ownsFd)
+            ::close(m_fd);
         m_fd = -1;
     }
     if (!m_tempName.empty()) {

@@ -4,6 +4,9 @@
 // createFileBeside); commit() puts it in the target's place. Until then the
 // target is untouched: a failed write, an abort() or destruction without
 // commit() removes the temporary file and leaves any old target as it was.
+// A target that is not a regular file (standard output, a device, a FIFO;
+// see isWrittenInPlace) is written in place as the bytes come, and stays
+// what it is; commit() then checks that everything reached it.
 
 #include <cstddef>
 #include <string>
@@ -35,6 +38,8 @@ public:
     void abort();
 
     bool isOpen() const { return m_fd >= 0; }
+    // The target is written in place, not through a temporary file.
+    bool writesInPlace() const { return m_inPlace; }
     bool failed() const { return m_failed; }
     const std::string& error() const { return m_error; }
     // The temporary file's name; empty while it has none (see createFileBeside).
@@ -52,6 +57,8 @@ private:
     std::size_t m_fileSize = 0;
     std::size_t m_writebackStarted = 0;
     int m_fd = -1;
+    bool m_inPlace = false;
+    bool m_ownsFd = true; // false for standard output, which stays open
     bool m_failed = false;
     std::string m_target;
     std::string m_tempName;

@@ -11,6 +11,8 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "LogTestSupport.h"
@@ -122,10 +124,12 @@ TEST_F(LogThreadTest, LockedFileReportsFailuresByRuleThenTheCount)
 
 TEST_F(LogThreadTest, FailedWriteKeepsTheLinesQueuedInOrder)
 {
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
+    // A full device node of the test's own (never the machine's /dev/full).
+    const std::string full = m_dir.file("full");
+    if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "no device node can be made here";
     LogThreadSettings s = settings();
-    s.FileName = "/dev/full";
+    s.FileName = full;
     EventLogThread writer(s);
     for (int i = 1; i <= 12; ++i)
         writer.queue().add("line " + std::to_string(i));

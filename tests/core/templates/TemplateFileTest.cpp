@@ -60,7 +60,7 @@ TEST(loadTemplateFile, RefusesFilesItCannotUseAndKeepsTheArray)
         std::string message;
     } cases[] = {
         {missing, "Unable to open the template file: " + missing},
-        {dir.Path(), "Unable to open the template file: " + dir.Path()},
+        {dir.Path(), "Unable to open the template file: " + dir.Path() + " (a folder, not a regular file)"},
         {empty, "File length of " + empty + " is zero."},
         {shortHeader, "Failed to read template file header. [ " + shortHeader + " ]"},
         {v3, "Unkown template file version: 3"},
