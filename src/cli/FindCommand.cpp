@@ -225,16 +225,22 @@ int runFind(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     FindOutput output(out, o.Format, names);
     output.begin();
     AiredSearchCallbacks callbacks;
+    // The progress line stands below the rows written so far: the rows go
+    // out before it is drawn, and it goes before each row.
+    const bool showProgress = !o.To.empty() && standardErrorIsTerminal();
+    RunProgress progress(err, showProgress);
     callbacks.Found = [&](const AiredItem& item) {
+        progress.clear();
         output.item(item, o.HideRecID);
         return static_cast<bool>(out);
     };
-    RunProgress progress(err, !o.To.empty() && standardErrorIsTerminal());
     callbacks.Problem = [&](const std::string& text) {
         progress.clear();
         err << "tallyvox-cli: " << text << "\n";
     };
     callbacks.Progress = [&](DateTime day, int percent) {
+        if (showProgress)
+            out.flush();
         progress.show(percent, day);
         return true;
     };

@@ -132,6 +132,9 @@ for args, message in ((["--date", "1969-12-31", "--to", "1970-01-02"], "--date 1
                     ["affidavit", "--customer", "COKE01", "-o", path("x.csv")]):
         result = run(2, *command, "--home", HOME, *args)
         check(message in result.stderr, f"{command[0]} {args}:\n{result.stderr}")
+result = run(2, "demo", "--home", path("old-demo"), "--days", "3", "--end", "1970-01-02")
+check("the demo days must lie from 1970 to 2069" in result.stderr, f"demo before 1970:\n{result.stderr}")
+check(not os.path.exists(path("old-demo")), "a refused demo wrote a folder")
 # A file whose records belong to another day (12/15/2026's name over 11/03/2019's records).
 result = run(1, "report", "--home", HOME, "--station", KTVX, "--date", "2026-12-15", "-o", path("2026.csv"))
 check(f"No audit data for {KTVX} on 12/15/2026: the records of " in result.stderr and
