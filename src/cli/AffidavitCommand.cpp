@@ -2,9 +2,11 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
+#include "cli/CliProgress.h"
 #include "cli/PdfOutput.h"
 #include "cli/ProgramData.h"
 #include "core/report/Affidavit.h"
+#include "core/report/DaysWithoutData.h"
 
 namespace tvx::cli {
 
@@ -12,7 +14,8 @@ namespace {
 
 const char* const kAffidavitHelp =
     "Usage: tallyvox-cli affidavit --customer NO | --agency TEXT --date DAY --to DAY\n"
-    "                              [--station S]... -o FILE.pdf|FILE.csv [--home DIR]\n"
+    "                              [--station S]... -o FILE.pdf|FILE.csv [--force-range]\n"
+    "                              [--home DIR]\n"
     "Writes an affidavit of performance: every airing (played carts) of the\n"
     "customer number NO, or of the agency whose name holds TEXT, at each station\n"
     "from --date to --to, with the station's local date and time, cart,\n"
@@ -20,7 +23,12 @@ const char* const kAffidavitHelp =
     "scheduled and are marked *. The PDF adds totals per station and cart and a\n"
     "signature block for each station; the CSV file has one line per airing.\n"
     "Every station is searched unless --station names some (repeat it).\n"
-    "DAY is YYYY-MM-DD, today, yesterday or -N (N days ago).\n"
+    "A day without audit data for a station (no audit file, an empty or unreadable\n"
+    "one, or one of other days) is named on standard error and in the affidavit:\n"
+    "\"No audit data for STATION on MM/DD/YYYY.\"\n"
+    "DAY is YYYY-MM-DD, today, yesterday or -N (N days ago), from 1970 to 2069.\n"
+    "A range over 10 years needs --force-range; a range shows its progress when\n"
+    "standard error is a terminal.\n"
     "Exit status: 0 written, 1 nothing aired or something is missing, 2 usage error.\n";
 
 bool endsWithNoCase(const std::string& text, const std::string& end)
@@ -45,11 +53,16 @@ int runAffidavit(const std::vector<std::string>& args, std::ostream& out, std::o
     int queries = 0;
     std::string value, date, to, output, home;
     std::vector<std::string> wanted;
+    bool forceRange = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             out << kAffidavitHelp;
             return kExitOk;
+        }
+        if (a == kForceRangeOption) {
+            forceRange = true;
+            continue;
         }
         if (i + 1 >= args.size())
             return usageError(err, kAffidavitHelp, a.rfind("-", 0) == 0 ? a + " needs a value" : "unknown argument " + a);
@@ -75,7 +88,7 @@ int runAffidavit(const std::vector<std::string>& args, std::ostream& out, std::o
         return usageError(err, kAffidavitHelp, "-o needs a file name ending in .pdf or .csv");
     DateTime first = 0, last = 0;
     std::string problem;
-    if (!parseDayRange(date, to, first, last, problem))
+    if (!parseDayRange(date, to, first, last, problem, forceRange))
         return usageError(err, kAffidavitHelp, problem);
     if (pdf && !pdfSupported())
         return commandFailed(err, kMsgNoPdfInThisBuild);
@@ -93,10 +106,21 @@ int runAffidavit(const std::vector<std::string>& args, std::ostream& out, std::o
         stations.push_back(airedStationOf(data.Stations.row(i)));
 
     Affidavit affidavit;
-    if (!buildAffidavit(stations, by, value, first, last, affidavit, problem))
+    bool built;
+    {
+        RunProgress progress(err, standardErrorIsTerminal());
+        built = buildAffidavit(stations, by, value, first, last, affidavit, problem, [&](DateTime day, int percent) {
+            progress.show(percent, day);
+            return true;
+        });
+    }
+    if (!built)
         return usageError(err, kAffidavitHelp, problem);
     for (const std::string& text : affidavit.Problems)
         err << "tallyvox-cli: " << text << "\n";
+    for (const AffidavitStation& station : affidavit.Stations)
+        for (const std::string& text : noAuditDataTexts(station.Name, station.DaysWithoutData))
+            err << "tallyvox-cli: " << text << "\n";
     if (affidavit.lineCount() == 0)
         return commandFailed(err, "nothing of " + affidavit.subject() + " aired from " + affidavit.periodText() + ".");
 

@@ -14,6 +14,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliReportLoad.h"
 #include "cli/ProgramData.h"
+#include "core/report/DaysWithoutData.h"
 #include "core/report/MultiDayReport.h"
 #include "core/report/ReportFileNaming.h"
 #include "core/report/ReportFileSave.h"
@@ -40,6 +41,8 @@ struct WrittenReport {
 // What one station's task leaves behind.
 struct StationOutcome {
     std::string Station;
+    std::string StationGUID;
+    std::vector<DateTime> MissingDays; // days without audit data
     bool Failed = false;
     std::string Problem;         // the last line that tells why, when failed
     std::string Messages;        // lines for standard error, in order
@@ -96,6 +99,7 @@ StationOutcome reportStation(const BatchReportRequest& request, const ProgramDat
     const GeneralDataRecord& station = data.Stations.row(stationIndex);
     StationOutcome outcome;
     outcome.Station = station.text(scName);
+    outcome.StationGUID = station.text(scGUID);
     const auto fail = [&outcome](const std::string& problem) {
         outcome.Failed = true;
         outcome.Problem = problem;
@@ -110,6 +114,7 @@ StationOutcome reportStation(const BatchReportRequest& request, const ProgramDat
         std::ostringstream captured;
         const int rc = loadCliReport(choice, report, captured);
         addStationLines(outcome, captured.str());
+        outcome.MissingDays = report.MissingDays;
         if (rc != kExitOk) {
             outcome.Failed = true;
             return outcome;
@@ -198,7 +203,7 @@ StationOutcome reportStation(const BatchReportRequest& request, const ProgramDat
                                  defaultReportFileName(request.FormatIndex, request.Report.FirstDay, report.FileCode);
         const bool ok = request.Report.MultiDay
                             ? saveAudit(source, name, format.Code, 0, false, false, request.Header, model.windowName(),
-                                        message)
+                                        message, nullptr, noAuditDataTexts(outcome.Station, report.MissingDays))
                             : saveReport(source, name, format.Code, request.Header, station.text(scID),
                                          request.Report.FirstDay, model.windowName(), message);
         if (!ok)
@@ -305,6 +310,8 @@ int runBatchReport(const BatchReportRequest& request, std::ostream& out, std::os
             manifest.Failed.push_back({outcome.Station, outcome.Problem});
             failedNames.push_back(outcome.Station);
         }
+        if (!outcome.MissingDays.empty())
+            manifest.MissingDays.push_back({outcome.Station, outcome.StationGUID, isoDayList(outcome.MissingDays)});
     }
     manifest.Sources = mergedSources(outcomes);
     const std::string manifestPath = withTrailingSeparator(request.OutputFolder) + kManifestFileName;

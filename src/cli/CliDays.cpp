@@ -3,6 +3,8 @@
 #include <charconv>
 #include <ctime>
 
+#include "core/engine/AuditFileDay.h"
+
 namespace tvx::cli {
 
 DateTime currentDay()
@@ -45,21 +47,56 @@ bool parseDay(const std::string& text, DateTime today, DateTime& day)
     return day != 0;
 }
 
+namespace {
+
+// Why a day is outside the years audit file names stand for; empty when it is not.
+std::string dayOutsideNamesProblem(const std::string& option, DateTime day)
+{
+    if (auditFileNamesDay(day))
+        return {};
+    const int year = decodeDateTime(day).Year;
+    const bool before = year < kFirstAuditFileYear;
+    return option + " " + formatDateTime("yyyy-mm-dd", day) + " is " + (before ? "before " : "after ") +
+           std::to_string(before ? kFirstAuditFileYear : kLastAuditFileYear) +
+           ": audit file names carry two-digit years, which stand for the days from " +
+           std::to_string(kFirstAuditFileYear) + " to " + std::to_string(kLastAuditFileYear);
+}
+
+} // namespace
+
+bool rangeOverTenYears(DateTime first, DateTime last)
+{
+    const DateTimeParts p = decodeDateTime(dateOf(first));
+    DateTime end = encodeDate(p.Year + 10, p.Month, p.Day);
+    if (end == 0) // the 29th of February of a leap year
+        end = encodeDate(p.Year + 10, 3, 1);
+    return dateOf(last) >= end;
+}
+
 bool parseDayRange(const std::string& date, const std::string& to, DateTime& first, DateTime& last,
-                   std::string& problem)
+                   std::string& problem, bool forceRange)
 {
     const DateTime today = currentDay();
     if (!parseDay(date, today, first)) {
         problem = "--date needs YYYY-MM-DD, today, yesterday or -N";
         return false;
     }
+    if (problem = dayOutsideNamesProblem("--date", first); !problem.empty())
+        return false;
     last = first;
     if (!to.empty() && !parseDay(to, today, last)) {
         problem = "--to needs YYYY-MM-DD, today, yesterday or -N";
         return false;
     }
+    if (problem = dayOutsideNamesProblem("--to", last); !problem.empty())
+        return false;
     if (last < first) {
         problem = "--to is before --date";
+        return false;
+    }
+    if (!forceRange && rangeOverTenYears(first, last)) {
+        problem = "the range of " + std::to_string(static_cast<long long>(dateOf(last) - dateOf(first)) + 1) +
+                  " days is over 10 years; add " + kForceRangeOption + " to run it";
         return false;
     }
     return true;

@@ -15,8 +15,15 @@ DateTime currentDateTime();
 // The day named by text relative to today; false when text names no day.
 bool parseDay(const std::string& text, DateTime today, DateTime& day);
 // The days of --date and --to (to empty: the one day) relative to today;
-// false with the usage problem when either names no day or to is before date.
+// false with the usage problem when either names no day, falls outside the
+// years audit file names stand for (1970 to 2069), or to is before date, and
+// when the range is over ten years long without forceRange (--force-range).
 bool parseDayRange(const std::string& date, const std::string& to, DateTime& first, DateTime& last,
-                   std::string& problem);
+                   std::string& problem, bool forceRange = false);
+
+// The option that lets a range run over ten years.
+inline constexpr const char* kForceRangeOption = "--force-range";
+// Whether the range first to last is over ten years long.
+bool rangeOverTenYears(DateTime first, DateTime last);
 
 } // namespace tvx::cli

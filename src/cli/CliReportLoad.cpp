@@ -3,11 +3,14 @@
 #include <optional>
 
 #include "cli/CliCommands.h"
+#include "cli/CliProgress.h"
 #include "cli/ProgramData.h"
 #include "core/engine/AuditEngine.h"
 #include "core/engine/AuditFileCheck.h"
+#include "core/engine/AuditFileDay.h"
 #include "core/engine/Templates.h"
 #include "core/report/MultiDayReport.h"
+#include "core/report/DaysWithoutData.h"
 #include "core/report/MultiDayStream.h"
 #include "core/report/ViewStore.h"
 #include "core/settings/CartMasks.h"
@@ -17,6 +20,17 @@
 #include "core/util/FileUtil.h"
 
 namespace tvx::cli {
+
+namespace {
+
+// Names every day of the walk that gave no rows for want of data.
+void tellDaysWithoutData(std::ostream& err, const std::string& stationName, const std::vector<DateTime>& days)
+{
+    for (const std::string& text : noAuditDataTexts(stationName, days))
+        err << "tallyvox-cli: " << text << "\n";
+}
+
+} // namespace
 
 int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream& err)
 {
@@ -84,8 +98,13 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
     const std::string& fileCode = report.FileCode;
     const DateTime first = choice.FirstDay;
     if (choice.MultiDay) {
+        RunProgress progress(err, choice.ShowProgress);
         MultiDayCallbacks callbacks;
-        callbacks.Warning = [&](const std::string& text) { err << "tallyvox-cli: " << text << "\n"; };
+        callbacks.Warning = [&](const std::string& text) {
+            progress.clear();
+            err << "tallyvox-cli: " << text << "\n";
+        };
+        callbacks.Progress = [&](const std::string&, const std::string&, int percent) { progress.show(percent); };
         callbacks.ReadAhead = true;
         // A view in the order of the days is written day by day, holding a
         // day or two in memory whatever the range.
@@ -93,9 +112,12 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
             const StreamedMultiDayReport streamed =
                 writeMultiDayByDays(audit, model, station, first, choice.LastDay, callbacks,
                                     choice.StreamPath(fileCode), choice.StreamCode, choice.StreamHeader);
+            progress.clear();
             if (!streamed.OutOfDayOrder) {
                 for (const auto& damaged : streamed.Walk.DamagedDays)
                     err << "tallyvox-cli: " << damaged.Text << "\n";
+                report.MissingDays = daysWithoutData(streamed.Walk);
+                tellDaysWithoutData(err, station.text(scName), report.MissingDays);
                 if (streamed.Walk.ZoneFailed)
                     return kExitFailed;
                 if (!streamed.Ok)
@@ -111,10 +133,11 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
             model.clear();
         }
         const MultiDayResult result = generateMultiDay(audit, model, station, first, choice.LastDay, callbacks);
-        report.MissingDays = result.MissingDays;
-        report.MissingDays.insert(report.MissingDays.end(), result.UnreadableDays.begin(), result.UnreadableDays.end());
+        progress.clear();
+        report.MissingDays = daysWithoutData(result);
         for (const auto& damaged : result.DamagedDays)
             err << "tallyvox-cli: " << damaged.Text << "\n";
+        tellDaysWithoutData(err, station.text(scName), report.MissingDays);
         if (result.ZoneFailed)
             return kExitFailed;
     } else {
@@ -126,6 +149,8 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
         state.ObserveDST = station.boolean(scObserveDST);
         const std::string expected = auditFileNameFor(station.text(scLogPath), first, fileCode);
         const std::string found = findAuditFile(expected);
+        if (found.empty())
+            report.MissingDays = {first};
         if (found.empty())
             return commandFailed(err, "no audit file for " + station.text(scName) + " on " + formatDateTime("mm/dd/yyyy", first) +
                                  ": " + expected);
@@ -145,6 +170,14 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
             if (check.nothingReadable() && !(choice.ShowUnknown && check.Records > 0))
                 return commandFailed(err, text);
             err << "tallyvox-cli: " << text << "\n";
+        }
+        // The name's two-digit year may stand for another century than the
+        // records': the file counts only when they show the day.
+        if (!auditRecordsBelongToDay(records, first, state) && !(choice.AllowNoRows && records.empty())) {
+            report.MissingDays = {first};
+            std::string text = noAuditDataText(station.text(scName), first);
+            text.pop_back();
+            return commandFailed(err, text + ": the records of " + found + " belong to other days.");
         }
         model.fillReportView(std::move(records), state);
     }

@@ -38,6 +38,8 @@ struct CliReportChoice {
     bool StreamHeader = false;
     // A day without rows (yet) is loaded all the same (report --follow).
     bool AllowNoRows = false;
+    // The walk of a range shows its progress on err (a terminal).
+    bool ShowProgress = false;
 };
 
 struct CliReport {
@@ -49,15 +51,16 @@ struct CliReport {
     std::string SingleDayFile;        // the audit file of a single-day report
     int64_t SingleDayWholeBytes = 0;  // its bytes up to the end of its last whole record
     DstState SingleDayDst;            // the day's daylight-saving state
-    std::vector<DateTime> MissingDays; // days of a range without a readable audit file
+    std::vector<DateTime> MissingDays; // days of a range without audit data (no file, unreadable, other days'), in order
     bool Streamed = false;            // the range was written day by day (Model holds its last days)
     std::size_t RowsWritten = 0;      // rows written when streamed
 
     const GeneralDataRecord& station() const { return Stations.row(StationIndex); }
 };
 
-// Loads the report; problems go to err as "tallyvox-cli: ..." lines. Returns
-// kExitOk when the report shows rows, else the exit status to end with.
+// Loads the report; problems go to err as "tallyvox-cli: ..." lines, among
+// them every day of a range without audit data. Returns kExitOk when the
+// report shows rows, else the exit status to end with.
 int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream& err);
 
 } // namespace tvx::cli

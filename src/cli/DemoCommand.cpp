@@ -5,6 +5,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
+#include "core/engine/AuditFileDay.h"
 #include "core/engine/DemoFolder.h"
 
 namespace tvx::cli {
@@ -67,6 +68,14 @@ int runDemo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     }
     if (end == 0)
         end = currentDay();
+    // Audit file names carry two-digit years: a day outside 1970 to 2069
+    // would be read back as another century's.
+    if (!auditFileNamesDay(end - (days - 1)) || !auditFileNamesDay(end)) {
+        err << "tallyvox-cli: the demo days must lie from " << kFirstAuditFileYear << " to " << kLastAuditFileYear
+            << ", the years audit file names stand for\n"
+            << kDemoHelp;
+        return kExitUsage;
+    }
 
     DemoFolderSummary summary;
     std::string problem;

@@ -4,9 +4,11 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
+#include "cli/CliProgress.h"
 #include "cli/ProgramData.h"
 #include "cli/StandardOutput.h"
 #include "core/report/AiredItemSearch.h"
+#include "core/report/DaysWithoutData.h"
 #include "core/report/ReportModel.h"
 #include "core/report/ReportWriters.h"
 #include "core/settings/Stations.h"
@@ -20,7 +22,8 @@ const char* const kFindHelp =
     "Usage: tallyvox-cli find --cart MASK | --customer NO | --agency TEXT | --text TEXT\n"
     "                         --date DAY [--to DAY] [--station S]...\n"
     "                         [--template NAME] [--cart-filter NAME] [--show-unknown]\n"
-    "                         [--hide-recid] [--format padded|tabbed|csv|json] [--home DIR]\n"
+    "                         [--hide-recid] [--format padded|tabbed|csv|json]\n"
+    "                         [--force-range] [--home DIR]\n"
     "Lists the report rows, over one or more stations and a range of days, whose\n"
     "cart number matches MASK (four characters: ? or * any character, # any digit;\n"
     "several masks separated by commas), whose customer number is NO, whose agency\n"
@@ -30,7 +33,10 @@ const char* const kFindHelp =
     "daylight saving ends is marked (2) in its second pass.\n"
     "Every station is searched unless --station names some (name or GUID; repeat it).\n"
     "--template and --cart-filter narrow the rows as they narrow a report.\n"
-    "DAY is YYYY-MM-DD, today, yesterday or -N (N days ago).\n"
+    "DAY is YYYY-MM-DD, today, yesterday or -N (N days ago), from 1970 to 2069.\n"
+    "A range over 10 years needs --force-range. Every station day without audit\n"
+    "data is named on standard error; a range shows its progress when standard\n"
+    "error is a terminal.\n"
     "Exit status: 0 rows found, 1 none found or something is missing, 2 usage error.\n";
 
 struct Options {
@@ -38,7 +44,7 @@ struct Options {
     int QueryCount = 0;
     std::string Value, Date, To, Template, CartFilter, Format{"padded"}, Home;
     std::vector<std::string> Stations;
-    bool ShowUnknown = false, HideRecID = false;
+    bool ShowUnknown = false, HideRecID = false, ForceRange = false;
 };
 
 bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& problem, bool& help)
@@ -79,6 +85,7 @@ bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& pr
         else if (a == "--home") ok = value(o.Home);
         else if (a == "--show-unknown") o.ShowUnknown = true;
         else if (a == "--hide-recid") o.HideRecID = true;
+        else if (a == kForceRangeOption) o.ForceRange = true;
         else {
             problem = "unknown argument " + a;
             return false;
@@ -185,7 +192,7 @@ int runFind(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     AiredQuery query;
     query.By = o.By;
     query.Value = o.Value;
-    if (!parseDayRange(o.Date, o.To, query.FirstDay, query.LastDay, problem))
+    if (!parseDayRange(o.Date, o.To, query.FirstDay, query.LastDay, problem, o.ForceRange))
         return usageError(err, kFindHelp, problem);
     std::string message;
     if (!checkAiredQuery(query, message))
@@ -219,15 +226,35 @@ int runFind(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     FindOutput output(out, o.Format, names);
     output.begin();
     AiredSearchCallbacks callbacks;
+    // The progress line stands below the rows written so far: the rows go
+    // out before it is drawn, and it goes before each row.
+    const bool showProgress = !o.To.empty() && standardErrorIsTerminal();
+    RunProgress progress(err, showProgress);
     callbacks.Found = [&](const AiredItem& item) {
+        progress.clear();
         output.item(item, o.HideRecID);
         return static_cast<bool>(out);
     };
-    callbacks.Problem = [&](const std::string& text) { err << "tallyvox-cli: " << text << "\n"; };
+    callbacks.Problem = [&](const std::string& text) {
+        progress.clear();
+        err << "tallyvox-cli: " << text << "\n";
+    };
+    callbacks.Progress = [&](DateTime day, int percent) {
+        if (showProgress)
+            out.flush();
+        progress.show(percent, day);
+        return true;
+    };
     AiredSearchResult result;
-    if (!searchAiredItems(stations, query, callbacks, result, message))
+    const bool searched = searchAiredItems(stations, query, callbacks, result, message);
+    progress.clear();
+    if (!searched)
         return commandFailed(err, message);
     output.end();
+    out.flush();
+    for (std::size_t s = 0; s < stations.size(); ++s)
+        for (const std::string& text : noAuditDataTexts(names[s], result.DaysWithoutData[s]))
+            err << "tallyvox-cli: " << text << "\n";
     if (standardOutputFailed(out, err))
         return kExitFailed;
 

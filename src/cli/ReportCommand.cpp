@@ -6,6 +6,7 @@
 #include "cli/BatchReport.h"
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
+#include "cli/CliProgress.h"
 #include "cli/CliReportLoad.h"
 #include "cli/FollowCommand.h"
 #include "cli/PdfOutput.h"
@@ -13,6 +14,7 @@
 #include "core/engine/AuditEngine.h"
 #include "core/engine/AuditFileCheck.h"
 #include "core/engine/Templates.h"
+#include "core/report/DaysWithoutData.h"
 #include "core/report/MultiDayReport.h"
 #include "core/report/ReportFileNaming.h"
 #include "core/report/ReportFileSave.h"
@@ -37,10 +39,16 @@ const char* const kReportHelp =
     "                           [--header]\n"
     "                           [--orientation landscape|portrait] [--title TEXT]\n"
     "                           [-o|--output FILE | --daily-dir DIR [--suppress-date]]\n"
-    "                           [--show-unknown] [--hide-recid] [--follow] [--home DIR]\n"
+    "                           [--show-unknown] [--hide-recid] [--follow] [--force-range]\n"
+    "                           [--home DIR]\n"
     "Writes the report file that the program's save command writes, for one day or,\n"
     "with --to, for a range of days (formats padded, tabbed, csv and xlsx only).\n"
-    "DAY is YYYY-MM-DD, today, yesterday or -N (N days ago).\n"
+    "DAY is YYYY-MM-DD, today, yesterday or -N (N days ago), from 1970 to 2069.\n"
+    "A range over 10 years needs --force-range. Every day of a range without audit\n"
+    "data (no audit file, an empty or unreadable one, or one of other days) is named\n"
+    "on standard error (\"No audit data for STATION on MM/DD/YYYY.\"), and under\n"
+    "the totals of a workbook; a range shows its progress when standard error is a\n"
+    "terminal.\n"
     "Stations, cart categories and templates come from the program folder (--home DIR,\n"
     "else $TALLYVOX_HOME, else the folder of this program when a file 'portable' stands\n"
     "beside it, else $XDG_DATA_HOME/Tallyvox). Without --output the file\n"
@@ -76,7 +84,7 @@ struct Options {
     std::string Station, Date, To, Template{kAllDataEntry}, CartFilter, View, Where, Format{"padded"};
     std::string Output, DailyDir, Home, Orientation{"landscape"}, Title;
     bool Header = false, SuppressDate = false, ShowUnknown = false, HideRecID = false, HasTitle = false;
-    bool Follow = false;
+    bool Follow = false, ForceRange = false;
 };
 
 // The format list index of a format name.
@@ -133,6 +141,7 @@ bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& pr
         else if (a == "--show-unknown") o.ShowUnknown = true;
         else if (a == "--hide-recid") o.HideRecID = true;
         else if (a == "--follow") o.Follow = true;
+        else if (a == kForceRangeOption) o.ForceRange = true;
         else {
             problem = "unknown argument " + a;
             return false;
@@ -159,7 +168,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (o.Station.empty() || o.Date.empty())
         return usageError(err, kReportHelp, "--station and --date are required");
     DateTime first = 0, last = 0;
-    if (!parseDayRange(o.Date, o.To, first, last, problem))
+    if (!parseDayRange(o.Date, o.To, first, last, problem, o.ForceRange))
         return usageError(err, kReportHelp, problem);
     const bool multiDay = !o.To.empty();
     const bool pdf = o.Format == "pdf";
@@ -217,6 +226,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
 
     choice.AllowNoRows = o.Follow;
+    choice.ShowProgress = multiDay && standardErrorIsTerminal();
     std::string streamPath;
     if (multiDay && !pdf && o.DailyDir.empty() && format.Code != rfcWorkbook) {
         choice.StreamPath = [&](const std::string& fileCode) {
@@ -302,7 +312,8 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         o.Output.empty() ? defaultReportFileName(formatIndex, first, fileCode) : outputPath(o.Output);
     bool ok;
     if (multiDay)
-        ok = saveAudit(source, target, format.Code, 0, false, false, o.Header, model.windowName(), message);
+        ok = saveAudit(source, target, format.Code, 0, false, false, o.Header, model.windowName(), message,
+                       nullptr, noAuditDataTexts(station.text(scName), report.MissingDays));
     else
         ok = saveReport(source, target, format.Code, o.Header, station.text(scID), first, model.windowName(),
                          message);

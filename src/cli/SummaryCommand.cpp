@@ -4,6 +4,7 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
+#include "cli/CliProgress.h"
 #include "cli/CliReportLoad.h"
 #include "core/report/ReportSummary.h"
 #include "core/settings/Stations.h"
@@ -16,20 +17,22 @@ namespace {
 const char* const kSummaryHelp =
     "Usage: tallyvox-cli summary --station NAME|GUID --date DAY [--to DAY]\n"
     "                            [--template NAME] [--cart-filter NAME]\n"
-    "                            [--format text|json|csv] [--show-unknown] [--home DIR]\n"
+    "                            [--format text|json|csv] [--show-unknown]\n"
+    "                            [--force-range] [--home DIR]\n"
     "The day at a glance: rows per hour and cart category, rows per status, time\n"
     "on air per category, lateness (RealTime - LogTime: median, 95th percentile,\n"
     "worst, rows more than 60 s late), automation-off periods and the rows with a\n"
     "problem, for one day or, with --to, for every day of a range and in total.\n"
     "The rows are those of the report (the same template and cart filter), so the\n"
     "counts agree with 'tallyvox-cli report' and with the program's Summary.\n"
-    "DAY is YYYY-MM-DD, today, yesterday or -N (N days ago).\n"
+    "DAY is YYYY-MM-DD, today, yesterday or -N (N days ago), from 1970 to 2069.\n"
+    "A range over 10 years needs --force-range.\n"
     "--format csv writes the table of hours: one line per hour of each day.\n"
     "Exit status: 0 written, 1 something is missing or no data, 2 usage error.\n";
 
 struct Options {
     std::string Station, Date, To, Template{kAllDataEntry}, CartFilter, Format{"text"}, Home;
-    bool ShowUnknown = false;
+    bool ShowUnknown = false, ForceRange = false;
 };
 
 bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& problem, bool& help)
@@ -56,6 +59,7 @@ bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& pr
         else if (a == "--format") ok = value(o.Format);
         else if (a == "--home") ok = value(o.Home);
         else if (a == "--show-unknown") o.ShowUnknown = true;
+        else if (a == kForceRangeOption) o.ForceRange = true;
         else {
             problem = "unknown argument " + a;
             return false;
@@ -335,9 +339,10 @@ int runSummary(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (o.Format != "text" && o.Format != "json" && o.Format != "csv")
         return usageError(err, kSummaryHelp, "--format must be text, json or csv");
     CliReportChoice choice;
-    if (!parseDayRange(o.Date, o.To, choice.FirstDay, choice.LastDay, problem))
+    if (!parseDayRange(o.Date, o.To, choice.FirstDay, choice.LastDay, problem, o.ForceRange))
         return usageError(err, kSummaryHelp, problem);
     choice.MultiDay = !o.To.empty();
+    choice.ShowProgress = choice.MultiDay && standardErrorIsTerminal();
     choice.Home = o.Home;
     choice.Station = o.Station;
     choice.Template = o.Template;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/engine/AuditRecord.h"
+#include "core/report/DaysWithoutData.h"
 #include "print/PageDrawing.h"
 #include "print/ReportPages.h"
 
@@ -136,6 +137,9 @@ Section stationSection(const Affidavit& affidavit, const AffidavitStation& stati
     text("Airings for " + affidavit.subject() + ", " + affidavit.periodText() + ". Dates and times are local to the "
          "station" + (station.ZoneText.empty() ? std::string(".") : ": " + station.ZoneText + "."));
     text(summaryText(station), true);
+    // A day without audit data is no day without airings: it is named.
+    for (const std::string& gap : noAuditDataTexts(station.Name, station.DaysWithoutData))
+        text(gap);
     blank();
     if (station.Lines.empty()) {
         text("No airings were found.");

@@ -206,6 +206,27 @@ private slots:
         QCOMPARE(window->reportDate(), m_day + 1);
     }
 
+    // A file named for another day than its records show (a two-digit year
+    // of another century, a file copied under the wrong name) holds no audit
+    // data for the day: told, and its records never shown, not on refresh either.
+    void fileOfOtherDaysIsNoAuditData()
+    {
+        AuditReportWindow* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        const std::size_t shown = window->model().countDisplayed();
+        const QString other = path(QStringLiteral("audit/012024S7.ADT"));
+        QVERIFY(QFile::copy(m_auditFile, other));
+        MessageService::setNextAnswer(mbOK);
+        AuditReportWindow::setNextOpenChoice(QString::fromLatin1(kGUID), encodeDate(2024, 1, 20));
+        window->openAuditFile();
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes.first(), QStringLiteral("No audit data for KTVX 101.5 Tallahassee on 01/20/2024.\r\n") + other);
+        QCOMPARE(window->model().countDisplayed(), shown);
+        window->refreshData();
+        QCOMPARE(window->model().countDisplayed(), shown);
+        QVERIFY(bar().panelText(MainStatusBar::pnlMessage) != QStringLiteral("File Refreshed: ") + other);
+    }
+
     // Windows open wholly inside the report area; the first one, opened
     // maximised as the settings say, is restored to a useful size.
     void windowsOpenInsideTheArea()

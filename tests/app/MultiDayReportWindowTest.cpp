@@ -381,7 +381,8 @@ private slots:
     }
 
     // A cut file and an empty one are named among the days, with the amber
-    // light; the cut day keeps its whole records.
+    // light; the cut day keeps its whole records, the empty one is a day
+    // without audit data too.
     void damagedDaysAreNamed()
     {
         const std::string cut = audit() + "/030524S7.ADT";
@@ -392,16 +393,16 @@ private slots:
         MultiDayReportWindow* window = newReport(week);
         QVERIFY(window != nullptr);
         QVERIFY(m_boxes.isEmpty());
-        QCOMPARE(window->model().dayCount(), std::size_t(4)); // the damaged days are read as far as they go
+        QCOMPARE(window->model().dayCount(), std::size_t(3)); // the cut day is read as far as it goes
         QCOMPARE(bar().panelText(MainStatusBar::pnlMessage),
                  QStringLiteral("Report completed. No audit file for 03/02/2024, 03/04/2024, 03/06/2024, 03/07/2024; "
-                                "damaged: 03/05/2024, 03/08/2024."));
+                                "no audit data: 03/08/2024; damaged: 03/05/2024, 03/08/2024."));
         QCOMPARE(bar().imageIndex(), kDamagedFileImage);
         // The same words stay when the view changes.
         QVERIFY(window->reportView()->setActiveView(std::string(kViewDayGroup)));
         QCOMPARE(bar().panelText(MainStatusBar::pnlMessage),
                  QStringLiteral("No audit file for 03/02/2024, 03/04/2024, 03/06/2024, 03/07/2024; "
-                                "damaged: 03/05/2024, 03/08/2024."));
+                                "no audit data: 03/08/2024; damaged: 03/05/2024, 03/08/2024."));
         QCOMPARE(bar().imageIndex(), kDamagedFileImage);
     }
 

@@ -212,6 +212,18 @@ private slots:
         QCOMPARE(actual, found);
     }
 
+    // File names carry two-digit years: the calendar offers 1970 to 2069
+    // only, so a day a century before a file's is never chosen for it.
+    void calendarKeepsToTheYearsFileNamesStandFor()
+    {
+        auto dlg = openDialog(QString::fromLatin1(kGuidAlpha));
+        QCalendarWidget* cal = calendar(dlg.get());
+        QCOMPARE(cal->minimumDate(), QDate(1970, 1, 1));
+        QCOMPARE(cal->maximumDate(), QDate(2069, 12, 31));
+        dlg->setSelectedDate(QDate(1926, 12, 15));
+        QVERIFY(cal->selectedDate().year() >= 1970);
+    }
+
     void controls()
     {
         auto dlg = openDialog(QString::fromLatin1(kGuidAlpha));

@@ -295,8 +295,7 @@ void MultiDayReportWindow::generate(const GeneralDataRecord& station)
         // What was found, and the days that could not be used.
         const bool nothing = m_model.empty() || m_model.countDisplayed() == 0;
         m_gapsText = fromStd(multiDayGapsText(result));
-        m_missingDays = result.MissingDays;
-        m_missingDays.insert(m_missingDays.end(), result.UnreadableDays.begin(), result.UnreadableDays.end());
+        m_missingDays = daysWithoutData(result);
         refreshSummary();
         updateStatus(latin(nothing ? tvx::kMsgNoMatchingAuditData : kMsgReportCompleted) +
                      (m_gapsText.isEmpty() ? QString() : QLatin1Char(' ') + m_gapsText));

@@ -14,6 +14,7 @@
 #include "app/widgets/ReportView.h"
 #include "app/widgets/WaitCursor.h"
 #include "core/eventlog/EventLog.h"
+#include "core/report/DaysWithoutData.h"
 #include "core/report/ReportCopy.h"
 #include "core/report/ReportFileSave.h"
 #include "core/report/ReportPrintTexts.h"
@@ -145,8 +146,11 @@ bool MultiDayReportWindow::saveAudit(const QString& fileName, int code, DateTime
     bool ok = false;
     {
         WaitCursor wait;
+        // A workbook of the range names the days without audit data under its totals.
         ok = tvx::saveAudit(ReportViewRowSource(m_model), fileName.toStdString(), code, day, suppressDate, daily,
-                           includeHeader, logName(), message);
+                           includeHeader, logName(), message, nullptr,
+                           daily ? std::vector<std::string>{}
+                                 : noAuditDataTexts(m_stationName.toStdString(), m_missingDays));
     }
     if (ok)
         return true;

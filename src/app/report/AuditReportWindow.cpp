@@ -14,7 +14,9 @@
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/ReportView.h"
 #include "core/engine/AuditFileCheck.h"
+#include "core/engine/AuditFileDay.h"
 #include "core/eventlog/EventLog.h"
+#include "core/report/DaysWithoutData.h"
 #include "core/report/MultiDayReport.h"
 #include "core/report/ReportPrintTexts.h"
 #include "core/settings/CartMasks.h"
@@ -29,6 +31,12 @@ namespace {
 
 constexpr const char* kLogSource = kReportLogSource;
 constexpr const char* kTagRefresh = "Rfrsh_Adt";
+
+// The log line of an audit file whose records all belong to other days.
+std::string noRecordsOfDayText(const QString& file, DateTime day)
+{
+    return " " + file.toStdString() + " holds no records of " + formatDateTime("mm/dd/yyyy", day);
+}
 constexpr const char* kTagTemplateChange = "CBTmpltChg";
 
 
@@ -238,10 +246,21 @@ void AuditReportWindow::openAuditFile()
         AuditLoadFacts facts;
         if (m_main.audit().loadAuditFile(records, fileName, message, &facts)) {
             logEvent(kLogSource, logName() + kLogLoadMsg + message, llDebug);
-            setReportCaption(m_stationName + QLatin1Char(' ') + fromStd(formatDateTime("mmm d, yyyy", m_reportDate)));
             const bool observe = m_dstState.ObserveDST;
             m_dstState = m_main.audit().getDstState(m_zone, m_reportDate);
             m_dstState.ObserveDST = observe;
+            // The name's two-digit year may stand for another century than
+            // the records': such a file holds no audit data for the day (a
+            // file with nothing readable is told as damaged instead).
+            if (!checkAuditRecords(records, facts).nothingReadable() &&
+                !auditRecordsBelongToDay(records, m_reportDate, m_dstState)) {
+                logEvent(kLogSource, logName() + noRecordsOfDayText(m_auditFileName, m_reportDate), llNormal);
+                messageBox(fromStd(noAuditDataText(station.text(scName), m_reportDate)) + QStringLiteral("\r\n") +
+                               m_auditFileName,
+                           MessageType::Information, mbOK, this);
+                return;
+            }
+            setReportCaption(m_stationName + QLatin1Char(' ') + fromStd(formatDateTime("mmm d, yyyy", m_reportDate)));
             takeLoadedRecords(std::move(records), facts, latin(kStatusFile) + m_auditFileName);
         } else {
             logEvent(kLogSource, logName() + kLogError + message, llNormal);
@@ -275,7 +294,12 @@ void AuditReportWindow::refreshData()
             std::string message;
             AuditRecordArray records;
             AuditLoadFacts facts;
-            if (m_main.audit().loadAuditFile(records, m_auditFileName.toStdString(), message, &facts)) {
+            const bool loaded = m_main.audit().loadAuditFile(records, m_auditFileName.toStdString(), message, &facts);
+            if (loaded && !checkAuditRecords(records, facts).nothingReadable() &&
+                !auditRecordsBelongToDay(records, m_reportDate, m_dstState)) {
+                // Still the file of other days that the open refused.
+                logEvent(kLogSource, logName() + noRecordsOfDayText(m_auditFileName, m_reportDate), llNormal);
+            } else if (loaded) {
                 logEvent(kLogSource, logName() + kLogLoadMsg + message, llNormal);
                 takeLoadedRecords(std::move(records), facts, latin(kStatusFileRefreshed) + m_auditFileName);
                 if (remembered > 0)

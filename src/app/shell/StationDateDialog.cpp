@@ -29,6 +29,7 @@
 #include "app/shell/HelpViewer.h"
 #include "app/widgets/TextListDialog.h"
 #include "app/widgets/MessageBox.h"
+#include "core/engine/AuditFileDay.h"
 #include "core/settings/IniFile.h"
 #include "core/util/FileUtil.h"
 
@@ -184,6 +185,8 @@ StationDateDialog::StationDateDialog(QWidget* parent) : QDialog(parent)
     m_calendar->setNavigationBarVisible(true);
     m_calendar->setGridVisible(false);
     m_calendar->setMinimumSize(440, 330);
+    // Audit file names carry two-digit years: 1970 to 2069.
+    m_calendar->setDateRange(QDate(kFirstAuditFileYear, 1, 1), QDate(kLastAuditFileYear, 12, 31));
     QTextCharFormat dayNames;
     dayNames.setForeground(QColor(128, 0, 0));
     m_calendar->setHeaderTextFormat(dayNames);

@@ -3,10 +3,18 @@
 #include <algorithm>
 #include <map>
 
+#include "core/report/DaysWithoutData.h"
 #include "core/report/ReportWriters.h"
 #include "core/util/FileUtil.h"
 
 namespace tvx {
+
+namespace {
+
+// Past every day a range can hold.
+constexpr DateTime kMaxDateTimeForGaps = 1.0e9;
+
+} // namespace
 
 std::string Affidavit::subject() const
 {
@@ -50,7 +58,8 @@ std::string affidavitTimeText(const AffidavitLine& line)
 }
 
 bool buildAffidavit(const std::vector<AiredStation>& stations, AiredSearchBy by, const std::string& value,
-                    DateTime firstDay, DateTime lastDay, Affidavit& affidavit, std::string& message)
+                    DateTime firstDay, DateTime lastDay, Affidavit& affidavit, std::string& message,
+                    const std::function<bool(DateTime day, int percent)>& progress)
 {
     affidavit = Affidavit{};
     if (by != AiredSearchBy::Customer && by != AiredSearchBy::Agency) {
@@ -61,8 +70,13 @@ bool buildAffidavit(const std::vector<AiredStation>& stations, AiredSearchBy by,
     affidavit.Value = value;
     affidavit.FirstDay = firstDay;
     affidavit.LastDay = lastDay;
-    for (const AiredStation& s : stations)
-        affidavit.Stations.push_back({s.Name, s.CallLetters, s.ZoneText, {}, {}, 0, 0, 0});
+    for (const AiredStation& s : stations) {
+        AffidavitStation station;
+        station.Name = s.Name;
+        station.CallLetters = s.CallLetters;
+        station.ZoneText = s.ZoneText;
+        affidavit.Stations.push_back(std::move(station));
+    }
 
     AiredQuery query;
     query.By = by;
@@ -103,13 +117,16 @@ bool buildAffidavit(const std::vector<AiredStation>& stations, AiredSearchBy by,
         return true;
     };
     callbacks.Problem = [&](const std::string& text) { affidavit.Problems.push_back(text); };
+    callbacks.Progress = progress;
     AiredSearchResult result;
     if (!searchAiredItems(stations, query, callbacks, result, message))
         return false;
     affidavit.MissingFiles = result.MissingFiles;
-    for (std::size_t s = 0; s < stations.size(); ++s)
+    for (std::size_t s = 0; s < stations.size(); ++s) {
         for (auto& [cart, total] : carts[s])
             affidavit.Stations[s].Carts.push_back(std::move(total));
+        affidavit.Stations[s].DaysWithoutData = result.DaysWithoutData[s];
+    }
     return true;
 }
 
@@ -117,13 +134,25 @@ bool writeAffidavitCsv(const Affidavit& affidavit, const std::string& fileName, 
 {
     std::string text = "\"Station\",\"Date\",\"Time\",\"Cart\",\"Description\",\"Length\",\"Customer\",\"Agency\","
                        "\"Status\",\"Aired\"\r\n";
-    for (const AffidavitStation& station : affidavit.Stations)
+    for (const AffidavitStation& station : affidavit.Stations) {
+        // The days without data stand among the airings, by date.
+        const std::vector<DateTime> gaps = sortedDays(station.DaysWithoutData);
+        std::size_t gap = 0;
+        const auto gapsUntil = [&](DateTime day) {
+            for (; gap < gaps.size() && gaps[gap] < day; ++gap) {
+                text += csvQuoted(station.Name) + ',' + csvQuoted(formatDateTime("mm/dd/yyyy", gaps[gap])) + ",\"\",\"\"," +
+                        csvQuoted(noAuditDataText(station.Name, gaps[gap])) + ",\"\",\"\",\"\",\"\",\"\"\r\n";
+            }
+        };
         for (const AffidavitLine& line : station.Lines) {
+            gapsUntil(dateOf(line.Day));
             for (const std::string& field : {station.Name, affidavitDateText(line), affidavitTimeText(line), line.Cart,
                                              line.Description, line.Length, line.Customer, line.Agency, line.Status})
                 text += csvQuoted(field) + ',';
             text += line.Aired ? "\"Yes\"\r\n" : "\"No\"\r\n";
         }
+        gapsUntil(kMaxDateTimeForGaps);
+    }
     std::string error;
     if (!writeFileAtomically(fileName, text, &error)) {
         message = "The affidavit could not be written: " + fileName + (error.empty() ? "" : ": " + error);

@@ -7,6 +7,7 @@
 // a signature block for each station (see print/AffidavitPages.h).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct AffidavitStation {
     std::vector<AffidavitCartTotal> Carts;  // by cart number
     int Aired = 0, NotAired = 0;
     int64_t AiredHundredths = 0;            // the length of the items aired
+    // The days of the range without audit data for the station (no file, an
+    // empty or unreadable one, or one of other days), in order.
+    std::vector<DateTime> DaysWithoutData;
 };
 
 struct Affidavit {
@@ -62,12 +66,17 @@ TransactionTypeSet airingTransactionTypes();
 // Gathers the affidavit of a customer (By Customer) or an agency (By Agency)
 // over the stations and days. False with message when the request does not
 // check (another kind of search, an empty value, days out of order).
+// progress, when set, hears of each station day as the search's Progress.
 bool buildAffidavit(const std::vector<AiredStation>& stations, AiredSearchBy by, const std::string& value,
-                    DateTime firstDay, DateTime lastDay, Affidavit& affidavit, std::string& message);
+                    DateTime firstDay, DateTime lastDay, Affidavit& affidavit, std::string& message,
+                    const std::function<bool(DateTime day, int percent)>& progress = {});
 
 // The affidavit as comma-separated values: a header line and one line per
 // airing (Station, Date, Time, Cart, Description, Length, Customer, Agency,
-// Status, Aired "Yes"/"No"), written through a temporary file.
+// Status, Aired "Yes"/"No"), written through a temporary file. A day without
+// audit data has a line of its own among the airings, in its place by date:
+// the station, the date, and "No audit data for <station> on <date>." as the
+// description, the other fields empty.
 bool writeAffidavitCsv(const Affidavit& affidavit, const std::string& fileName, std::string& message);
 
 // "mm/dd/yyyy" and "hh:nn:ss", with " (2)" in the second pass of the repeated hour.

@@ -8,6 +8,7 @@
 
 #include "core/engine/AuditEngine.h"
 #include "core/engine/AuditFileCheck.h"
+#include "core/engine/AuditFileDay.h"
 #include "core/engine/LocalTime.h"
 #include "core/eventlog/EventLog.h"
 #include "core/report/MultiDayReport.h"
@@ -72,7 +73,7 @@ std::vector<std::string> queryMasks(const AiredQuery& query)
 // What one station day gave.
 struct DayOutcome {
     std::vector<AiredItem> Items;
-    bool Read = false, Missing = false, Unreadable = false;
+    bool Read = false, Missing = false, Unreadable = false, NoData = false;
     std::string Problem;
 };
 
@@ -209,6 +210,7 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
 {
     result = AiredSearchResult{};
     result.FoundPerStation.assign(stations.size(), 0);
+    result.DaysWithoutData.assign(stations.size(), {});
     if (!checkAiredQuery(query, message))
         return false;
     const std::vector<std::string> masks = queryMasks(query);
@@ -261,6 +263,10 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
         if (check.damaged())
             out.Problem = auditDamageText(check, "The audit file of " + station.Name + " for " +
                                                      formatDateTime("mm/dd/yyyy", day), "the day", state);
+        if (!auditRecordsBelongToDay(records, day, state)) {
+            out.NoData = true;
+            return out;
+        }
         uint32_t offset = 0;
         int32_t previous = 0;
         for (std::size_t i = 0; i < records.size(); ++i) {
@@ -352,6 +358,9 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
             result.FilesRead += outcome.Read ? 1 : 0;
             result.MissingFiles += outcome.Missing ? 1 : 0;
             result.UnreadableFiles += outcome.Unreadable && !outcome.Missing ? 1 : 0;
+            result.NoDataFiles += outcome.NoData ? 1 : 0;
+            if (outcome.Missing || outcome.Unreadable || outcome.NoData)
+                result.DaysWithoutData[task % stationCount].push_back(firstDay + static_cast<double>(task / stationCount));
             if (!outcome.Problem.empty() && callbacks.Problem)
                 callbacks.Problem(outcome.Problem);
             bool go = true;

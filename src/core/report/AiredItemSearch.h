@@ -89,6 +89,10 @@ struct AiredSearchResult {
     int FilesRead = 0;
     int MissingFiles = 0;   // station days without an audit file
     int UnreadableFiles = 0;
+    int NoDataFiles = 0;    // station days whose audit file holds no record of the day
+    // Per station searched: the days without an audit file, with one that
+    // could not be read or one that holds no record of the day, in order.
+    std::vector<std::vector<DateTime>> DaysWithoutData;
     bool Stopped = false;   // a callback ended the search
 };
 

@@ -3,8 +3,10 @@
 #include <future>
 
 #include "core/engine/AuditFileCheck.h"
+#include "core/engine/AuditFileDay.h"
 #include "core/engine/LocalTime.h"
 #include "core/eventlog/EventLog.h"
+#include "core/report/DaysWithoutData.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Stations.h"
 #include "core/settings/TimeZones.h"
@@ -128,6 +130,14 @@ MultiDayResult walkMultiDayFiles(AuditEngine& audit, const std::string& window, 
                 log(window + " " + text + " " + found);
                 result.DamagedDays.push_back({day, std::move(text)});
             }
+            // A name carries a two-digit year: the file counts only when its
+            // records show the day asked.
+            if (!auditRecordsBelongToDay(records, day, state)) {
+                log(window + " Audit file for " + formatDateTime("mm/dd/yyyy", day) +
+                    " holds no records of that day: " + found);
+                result.NoDataDays.push_back(day);
+                continue;
+            }
             const bool first = result.DaysLoaded == 0;
             if (!addDay(std::move(records), state, day, first))
                 break;
@@ -193,6 +203,8 @@ std::string multiDayGapsText(const MultiDayResult& result)
         text = "No audit file for " + datesText(result.MissingDays);
     if (!result.UnreadableDays.empty())
         text += (text.empty() ? "Unreadable audit file for " : "; unreadable: ") + datesText(result.UnreadableDays);
+    if (!result.NoDataDays.empty())
+        text += (text.empty() ? "No audit data for " : "; no audit data: ") + datesText(result.NoDataDays);
     if (!result.DamagedDays.empty()) {
         std::vector<DateTime> days;
         for (const auto& d : result.DamagedDays)
@@ -200,6 +212,14 @@ std::string multiDayGapsText(const MultiDayResult& result)
         text += (text.empty() ? "Damaged audit file for " : "; damaged: ") + datesText(days);
     }
     return text.empty() ? text : text + ".";
+}
+
+std::vector<DateTime> daysWithoutData(const MultiDayResult& result)
+{
+    std::vector<DateTime> days = result.MissingDays;
+    days.insert(days.end(), result.UnreadableDays.begin(), result.UnreadableDays.end());
+    days.insert(days.end(), result.NoDataDays.begin(), result.NoDataDays.end());
+    return sortedDays(std::move(days));
 }
 
 void saveMultiDayAuditChoice(const std::string& settingsFile, const std::string& stationName,

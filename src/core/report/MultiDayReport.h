@@ -48,6 +48,7 @@ struct MultiDayResult {
     std::size_t Displayed = 0; // rows shown at the end
     std::vector<DateTime> MissingDays;    // days without an audit file
     std::vector<DateTime> UnreadableDays; // days whose audit file could not be read
+    std::vector<DateTime> NoDataDays;     // days whose audit file holds no record of the day (empty, or other days')
     struct DamagedDay {
         DateTime Day = 0;
         std::string Text; // what is wrong, as auditDamageText says it
@@ -57,10 +58,14 @@ struct MultiDayResult {
 
 // The days a walk could not use in full, for the finishing status and the
 // event log: "No audit file for 03/02/2024, 03/04/2024; unreadable:
-// 03/09/2024; damaged: 03/11/2024." (at most five dates of each, then "and N
-// more"); empty when every day was read whole. Each damaged day's own
-// sentence goes to the event log as the walk reads it.
+// 03/09/2024; no audit data: 03/10/2024; damaged: 03/11/2024." (at most five
+// dates of each, then "and N more"); empty when every day was read whole.
+// Each damaged day's own sentence goes to the event log as the walk reads it.
 std::string multiDayGapsText(const MultiDayResult& result);
+
+// The days of the walk that gave no rows for want of data: missing,
+// unreadable and without records of the day, in order of the days.
+std::vector<DateTime> daysWithoutData(const MultiDayResult& result);
 
 // Receives each day whose audit file loaded, in the order of the days, with
 // its daylight-saving state; first is true for the first such day. Returns

@@ -130,12 +130,14 @@ namespace {
 // saveAudit for an Excel workbook: a sheet per day of the range, or the one
 // day of a daily file.
 bool saveAuditWorkbook(const ReportRowSource& source, const std::string& fileName, DateTime day, bool daily,
-                       const std::string& windowName, std::string& message, bool* fileWritten)
+                       const std::string& windowName, std::string& message, bool* fileWritten,
+                       const std::vector<std::string>& notes)
 {
     WorkbookRequest request;
     request.MultiDay = true;
     request.OnlyDay = daily;
     request.Day = day;
+    request.Notes = notes;
     if (countWorkbookRows(source, request) == 0) {
         message = multiDayNothingToSaveText(windowName, daily, day);
         logEvent(kSaveAuditLogSource, message, llNormal);
@@ -244,12 +246,12 @@ void logMultiDaySaved(const std::string& windowName, const std::string& fileName
 
 bool saveAudit(const ReportRowSource& source, const std::string& fileName, int code, DateTime day,
               bool suppressDate, bool daily, bool includeHeader, const std::string& windowName,
-              std::string& message, bool* fileWritten)
+              std::string& message, bool* fileWritten, const std::vector<std::string>& workbookNotes)
 {
     if (fileWritten)
         *fileWritten = false;
     if (code == rfcWorkbook)
-        return saveAuditWorkbook(source, fileName, day, daily, windowName, message, fileWritten);
+        return saveAuditWorkbook(source, fileName, day, daily, windowName, message, fileWritten, workbookNotes);
     if (code < rfcPadded || code > rfcTabbed) {
         message = kMsgMultiDayTypeNotSupported;
         return false;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/report/ReportColumns.h"
 #include "core/settings/GeneralDataSet.h"
@@ -37,9 +38,11 @@ bool saveReport(const ReportRowSource& source, const std::string& fileName, int 
 // line, true and fileWritten false.
 // Returns false with a message for the user when the code is not 3 to 5
 // (kMsgMultiDayTypeNotSupported, nothing written) or the file fails.
+// workbookNotes go under the totals of a workbook (the days without data).
 bool saveAudit(const ReportRowSource& source, const std::string& fileName, int code, DateTime day,
               bool suppressDate, bool daily, bool includeHeader, const std::string& windowName,
-              std::string& message, bool* fileWritten = nullptr);
+              std::string& message, bool* fileWritten = nullptr,
+              const std::vector<std::string>& workbookNotes = {});
 
 class StreamFileWriter;
 

@@ -190,6 +190,15 @@ JsonValue manifestToJson(const ReportManifest& manifest)
         failed.append(std::move(f));
     }
     json.set("failed", std::move(failed));
+    JsonValue missing = JsonValue::array();
+    for (const ManifestMissingDays& station : manifest.MissingDays) {
+        JsonValue m = JsonValue::object();
+        m.set("station", station.Station);
+        m.set("stationGuid", station.StationGUID);
+        m.set("days", stringList(station.Days));
+        missing.append(std::move(m));
+    }
+    json.set("missingDays", std::move(missing));
     return json;
 }
 
@@ -227,6 +236,15 @@ bool manifestFromJson(const JsonValue& json, ReportManifest& manifest, std::stri
     const JsonValue& failed = json.member("failed");
     for (std::size_t i = 0; i < failed.size(); ++i)
         manifest.Failed.push_back({failed.at(i).member("station").asString(), failed.at(i).member("problem").asString()});
+    const JsonValue& missing = json.member("missingDays");
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        ManifestMissingDays station{missing.at(i).member("station").asString(),
+                                    missing.at(i).member("stationGuid").asString(), {}};
+        const JsonValue& days = missing.at(i).member("days");
+        for (std::size_t d = 0; d < days.size(); ++d)
+            station.Days.push_back(days.at(d).asString());
+        manifest.MissingDays.push_back(std::move(station));
+    }
     return true;
 }
 

@@ -57,12 +57,21 @@ struct ManifestFailure {
     std::string Problem;
 };
 
+// The days of a station's range that had no audit data (no file, an empty or
+// unreadable one, or one of other days), as "yyyy-mm-dd" in order.
+struct ManifestMissingDays {
+    std::string Station;
+    std::string StationGUID;
+    std::vector<std::string> Days;
+};
+
 struct ReportManifest {
     std::string Created;     // UTC, as Modified
     std::string Program;     // "tallyvox-cli <version>"
     std::vector<ManifestReport> Reports;
     std::vector<ManifestFile> Sources;
     std::vector<ManifestFailure> Failed;
+    std::vector<ManifestMissingDays> MissingDays; // stations with such days only
 };
 
 JsonValue manifestToJson(const ReportManifest& manifest);

@@ -218,7 +218,7 @@ public:
         return true;
     }
 
-    bool writeTotals(std::string& message)
+    bool writeTotals(const std::vector<std::string>& notes, std::string& message)
     {
         lxw_worksheet* ws = workbook_add_worksheet(m_book, kTotalsSheetName);
         if (!ws) {
@@ -261,9 +261,16 @@ public:
         }
         worksheet_write_string(ws, row, 0, kTotalLabel, m_formats.Header);
         writeTotalsRow(all);
+        const lxw_row_t totalRow = row - 1;
+        // The notes run on over the empty cells beside them.
+        ++row;
+        for (const std::string& note : notes) {
+            const std::string text = latin1ToUtf8(note);
+            worksheet_write_string(ws, row++, 0, text.c_str(), nullptr);
+        }
         widths.apply(ws);
         worksheet_freeze_panes(ws, 1, 0);
-        worksheet_autofilter(ws, 0, 0, row - 2, static_cast<lxw_col_t>(header.size() - 1));
+        worksheet_autofilter(ws, 0, 0, totalRow - 1, static_cast<lxw_col_t>(header.size() - 1));
         return true;
     }
 
@@ -461,7 +468,7 @@ bool writeReportWorkbook(const ReportRowSource& source, const std::string& fileN
                 rows += sheet.Positions.size();
             }
             if (ok)
-                ok = writer.writeTotals(message);
+                ok = writer.writeTotals(request.Notes, message);
         }
         const lxw_error closed = handle.close();
         if (!ok)

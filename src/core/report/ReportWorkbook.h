@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/report/ReportColumns.h"
 #include "core/util/DateTime.h"
@@ -30,6 +31,9 @@ struct WorkbookRequest {
     // Only the rows whose RealTime falls on Day (a range's daily files).
     bool OnlyDay = false;
     DateTime Day = 0;
+    // Lines written under the totals, a row apart from them (the days of the
+    // range without audit data); none leaves the Totals sheet as it was.
+    std::vector<std::string> Notes;
 };
 
 // The rows of the workbook that a request takes from source, as display

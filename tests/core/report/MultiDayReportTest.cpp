@@ -109,14 +109,35 @@ TEST(MultiDayReport, DamagedDaysAreNamedWithWhatIsWrong)
     ReportModel model(ReportKind::MultiDay);
     const MultiDayResult result = generateMultiDay(audit, model, station(dir.Path(), "Eastern Standard Time"),
                                                      encodeDate(2019, 3, 9), encodeDate(2019, 3, 11), {});
-    EXPECT_EQ(result.DaysLoaded, 3);
+    // The empty day is named as damaged and, holding no record of its day, as without data.
+    EXPECT_EQ(result.DaysLoaded, 2);
+    EXPECT_EQ(result.NoDataDays, std::vector<DateTime>{encodeDate(2019, 3, 11)});
     EXPECT_EQ(result.Displayed, 2u);
     ASSERT_EQ(result.DamagedDays.size(), 2u);
     EXPECT_EQ(result.DamagedDays[0].Day, encodeDate(2019, 3, 10));
     EXPECT_EQ(result.DamagedDays[0].Text,
               "The audit file for 03/10/2019 ends inside a record; the day stops at 01:59:59.");
     EXPECT_EQ(result.DamagedDays[1].Text, "The audit file for 03/11/2019 holds no records.");
-    EXPECT_EQ(multiDayGapsText(result), "Damaged audit file for 03/10/2019, 03/11/2019.");
+    EXPECT_EQ(multiDayGapsText(result), "No audit data for 03/11/2019; damaged: 03/10/2019, 03/11/2019.");
+}
+
+TEST(MultiDayReport, AFileOfAnotherCenturyGivesNoRowsAndIsNamed)
+{
+    test::TempDir dir;
+    writeDay(dir.file("030919S7.ADT"), {1552111200});
+    // Named for 10 March 2019, holding records of 10 March 1919.
+    writeDay(dir.file("031019S7.ADT"), {-1603558800});
+
+    AuditEngine audit;
+    ReportModel model(ReportKind::MultiDay);
+    const MultiDayResult result = generateMultiDay(audit, model, station(dir.Path(), "Eastern Standard Time"),
+                                                     encodeDate(2019, 3, 9), encodeDate(2019, 3, 11), {});
+    EXPECT_EQ(result.DaysLoaded, 1);
+    EXPECT_EQ(result.Displayed, 1u);
+    EXPECT_EQ(result.NoDataDays, std::vector<DateTime>{encodeDate(2019, 3, 10)});
+    EXPECT_TRUE(result.DamagedDays.empty());
+    EXPECT_EQ(daysWithoutData(result), (std::vector<DateTime>{encodeDate(2019, 3, 10), encodeDate(2019, 3, 11)}));
+    EXPECT_EQ(multiDayGapsText(result), "No audit file for 03/11/2019; no audit data: 03/10/2019.");
 }
 
 TEST(MultiDayReport, DaysThatCouldNotBeUsedAreNamed)
