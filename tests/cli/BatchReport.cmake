@@ -168,6 +168,13 @@ if(NOT "${seen}" STREQUAL "${KTVX}/110226S7.CSV;${long_folder}/110226S3.CSV;___/
   message(FATAL_ERROR "manifest files: ${seen}")
 endif()
 run(0 verify "${WORK}/guid/manifest.json")
+# The find listing shows the name escaped too, one row a line.
+run(0 find --home "${GHOME}" --cart "????" --date 2026-11-02 --station "../2TVX${tab}Sydney" --format tabbed)
+expect_match("${OUT}" "\n\\.\\./2TVX\\\\x09Sydney\t11/02/2026\t" "escaped name in find")
+string(FIND "${OUT}" "2TVX${tab}" raw_tab)
+if(NOT raw_tab EQUAL -1)
+  message(FATAL_ERROR "a tab in a station name listed by find")
+endif()
 
 # Stations of one folder name: the second gets a folder of its own.
 string(REPLACE "StnName_03=..." "StnName_03=${long_name}" ini "${ini}")
