@@ -153,6 +153,8 @@ private:
     QTimer* m_followTimer = nullptr;
     // The end of the last whole record of the loaded file.
     int64_t m_wholeBytes = 0;
+    // The followed file was removed and is not back yet (told once).
+    bool m_fileRemoved = false;
     // The status line's message since the last load.
     QString m_statusText;
 
