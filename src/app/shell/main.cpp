@@ -15,6 +15,7 @@
 #include "app/shell/FirstStart.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/SaveCommand.h"
+#include "app/shell/ShutdownSignals.h"
 #include "app/shell/SplashScreen.h"
 #include "app/shell/Startup.h"
 #include "app/shell/SwitcherStatusPanel.h"
@@ -60,6 +61,8 @@ int main(int argc, char* argv[])
     tvx::app::registerFindAiredItemsWindow(mainWindow);
     tvx::app::registerPreferencesDialog(mainWindow);
     mainWindow.setSplash(splash);
+    // SIGTERM, SIGINT and SIGHUP close the main window; the window owns the handlers.
+    new tvx::app::ShutdownSignals(mainWindow);
     mainWindow.show();
     const QString auditFile = tvx::app::auditFileArgument(arguments);
     QTimer::singleShot(0, &mainWindow, [&mainWindow, firstStart, auditFile] {
