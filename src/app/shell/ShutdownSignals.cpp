@@ -46,7 +46,7 @@ const char* signalName(int signal)
 
 } // namespace
 
-ShutdownSignals::ShutdownSignals(MainWindow& main) : QObject(&main), m_main(main)
+ShutdownSignals::ShutdownSignals()
 {
     if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
@@ -87,8 +87,16 @@ ShutdownSignals::~ShutdownSignals()
     g_pipe[0] = g_pipe[1] = -1;
 }
 
+void ShutdownSignals::setMainWindow(MainWindow* main)
+{
+    m_main = main;
+    if (m_closeRequested && m_main)
+        QTimer::singleShot(0, this, &ShutdownSignals::closeProgram);
+}
+
 void ShutdownSignals::closeProgram()
 {
+    m_closeRequested = true;
     // A question or dialog open in front is answered as its Cancel would be;
     // the window closes once the code that opened it has gone on.
     if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -99,15 +107,17 @@ void ShutdownSignals::closeProgram()
         QTimer::singleShot(kRetryMs, this, &ShutdownSignals::closeProgram);
         return;
     }
-    if (!m_main.startupComplete()) {
+    if (!m_main)
+        return; // closed as soon as it is there
+    if (!m_main->startupComplete()) {
         // Start-up runs its own steps with painting in between; close after them.
         if (!m_waitingForStartup)
-            connect(&m_main, &MainWindow::startupFinished, this, &ShutdownSignals::closeProgram, Qt::QueuedConnection);
+            connect(m_main, &MainWindow::startupFinished, this, &ShutdownSignals::closeProgram, Qt::QueuedConnection);
         m_waitingForStartup = true;
         return;
     }
     // A report still being read keeps its window open until it is done; try again then.
-    if (!m_main.close())
+    if (!m_main->close())
         QTimer::singleShot(kRetryMs, this, &ShutdownSignals::closeProgram);
 }
 

@@ -8,6 +8,7 @@
 // turns it into an event of the main thread, where the window is closed.
 
 #include <QObject>
+#include <QPointer>
 
 class QSocketNotifier;
 
@@ -18,11 +19,14 @@ class MainWindow;
 class ShutdownSignals final : public QObject {
     Q_OBJECT
 public:
-    // Installs the handlers (the handlers before are put back on
-    // destruction). A signal that comes before the main window's start-up
-    // has finished closes it once start-up is done.
-    explicit ShutdownSignals(MainWindow& main);
+    // Installs the handlers; the handlers before are put back on
+    // destruction. Made before anything can ask the user a question.
+    ShutdownSignals();
     ~ShutdownSignals() override;
+
+    // The window a signal closes. A signal that came before it, or before its
+    // start-up has finished, closes it once start-up is done.
+    void setMainWindow(MainWindow* main);
 
     // False when the pipe or the handlers could not be set up; the signals
     // then end the program as before.
@@ -31,8 +35,9 @@ public:
 private:
     void closeProgram();
 
-    MainWindow& m_main;
+    QPointer<MainWindow> m_main;
     QSocketNotifier* m_notifier = nullptr;
+    bool m_closeRequested = false;
     bool m_waitingForStartup = false;
 };
 
