@@ -301,8 +301,7 @@ void AuditReportWindow::openExactAuditFile(const OpenChoice& choice)
     m_exactFile = true;
     m_auditFileName = fileName;
     m_reportDate = day;
-    if (day > 0)
-        lastOpenedDay() = day;
+    lastOpenedDay() = day;
     const QFileInfo info(fileName);
     const QString base = info.completeBaseName();
     m_fileCode = base.size() > 6 ? base.mid(6).toStdString() : std::string();
