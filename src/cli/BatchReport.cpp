@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "core/report/ReportManifest.h"
 #include "core/report/ReportWorkbook.h"
 #include "core/settings/Stations.h"
+#include "core/util/EscapedText.h"
 #include "core/util/FileUtil.h"
 #include "core/util/NamePattern.h"
 
@@ -43,6 +45,7 @@ struct StationOutcome {
     std::string Station;
     std::string StationGUID;
     std::vector<DateTime> MissingDays; // days without audit data
+    std::string Shown;           // the name as messages show it
     bool Failed = false;
     std::string Problem;         // the last line that tells why, when failed
     std::string Messages;        // lines for standard error, in order
@@ -89,27 +92,31 @@ void addStationLines(StationOutcome& outcome, const std::string& captured)
     while (std::getline(lines, line)) {
         if (line.rfind(kCliPrefix, 0) == 0)
             line.erase(0, std::string_view(kCliPrefix).size());
-        outcome.Messages += kCliPrefix + outcome.Station + ": " + line + "\n";
+        outcome.Messages += kCliPrefix + outcome.Shown + ": " + line + "\n";
         outcome.Problem = line;
     }
 }
 
-StationOutcome reportStation(const BatchReportRequest& request, const ProgramData& data, int stationIndex)
+StationOutcome reportStation(const BatchReportRequest& request, const ProgramData& data, int stationIndex,
+                             const std::string& folderName)
 {
     const GeneralDataRecord& station = data.Stations.row(stationIndex);
     StationOutcome outcome;
     outcome.Station = station.text(scName);
     outcome.StationGUID = station.text(scGUID);
+    outcome.Shown = escapeControlCharacters(outcome.Station);
     const auto fail = [&outcome](const std::string& problem) {
         outcome.Failed = true;
         outcome.Problem = problem;
-        outcome.Messages += kCliPrefix + outcome.Station + ": " + problem + "\n";
+        outcome.Messages += kCliPrefix + outcome.Shown + ": " + problem + "\n";
         return outcome;
     };
     try {
         CliReportChoice choice = request.Report;
         choice.Loaded = &data;
-        choice.Station = station.text(scGUID);
+        // By its place in the list: a GUID may be missing or shared.
+        choice.StationIndex = stationIndex;
+        choice.Station = outcome.Shown;
         CliReport report;
         std::ostringstream captured;
         const int rc = loadCliReport(choice, report, captured);
@@ -120,7 +127,6 @@ StationOutcome reportStation(const BatchReportRequest& request, const ProgramDat
             return outcome;
         }
 
-        const std::string folderName = stationFolderName(outcome.Station);
         const std::string folder = withTrailingSeparator(request.OutputFolder) + folderName;
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
@@ -174,7 +180,7 @@ StationOutcome reportStation(const BatchReportRequest& request, const ProgramDat
             }
             written.Entry.Size = facts.Size;
             written.Entry.SHA256 = facts.SHA256;
-            outcome.Messages += outcome.Station + ": " + std::to_string(rows) + " rows written to " + path + "\n";
+            outcome.Messages += outcome.Shown + ": " + std::to_string(rows) + " rows written to " + path + "\n";
             outcome.Reports.push_back(std::move(written));
             return true;
         };
@@ -215,6 +221,34 @@ StationOutcome reportStation(const BatchReportRequest& request, const ProgramDat
     }
 }
 
+// Names on err the stations without a GUID of their own: none (or the
+// all-zero one), or one that another station has too.
+void warnOfStationGUIDs(const GeneralDataSet& stations, const std::vector<int>& chosen, std::ostream& err)
+{
+    std::map<std::string, std::vector<int>> byGUID; // GUIDs in upper case
+    for (const int i : chosen) {
+        const std::string guid = stations.row(i).text(scGUID);
+        if (guid.empty() || compareTextNoCase(guid, kNullGUID) == 0) {
+            err << kCliPrefix << "warning: station " << escapeControlCharacters(stations.row(i).text(scName))
+                << " has no GUID\n";
+            continue;
+        }
+        std::string key = guid;
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        byGUID[key].push_back(i);
+    }
+    for (const auto& [guid, sharing] : byGUID) {
+        if (sharing.size() < 2)
+            continue;
+        std::string names;
+        for (const int i : sharing)
+            names += (names.empty() ? "" : ", ") + escapeControlCharacters(stations.row(i).text(scName));
+        err << kCliPrefix << "warning: stations " << names << " share the GUID "
+            << escapeControlCharacters(stations.row(sharing.front()).text(scGUID)) << "\n";
+    }
+}
+
 // The sources of every station once each, in path order.
 std::vector<ManifestFile> mergedSources(const std::vector<StationOutcome>& outcomes)
 {
@@ -239,14 +273,34 @@ std::string stationFolderName(const std::string& stationName)
 {
     static const std::string kKept = "-_.,()&'+ ";
     std::string name;
-    for (const char c : stationName) {
+    for (const char c : stationName.substr(0, kMaxStationFolderName)) {
         const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                           kKept.find(c) != std::string::npos;
         name += kept ? c : '_';
     }
-    if (name.find_first_not_of('.') == std::string::npos)
-        name = "_" + name.substr(std::min<std::size_t>(name.size(), 1));
-    return name;
+    // No hidden folder, and no "." or "..".
+    for (std::size_t i = 0; i < name.size() && name[i] == '.'; ++i)
+        name[i] = '_';
+    return name.empty() ? "_" : name;
+}
+
+std::vector<std::string> stationFolderNames(const std::vector<std::string>& stationNames)
+{
+    std::vector<std::string> folders;
+    std::set<std::string> taken; // in lower case: a file system may not tell case apart
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    };
+    for (const std::string& name : stationNames) {
+        const std::string base = stationFolderName(name);
+        std::string folder = base;
+        for (int n = 2; !taken.insert(lower(folder)).second; ++n)
+            folder = base + "_" + std::to_string(n);
+        folders.push_back(std::move(folder));
+    }
+    return folders;
 }
 
 int runBatchReport(const BatchReportRequest& request, std::ostream& out, std::ostream& err)
@@ -264,17 +318,12 @@ int runBatchReport(const BatchReportRequest& request, std::ostream& out, std::os
     if (chosen.empty())
         return commandFailed(err, all ? "no stations in " + data.Settings
                                       : "no station matches " + request.Report.Station + " in " + data.Settings);
-    // Two stations of the same folder name would write over each other.
-    std::map<std::string, std::string> folders;
-    for (const int i : chosen) {
-        const std::string name = data.Stations.row(i).text(scName);
-        std::string folder = stationFolderName(name);
-        std::transform(folder.begin(), folder.end(), folder.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (const auto [at, added] = folders.emplace(folder, name); !added)
-            return commandFailed(err, "stations " + at->second + " and " + name + " would share the folder " +
-                                          stationFolderName(name));
-    }
+    std::vector<std::string> stationNames;
+    for (const int i : chosen)
+        stationNames.push_back(data.Stations.row(i).text(scName));
+    // Each station a folder of its own, even when names are alike.
+    const std::vector<std::string> folders = stationFolderNames(stationNames);
+    warnOfStationGUIDs(data.Stations, chosen, err);
     std::error_code ec;
     std::filesystem::create_directories(request.OutputFolder, ec);
     if (ec)
@@ -285,7 +334,7 @@ int runBatchReport(const BatchReportRequest& request, std::ostream& out, std::os
     std::mutex errLock;
     const auto work = [&] {
         for (std::size_t k = next++; k < chosen.size(); k = next++) {
-            outcomes[k] = reportStation(request, data, chosen[k]);
+            outcomes[k] = reportStation(request, data, chosen[k], folders[k]);
             const std::lock_guard<std::mutex> lock(errLock);
             err << outcomes[k].Messages << std::flush;
         }
@@ -308,7 +357,7 @@ int runBatchReport(const BatchReportRequest& request, std::ostream& out, std::os
             manifest.Reports.push_back(std::move(written.Entry));
         if (outcome.Failed) {
             manifest.Failed.push_back({outcome.Station, outcome.Problem});
-            failedNames.push_back(outcome.Station);
+            failedNames.push_back(outcome.Shown);
         }
         if (!outcome.MissingDays.empty())
             manifest.MissingDays.push_back({outcome.Station, outcome.StationGUID, isoDayList(outcome.MissingDays)});

@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/CliReportLoad.h"
 #include "core/util/DateTime.h"
@@ -26,10 +27,16 @@ struct BatchReportRequest {
 // Whether --station names many stations: "all" (any case) or a pattern.
 bool namesManyStations(const std::string& station);
 
-// The folder of a station's reports: its name, with every character that is
-// not a letter, digit, space or one of "-_.,()&'+" replaced by '_' (and a
-// name of dots alone made "_").
+// The folder of a station's reports: its name (its first
+// kMaxStationFolderName bytes), with every character that is not a letter,
+// digit, space or one of "-_.,()&'+" replaced by '_', and so are the dots it
+// starts with (no hidden folder, no "." or ".."); "_" for an empty name.
+inline constexpr std::size_t kMaxStationFolderName = 100;
 std::string stationFolderName(const std::string& stationName);
+// The folders of the stations of one run, in their order: stationFolderName,
+// and "_2", "_3", ... behind a name that an earlier station has already
+// taken (without regard to case).
+std::vector<std::string> stationFolderNames(const std::vector<std::string>& stationNames);
 
 // Runs the reports; kExitOk when every station was written, kExitFailed when
 // any failed (or none matched), kExitUsage for a wrong request.

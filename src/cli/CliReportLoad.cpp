@@ -46,7 +46,9 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
     report.Stations = std::move(data.Stations);
     report.Categories = std::move(data.Categories);
     GeneralDataSet& categories = report.Categories;
-    report.StationIndex = findStationIndex(report.Stations, choice.Station);
+    report.StationIndex = choice.StationIndex >= 0 && choice.StationIndex < report.Stations.count()
+                              ? choice.StationIndex
+                              : findStationIndex(report.Stations, choice.Station);
     if (report.StationIndex < 0)
         return commandFailed(err, "station " + choice.Station + " not found in " + settings);
     const GeneralDataRecord& station = report.Stations.row(report.StationIndex);

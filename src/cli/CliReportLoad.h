@@ -22,6 +22,9 @@ struct CliReportChoice {
     // set): several reports made at once read it once.
     const ProgramData* Loaded = nullptr;
     std::string Station;              // name or GUID
+    // The station at this place in the list, when set (0 or more): stations
+    // sharing a GUID, or without one, are each their own.
+    int StationIndex = -1;
     std::string Template{kAllDataEntry};
     std::string CartFilter, View, Where;
     bool ShowUnknown = false;

@@ -12,6 +12,7 @@
 #include "core/report/ReportModel.h"
 #include "core/report/ReportWriters.h"
 #include "core/settings/Stations.h"
+#include "core/util/EscapedText.h"
 #include "core/util/Json.h"
 
 namespace tvx::cli {
@@ -103,7 +104,7 @@ public:
         : m_out(out), m_format(std::move(format)), m_names(std::move(stationNames))
     {
         for (const std::string& n : m_names)
-            m_stationWidth = std::max(m_stationWidth, static_cast<int>(n.size()) + 2);
+            m_stationWidth = std::max(m_stationWidth, static_cast<int>(escapeControlCharacters(n).size()) + 2);
     }
 
     void begin()
@@ -148,13 +149,14 @@ private:
     void line(const std::string& station, const std::string& date, const ColumnTexts& texts)
     {
         std::string s;
+        // A line of text shows control characters in a name escaped; CSV quotes them.
         if (m_format == "padded") {
-            s = padRightStr(station, m_stationWidth) + padRightStr(date, 11) +
+            s = padRightStr(escapeControlCharacters(station), m_stationWidth) + padRightStr(date, 11) +
                 reportRowLine(rfcPadded, texts, kPaddedWidths[rfRealTime] + static_cast<int>(kSecondPassMark.size()));
             while (!s.empty() && s.back() == ' ')
                 s.pop_back();
         } else if (m_format == "tabbed") {
-            s = station + '\t' + date + '\t' + reportRowLine(rfcTabbed, texts);
+            s = escapeControlCharacters(station) + '\t' + date + '\t' + reportRowLine(rfcTabbed, texts);
         } else {
             s = csvQuoted(station) + ',' + csvQuoted(date);
             for (const std::string& t : texts)

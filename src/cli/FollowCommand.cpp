@@ -105,33 +105,54 @@ int followReport(CliReport& report, int code, bool header, std::ostream& out, st
     if (!tail.follow(report.SingleDayWholeBytes, message))
         return commandFailed(err, message);
     bool reloadPending = false;
+    bool removedTold = false;
+    bool more = false;
     while (!interrupt.interrupted()) {
-        sleepMs(pollMs);
+        if (!more)
+            sleepMs(pollMs);
+        more = false;
         if (interrupt.interrupted())
             break;
-        AuditTailRead read;
-        if (reloadPending)
-            read.Change = AuditTailChange::Replaced;
-        else
-            read = tail.readAppended();
-        if (read.Change == AuditTailChange::Appended) {
+        AuditTailRead read = reloadPending ? tail.readAll() : tail.readAppended();
+        if (read.Change == AuditTailChange::Replaced || read.Change == AuditTailChange::Shrunk) {
+            err << "tallyvox-cli: " << report.SingleDayFile
+                << (read.Change == AuditTailChange::Shrunk ? " got shorter" : " was replaced")
+                << "; the day is written anew\n";
+            read = tail.readAll();
+        }
+        switch (read.Change) {
+        case AuditTailChange::None:
+            break;
+        case AuditTailChange::Appended: {
             const auto firstRow = static_cast<uint32_t>(report.Model.rowCount());
             if (!report.Model.appendRecords(std::move(read.Records)))
                 return commandFailed(err, "out of memory following " + report.SingleDayFile);
             if (!writeRows(report.Model, firstRow, code, out))
                 return kExitFailed;
-        } else if (read.Change == AuditTailChange::Replaced || read.Change == AuditTailChange::Shrunk) {
-            if (!reloadPending)
-                err << "tallyvox-cli: " << report.SingleDayFile
-                    << (read.Change == AuditTailChange::Shrunk ? " got shorter" : " was replaced")
-                    << "; the day is written anew\n";
-            AuditTailRead all = tail.readAll();
-            reloadPending = all.Change != AuditTailChange::Reloaded;
-            if (reloadPending)
-                continue; // not readable now: the next poll tries again
-            report.Model.fillReportView(std::move(all.Records), report.SingleDayDst);
+            more = read.More; // the rest of a long append comes at once
+            break;
+        }
+        case AuditTailChange::Removed:
+            // Told once; the day is read anew when the file is back.
+            if (!removedTold)
+                err << "tallyvox-cli: " << read.Message << "\n" << std::flush;
+            removedTold = true;
+            reloadPending = true;
+            break;
+        case AuditTailChange::Reloaded:
+            if (removedTold)
+                err << "tallyvox-cli: " << report.SingleDayFile << " is back; the day is written anew\n";
+            removedTold = false;
+            reloadPending = false;
+            report.Model.fillReportView(std::move(read.Records), report.SingleDayDst);
             if (!writeDay(report, code, header, out))
                 return kExitFailed;
+            break;
+        case AuditTailChange::Replaced:
+        case AuditTailChange::Shrunk:
+        case AuditTailChange::Failed:
+            reloadPending = true; // not readable now: the next poll tries again
+            break;
         }
     }
     return kExitOk;

@@ -20,8 +20,10 @@ std::string followUsageProblem(bool multiDay, const std::string& format, const s
 // Writes the loaded day (its header lines when header is set, then its rows)
 // as format code 3, 4 or 5 to out, then the new rows of each batch of records
 // appended to the day's audit file, flushing after each batch; a file that
-// was replaced or got shorter is named on err and written anew. Polls every
-// pollMs milliseconds until interrupted.
+// was replaced or got shorter is named on err and written anew; a file that
+// was removed (or has something else than a file in its place) is named once
+// and written anew when it is back. Polls every pollMs milliseconds until
+// interrupted; an append longer than a piece is read piece after piece.
 int followReport(CliReport& report, int code, bool header, std::ostream& out, std::ostream& err, int pollMs = 250);
 
 } // namespace tvx::cli

@@ -1,7 +1,8 @@
 // Follow Live in the single-day report window: records appended to the day's
 // audit file become rows while it is on, a record still being written waits,
 // the selection and the rows in sight stay (the list follows only from its
-// end), a replaced file is read anew with a note, and turning it off stops it.
+// end), a replaced file is read anew with a note, a removed one is named once
+// and followed again when it is back, and turning it off stops it.
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -228,6 +229,43 @@ private slots:
         QVERIFY(window->followingLive());
         appendTo(m_file, recordBytes("NEW3", kDayStart + 62));
         QTRY_COMPARE_WITH_TIMEOUT(window->model().recordCount(), std::size_t(3), 3000);
+    }
+
+    // Deleted, then a folder in its place, then back: said once in the
+    // status line and the log, the rows kept meanwhile, the day read anew.
+    void removedFileIsToldOnceAndFollowedWhenBack()
+    {
+        AuditReportWindow* window = openDay();
+        QVERIFY(window != nullptr);
+        window->setFollowLive(true);
+        const std::size_t before = window->model().recordCount();
+        const auto message = [this] { return m_main->mainStatusBar()->panelText(MainStatusBar::pnlMessage); };
+        const QString removedText = window->auditFileName() + QStringLiteral(" was removed; waiting for it");
+
+        QCOMPARE(std::remove(m_file.c_str()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(message(), removedText, 3000);
+        QVERIFY(std::filesystem::create_directory(m_file));
+        window->readAppendedRecords();
+        window->readAppendedRecords();
+        QCOMPARE(window->model().recordCount(), before);
+        QVERIFY(window->followingLive());
+
+        std::filesystem::remove(m_file);
+        std::ofstream(m_file, std::ios::binary) << recordBytes("BACK1", kDayStart + 60);
+        QTRY_COMPARE_WITH_TIMEOUT(window->model().recordCount(), std::size_t(1), 3000);
+        QVERIFY(message().contains(QStringLiteral("is back")));
+        appendTo(m_file, recordBytes("BACK2", kDayStart + 61));
+        QTRY_COMPARE_WITH_TIMEOUT(window->model().recordCount(), std::size_t(2), 3000);
+
+        // The log, complete once the program has ended, names the removal once.
+        const std::string logFile = m_home->path().toStdString() + "/Tallyvox_EventLog.txt";
+        m_main.reset();
+        std::ifstream log(logFile);
+        QVERIFY(log.is_open());
+        int told = 0;
+        for (std::string line; std::getline(log, line);)
+            told += line.find("was removed; waiting for it") != std::string::npos ? 1 : 0;
+        QCOMPARE(told, 1);
     }
 };
 

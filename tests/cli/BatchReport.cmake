@@ -1,6 +1,7 @@
 # tallyvox-cli report for every station (or a pattern) with its manifest, and
 # tallyvox-cli verify on that manifest: unchanged, a changed report, a changed
-# audit file, a missing report; a station that fails while the others go on.
+# audit file, a missing report; a station that fails while the others go on;
+# stations of one GUID, of none, and of names that make no folder.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(HOME "${WORK}/home")
@@ -88,6 +89,99 @@ run(1 verify "${WORK}/nothing.json")
 file(WRITE "${WORK}/bad.json" "{\"kind\": \"tallyvox-report-manifest\", \"version\": 1,")
 run(1 verify "${WORK}/bad.json")
 expect_match("${ERR}" "bad.json: line 1, column 51: a member name" "verify broken manifest")
+
+# Stations addressed by their place in the list: two sharing a GUID (2TVX
+# given KTVX's), one without a GUID and one with the all-zero GUID each get
+# their own report, with a warning. Names that make no folder (a slash and a
+# tab, 300 letters, dots alone) get safe, distinct folders that are not
+# hidden, named in the manifest; the tab shows escaped in the messages.
+set(GHOME "${WORK}/home-guid")
+run(0 demo --home "${GHOME}" --days 1 --end 2026-11-02 --records 60)
+file(READ "${GHOME}/Tallyvox.ini" ini)
+string(REGEX MATCH "StnGUID_02=([^\r\n]*)" _ "${ini}")
+set(ktvx_guid "${CMAKE_MATCH_1}")
+string(ASCII 9 tab)
+string(REPEAT "P" 300 long_name)
+string(REPEAT "P" 100 long_folder)
+string(REGEX REPLACE "StnGUID_00=[^\r\n]*" "StnGUID_00=${ktvx_guid}" ini "${ini}")
+string(REGEX REPLACE "StnName_00=[^\r\n]*" "StnName_00=../2TVX${tab}Sydney" ini "${ini}")
+string(REGEX REPLACE "StnGUID_01=[^\r\n]*\r?\n" "" ini "${ini}")
+string(REGEX REPLACE "StnName_01=[^\r\n]*" "StnName_01=${long_name}" ini "${ini}")
+string(REGEX MATCH "LogPath_01=[^\r\n]*" kphx_path "${ini}")
+string(REPLACE "LogPath_01=" "" kphx_path "${kphx_path}")
+string(REPLACE "Count=3" "Count=4" ini "${ini}")
+string(REPLACE "[General]" "StnGUID_03={00000000-0000-0000-0000-000000000000}
+StnName_03=...
+StnID_03=KDOT-AM
+StnNo_03=3
+LogPath_03=${kphx_path}
+TimeZoneName_03=US Mountain Standard Time
+ObserveDST_03=False
+
+[General]" ini "${ini}")
+file(WRITE "${GHOME}/Tallyvox.ini" "${ini}")
+run(0 report --home "${GHOME}" --station all --date 2026-11-02 --format csv -o "${WORK}/guid")
+expect_match("${ERR}" "warning: stations \\.\\./2TVX\\\\x09Sydney, ${KTVX} share the GUID" "shared GUID warning")
+expect_match("${ERR}" "warning: station ${long_name} has no GUID" "missing GUID warning")
+expect_match("${ERR}" "warning: station \\.\\.\\. has no GUID" "all-zero GUID warning")
+expect_match("${ERR}" "\\.\\./2TVX\\\\x09Sydney: [0-9]+ rows written to" "escaped name in messages")
+string(FIND "${ERR}" "${tab}" raw_tab)
+if(NOT raw_tab EQUAL -1)
+  message(FATAL_ERROR "a tab in the messages:\n${ERR}")
+endif()
+expect_files("${WORK}/guid" "${KTVX}/110226S7.CSV;${long_folder}/110226S3.CSV;___/110226S3.CSV;\
+___2TVX_Sydney/11022612.CSV;manifest.json")
+file(SHA256 "${WORK}/guid/___2TVX_Sydney/11022612.CSV" sydney_sha)
+file(SHA256 "${WORK}/guid/${KTVX}/110226S7.CSV" ktvx_sha)
+if(sydney_sha STREQUAL ktvx_sha)
+  message(FATAL_ERROR "the two stations of one GUID got the same report")
+endif()
+# Each manifest entry credits its own station with its own audit file.
+file(READ "${WORK}/guid/manifest.json" manifest)
+string(JSON reports LENGTH "${manifest}" reports)
+math(EXPR last "${reports} - 1")
+set(seen "")
+foreach(i RANGE ${last})
+  string(JSON name GET "${manifest}" reports ${i} file)
+  string(JSON station GET "${manifest}" reports ${i} station)
+  string(JSON source GET "${manifest}" reports ${i} sources 0)
+  list(APPEND seen "${name}")
+  if(name STREQUAL "___2TVX_Sydney/11022612.CSV")
+    set(want_station "../2TVX${tab}Sydney")
+    set(want_source "audit/2TVX/11022612.ADT$")
+  elseif(name STREQUAL "${KTVX}/110226S7.CSV")
+    set(want_station "${KTVX}")
+    set(want_source "audit/KTVX/110226S7.ADT$")
+  elseif(name STREQUAL "${long_folder}/110226S3.CSV")
+    set(want_station "${long_name}")
+    set(want_source "audit/KPHX/110226S3.ADT$")
+  else()
+    set(want_station "...")
+    set(want_source "audit/KPHX/110226S3.ADT$")
+  endif()
+  if(NOT station STREQUAL want_station OR NOT source MATCHES "${want_source}")
+    message(FATAL_ERROR "manifest entry ${name}: station '${station}', source ${source}")
+  endif()
+endforeach()
+list(SORT seen)
+if(NOT "${seen}" STREQUAL "${KTVX}/110226S7.CSV;${long_folder}/110226S3.CSV;___/110226S3.CSV;___2TVX_Sydney/11022612.CSV")
+  message(FATAL_ERROR "manifest files: ${seen}")
+endif()
+run(0 verify "${WORK}/guid/manifest.json")
+# The find listing shows the name escaped too, one row a line.
+run(0 find --home "${GHOME}" --cart "????" --date 2026-11-02 --station "../2TVX${tab}Sydney" --format tabbed)
+expect_match("${OUT}" "\n\\.\\./2TVX\\\\x09Sydney\t11/02/2026\t" "escaped name in find")
+string(FIND "${OUT}" "2TVX${tab}" raw_tab)
+if(NOT raw_tab EQUAL -1)
+  message(FATAL_ERROR "a tab in a station name listed by find")
+endif()
+
+# Stations of one folder name: the second gets a folder of its own.
+string(REPLACE "StnName_03=..." "StnName_03=${long_name}" ini "${ini}")
+file(WRITE "${GHOME}/Tallyvox.ini" "${ini}")
+run(0 report --home "${GHOME}" --station all --date 2026-11-02 --format csv -o "${WORK}/alike")
+expect_files("${WORK}/alike" "${KTVX}/110226S7.CSV;${long_folder}/110226S3.CSV;${long_folder}_2/110226S3.CSV;\
+___2TVX_Sydney/11022612.CSV;manifest.json")
 
 # A pattern, any case; a pattern that matches nothing.
 run(0 report --home "${HOME}" --station "k*" --date 2026-11-03 --format xlsx -o "${WORK}/k")

@@ -1,7 +1,8 @@
 #!/bin/bash
 # tallyvox-cli report --follow, end to end: the day's rows as `report -o -`
 # writes them, then the rows of appended records (a record written in two
-# pieces shows once whole), and SIGINT ends it with exit status 0.
+# pieces shows once whole), a removed file is named once and written anew when
+# it is back, and SIGINT ends it with exit status 0.
 # Usage: follow.sh CLI WORKDIR
 set -u
 CLI=$1
@@ -47,6 +48,29 @@ wait_for_lines follow.csv "$(wc -l < expected.csv)" || fail "the completed recor
 # The same rows as a report of the whole file, nothing twice and nothing cut
 # (the new rows come batch by batch, so the order may differ).
 diff <(sort follow.csv) <(sort expected.csv) > rows.diff || fail "rows differ: $(head -5 rows.diff)"
+
+# The file removed, then a folder in its place: named once on standard error;
+# when the file is back the day is written anew.
+wait_for_text() {
+    for _ in $(seq 200); do
+        grep -q "$2" "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+cp "$ADT" day.adt
+lines=$(wc -l < follow.csv)
+rm "$ADT"
+wait_for_text follow.err "$ADT was removed; waiting for it" || fail "the removal was not named"
+mkdir "$ADT"
+sleep 1
+rmdir "$ADT"
+mv day.adt "$ADT"
+wait_for_text follow.err "$ADT is back; the day is written anew" || fail "the file's return was not named"
+[ "$(grep -c "was removed" follow.err)" -eq 1 ] || fail "the removal was named more than once: $(cat follow.err)"
+wait_for_lines follow.csv $((lines + $(wc -l < expected.csv))) || fail "the day was not written anew"
+diff <(tail -n "$(wc -l < expected.csv)" follow.csv | sort) <(sort expected.csv) > rows.diff ||
+    fail "rows after the return differ: $(head -5 rows.diff)"
 
 kill -INT "$pid"
 wait "$pid"

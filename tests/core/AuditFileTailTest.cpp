@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -134,13 +137,95 @@ TEST(AuditFileTail, ReportsAReplacedOrShrunkFileAndReadsItAnew)
     all = tail.readAll();
     EXPECT_EQ(carts(all.Records), std::vector<std::string>{"N1"});
 
-    // A file gone for a moment is a failure to try again, not a change.
-    ASSERT_EQ(std::remove(path.c_str()), 0);
-    const AuditTailRead gone = tail.readAppended();
-    EXPECT_EQ(gone.Change, AuditTailChange::Failed);
-    EXPECT_NE(gone.Message.find("121726S7.ADT"), std::string::npos);
-    dir.write("121726S7.ADT", recordBytes("R1", 300));
-    EXPECT_EQ(tail.readAppended().Change, AuditTailChange::Replaced);
+}
+
+// Whatever stands in the file's place, the tail says the file was removed,
+// without waiting on it, and reads the file anew once it is back.
+TEST(AuditFileTail, SaysARemovedFileIsGoneAndReadsItWhenItIsBack)
+{
+    const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> cases = {
+        {"deleted", [](const std::string&) {}},
+        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"link loop", [](const std::string& path) { std::filesystem::create_symlink(path, path); }},
+        {"dangling link", [](const std::string& path) { std::filesystem::create_symlink(path + ".gone", path); }},
+    };
+    for (const auto& [what, putInPlace] : cases) {
+        SCOPED_TRACE(what);
+        TempDir dir;
+        const std::string path = dir.write("121726S7.ADT", recordBytes("C1", 100));
+        AuditFileTail tail(path);
+        ASSERT_EQ(tail.readAll().Change, AuditTailChange::Reloaded);
+
+        ASSERT_EQ(std::remove(path.c_str()), 0);
+        putInPlace(path);
+        const AuditTailRead gone = tail.readAppended();
+        EXPECT_EQ(gone.Change, AuditTailChange::Removed);
+        EXPECT_EQ(gone.Message, path + " was removed; waiting for it");
+        EXPECT_FALSE(tail.following());
+        EXPECT_EQ(tail.readAll().Change, AuditTailChange::Removed) << "still gone";
+
+        std::filesystem::remove(path);
+        dir.write("121726S7.ADT", recordBytes("R1", 300) + recordBytes("R2", 301));
+        AuditTailRead back = tail.readAll();
+        ASSERT_EQ(back.Change, AuditTailChange::Reloaded) << back.Message;
+        EXPECT_EQ(carts(back.Records), (std::vector<std::string>{"R1", "R2"}));
+        appendTo(path, recordBytes("R3", 302));
+        EXPECT_EQ(carts(tail.readAppended().Records), std::vector<std::string>{"R3"});
+    }
+}
+
+// An append longer than a piece comes piece by piece, each read holding the
+// records of one piece only, with More set until the last.
+TEST(AuditFileTail, ReadsALongAppendPieceByPiece)
+{
+    TempDir dir;
+    const std::string path = dir.write("121726S7.ADT", recordBytes("C00", 100));
+    AuditFileTail tail(path);
+    ASSERT_EQ(tail.readAll().Change, AuditTailChange::Reloaded);
+    const std::size_t one = recordBytes("C00", 100).size();
+    tail.setPieceBytes(static_cast<int64_t>(3 * one));
+
+    // Nine records of one length, one whose description is ten records long
+    // (read in a piece grown until it holds it whole: with the record after
+    // it), then five more.
+    const auto cart = [](int i) { return std::string(i < 10 ? "C0" : "C") + std::to_string(i); };
+    std::string appended;
+    for (int i = 1; i <= 9; ++i)
+        appended += recordBytes(cart(i), 100 + i);
+    RawAuditRecord longRecord;
+    longRecord.RealTime = 200;
+    longRecord.TransactionType = ttPlayCart;
+    longRecord.Status = stOk;
+    longRecord.Fields = {"LONG", "CUST", std::string(10 * one, 'x'), "", std::string("\x01", 1), "W"};
+    appended += encodeAuditRecord(longRecord);
+    for (int i = 10; i <= 15; ++i)
+        appended += recordBytes(cart(i), 200 + i);
+    appendTo(path, appended);
+
+    std::vector<std::size_t> pieces;
+    std::vector<std::string> read;
+    std::vector<bool> more;
+    for (int reads = 0; reads < 20; ++reads) {
+        AuditTailRead next = tail.readAppended();
+        if (next.Change == AuditTailChange::None)
+            break;
+        ASSERT_EQ(next.Change, AuditTailChange::Appended) << next.Message;
+        pieces.push_back(next.Records.size());
+        more.push_back(next.More);
+        for (const std::string& text : carts(next.Records))
+            read.push_back(text);
+    }
+    EXPECT_EQ(pieces, (std::vector<std::size_t>{3, 3, 3, 2, 3, 2}));
+    EXPECT_EQ(more, (std::vector<bool>{true, true, true, true, true, false}));
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 9; ++i)
+        expected.push_back(cart(i));
+    expected.push_back("LONG");
+    for (int i = 10; i <= 15; ++i)
+        expected.push_back(cart(i));
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(tail.wholeBytes(), static_cast<int64_t>(one + appended.size()));
 }
 
 } // namespace

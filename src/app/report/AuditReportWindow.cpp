@@ -7,6 +7,7 @@
 #include "app/widgets/WaitCursor.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QFileInfo>
 #include <QHBoxLayout>
 
@@ -86,7 +87,13 @@ std::deque<AuditReportWindow::OpenChoice>& AuditReportWindow::nextOpenChoices()
 
 void AuditReportWindow::setNextOpenChoice(const QString& stationGUID, DateTime day)
 {
-    nextOpenChoices().push_back({stationGUID, day});
+    nextOpenChoices().push_back({stationGUID, day, {}, {}, true});
+}
+
+void AuditReportWindow::setNextOpenFile(const QString& fileName, const std::string& zoneKeyName, bool observeDST,
+                                        DateTime day)
+{
+    nextOpenChoices().push_back({{}, day, fileName, zoneKeyName, observeDST});
 }
 
 // ---- creation, showing, activation, closing ----------------------------------------------
@@ -170,6 +177,12 @@ void AuditReportWindow::saveOnClose()
 
 void AuditReportWindow::openAuditFile()
 {
+    if (!nextOpenChoices().empty() && !nextOpenChoices().front().FileName.isEmpty()) {
+        const OpenChoice choice = nextOpenChoices().front();
+        nextOpenChoices().pop_front();
+        openExactAuditFile(choice);
+        return;
+    }
     const GeneralDataSet& stations = m_main.stations();
     if (stations.count() == 0) {
         messageBox(latin(kMsgNoStationsConfigured), MessageType::Information, mbOK, this);
@@ -214,6 +227,7 @@ void AuditReportWindow::openAuditFile()
         return;
     const GeneralDataRecord& station = stations.row(index);
 
+    m_exactFile = false;
     m_reportDate = dateOf(day);
     lastOpenedDay() = m_reportDate;
     m_fileCode = stationFileCode(station.text(scNo));
@@ -271,6 +285,59 @@ void AuditReportWindow::openAuditFile()
     m_main.updateToolbarForActiveChild();
 }
 
+// ---- an audit file given by its path -----------------------------------------------------
+
+// Shows exactly the file given, never another: read in the zone chosen for
+// it, titled with its path. Its day is the one its name gives, else that of
+// its first record.
+void AuditReportWindow::openExactAuditFile(const OpenChoice& choice)
+{
+    const QString fileName = QFileInfo(choice.FileName).absoluteFilePath();
+    WaitCursor wait;
+    std::string message;
+    AuditRecordArray records;
+    AuditLoadFacts facts;
+    if (!m_main.audit().loadAuditFile(records, fileName.toStdString(), message, &facts)) {
+        logEvent(kLogSource, logName() + kLogError + message, llNormal);
+        messageBox(latin(kMsgUnableToLoad) + fileName + QStringLiteral("\r\n") + fromStd(message),
+                   MessageType::Warning, mbOK, this);
+        return;
+    }
+    logEvent(kLogSource, logName() + kLogLoadMsg + message, llDebug);
+    DateTime day = dateOf(choice.Day);
+    if (day <= 0 && !records.empty()) {
+        const int64_t first = records.front().RealTime;
+        TimeZoneInformation zone;
+        getTimeZoneInfo(choice.ZoneKeyName, decodeDateTime(unixSecsToDateTime(first)).Year, zone);
+        DstState state = m_main.audit().getDstState(zone, dateOf(unixSecsToDateTime(first)));
+        state.ObserveDST = choice.ObserveDST;
+        day = dateOf(unixToLocal(first, getBiasAt(first, state)));
+    }
+    if (day <= 0) { // an empty file without a day in its name
+        const QDate today = QDate::currentDate();
+        day = encodeDate(today.year(), today.month(), today.day());
+    }
+    m_exactFile = true;
+    m_auditFileName = fileName;
+    m_reportDate = day;
+    lastOpenedDay() = day;
+    const QFileInfo info(fileName);
+    const QString base = info.completeBaseName();
+    m_fileCode = base.size() > 6 ? base.mid(6).toStdString() : std::string();
+    m_stationName = info.fileName();
+    m_stationGUID.clear();
+    m_callLetters.clear();
+    m_model.setStationName(m_stationName.toStdString());
+    m_model.setReportDate(m_reportDate);
+    if (!getTimeZoneInfo(choice.ZoneKeyName, reportYear(m_reportDate), m_zone))
+        messageBox(latin(tvx::kMsgNoZoneInfo), MessageType::Warning, mbOK, this);
+    m_dstState = m_main.audit().getDstState(m_zone, m_reportDate);
+    m_dstState.ObserveDST = choice.ObserveDST;
+    setReportCaption(fileName);
+    takeLoadedRecords(std::move(records), facts, latin(kStatusFile) + m_auditFileName);
+    m_main.updateToolbarForActiveChild();
+}
+
 // ---- Refresh Data ------------------------------------------------------------------------
 
 void AuditReportWindow::refreshData()
@@ -286,8 +353,10 @@ void AuditReportWindow::refreshData()
         }
 
         const int index = findStationByGUID(m_main.stations(), m_stationGUID.toStdString());
-        TimeZoneInformation zone;
-        if (index < 0 || !getTimeZoneInfo(m_main.stations().row(index).text(scTimeZoneName), reportYear(m_reportDate), zone)) {
+        // A file given by its path keeps the zone it was opened in.
+        TimeZoneInformation zone = m_zone;
+        if (!m_exactFile &&
+            (index < 0 || !getTimeZoneInfo(m_main.stations().row(index).text(scTimeZoneName), reportYear(m_reportDate), zone))) {
             logEvent(kLogSource, logName() + kLogRefreshNoZone, llNormal);
         } else {
             m_zone = zone;
@@ -317,7 +386,8 @@ void AuditReportWindow::refreshData()
 void AuditReportWindow::updateConfiguration()
 {
     const std::string prefix = updateConfigPrefix();
-    if (const GeneralDataRecord* found = findStationAgain(llHigh, kLogSource, prefix, true)) {
+    // A file given by its path belongs to no station.
+    if (const GeneralDataRecord* found = m_exactFile ? nullptr : findStationAgain(llHigh, kLogSource, prefix, true)) {
         const GeneralDataRecord& station = *found;
         m_callLetters = station.text(scID);
         const std::string zoneName = station.text(scTimeZoneName);

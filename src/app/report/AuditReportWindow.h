@@ -37,6 +37,12 @@ public:
     // The station and day the next Open Audit File takes instead of showing
     // the selection dialog (program tests); an empty GUID acts as Cancel.
     static void setNextOpenChoice(const QString& stationGUID, DateTime day);
+    // The next Open Audit File shows exactly this file, read in the given
+    // zone (a key name), instead of asking for a station and a day: a file
+    // from outside the stations' audit folders. day is the day its name
+    // gives, or 0 for the day of its first record.
+    static void setNextOpenFile(const QString& fileName, const std::string& zoneKeyName, bool observeDST,
+                                DateTime day);
 
     // ReportWindowInterface
     ReportKind reportKind() const override { return ReportKind::SingleDay; }
@@ -105,6 +111,8 @@ public:
     const QString& auditFileName() const { return m_auditFileName; }
     DateTime reportDate() const { return m_reportDate; }
     bool recordsLoaded() const { return m_recordsLoaded; }
+    // The report shows a file given by its path, not a station's day.
+    bool showsExactFile() const { return m_exactFile; }
 
 protected:
     void prepareFirstShow() override;
@@ -129,6 +137,9 @@ private:
     // Follows the loaded file from the end of its last whole record.
     void startFollowing();
     void stopFollowing();
+    struct OpenChoice;
+    // Shows the file of choice, in its zone (AuditReportWindowExactFile.cpp).
+    void openExactAuditFile(const OpenChoice& choice);
 
     std::string m_callLetters;
     std::string m_fileCode;
@@ -153,12 +164,20 @@ private:
     QTimer* m_followTimer = nullptr;
     // The end of the last whole record of the loaded file.
     int64_t m_wholeBytes = 0;
+    // The followed file was removed and is not back yet (told once).
+    bool m_fileRemoved = false;
     // The status line's message since the last load.
     QString m_statusText;
+
+    // A file given by its path: its zone is no station's.
+    bool m_exactFile = false;
 
     struct OpenChoice {
         QString GUID;
         DateTime Day = 0;
+        QString FileName; // set for an exact file
+        std::string ZoneKeyName;
+        bool ObserveDST = true;
     };
     static std::deque<OpenChoice>& nextOpenChoices();
 };

@@ -1,7 +1,8 @@
 // Follow Live in the single-day report window: the day's audit file is
 // watched (and polled each second, for file systems that do not notify), and
 // the whole records written since the last read become rows in their places.
-// A replaced or shrunk file is read anew, with a note in the status bar.
+// A replaced or shrunk file is read anew, with a note in the status bar; a
+// removed one is named once and read anew when it is back.
 
 #include <QAction>
 #include <QFileInfo>
@@ -25,6 +26,7 @@ constexpr const char* kLogFollowFailed = ": Follow Live: ";
 constexpr const char* kStatusFollowing = "Following: ";
 constexpr const char* kNoteReplaced = "The audit file was replaced; the day was read anew: ";
 constexpr const char* kNoteShrunk = "The audit file got shorter; the day was read anew: ";
+constexpr const char* kNoteBack = "The audit file is back; the day was read anew: ";
 
 } // namespace
 
@@ -75,6 +77,7 @@ void AuditReportWindow::stopFollowing()
     if (!m_tail)
         return;
     m_tail.reset();
+    m_fileRemoved = false;
     if (m_watcher != nullptr) {
         const QStringList watched = m_watcher->files() + m_watcher->directories();
         if (!watched.isEmpty())
@@ -90,17 +93,28 @@ void AuditReportWindow::readAppendedRecords()
     if (!m_tail || m_view->busy())
         return;
     // A file put in place anew is watched anew.
-    if (m_watcher != nullptr && !m_watcher->files().contains(m_auditFileName) && QFileInfo::exists(m_auditFileName))
+    if (m_watcher != nullptr && !m_watcher->files().contains(m_auditFileName) && QFileInfo(m_auditFileName).isFile())
         m_watcher->addPath(m_auditFileName);
-    // A file that could not be read anew last time is tried again.
-    AuditTailRead read;
-    if (m_tail->following())
-        read = m_tail->readAppended();
-    else
-        read.Change = AuditTailChange::Replaced;
+    // A file that could not be read anew last time (or that was removed) is tried again.
+    AuditTailRead read = m_tail->following() ? m_tail->readAppended() : m_tail->readAll();
+    const AuditTailChange change = read.Change;
+    if (change == AuditTailChange::Replaced || change == AuditTailChange::Shrunk)
+        read = m_tail->readAll();
     switch (read.Change) {
     case AuditTailChange::None:
-    case AuditTailChange::Failed: // gone for a moment: the next read tries again
+        return;
+    case AuditTailChange::Failed: // unreadable for a moment: the next read tries again
+        if (change != AuditTailChange::Failed)
+            logEvent(kLogSource, logName() + kLogFollowFailed + read.Message, llNormal);
+        return;
+    case AuditTailChange::Removed:
+        // Said once; the rows stay until the file is back.
+        if (!m_fileRemoved) {
+            m_fileRemoved = true;
+            logEvent(kLogSource, logName() + kLogFollowFailed + read.Message, llNormal);
+            m_statusText = QString::fromStdString(read.Message);
+            updateStatus(m_statusText);
+        }
         return;
     case AuditTailChange::Appended: {
         m_wholeBytes = m_tail->wholeBytes();
@@ -115,6 +129,9 @@ void AuditReportWindow::readAppendedRecords()
         }
         updateStatus(m_damageText.isEmpty() ? m_statusText : m_damageText);
         refreshSummary();
+        // The rest of a long append comes next, after the list has been drawn.
+        if (read.More)
+            QTimer::singleShot(0, this, &AuditReportWindow::readAppendedRecords);
         return;
     }
     case AuditTailChange::Replaced:
@@ -122,15 +139,15 @@ void AuditReportWindow::readAppendedRecords()
     case AuditTailChange::Reloaded:
         break;
     }
-    const QString note = QString::fromLatin1(read.Change == AuditTailChange::Shrunk ? kNoteShrunk : kNoteReplaced) +
-                         m_auditFileName;
-    AuditTailRead all = m_tail->readAll();
-    if (all.Change != AuditTailChange::Reloaded) {
-        logEvent(kLogSource, logName() + kLogFollowFailed + all.Message, llNormal);
+    if (read.Change != AuditTailChange::Reloaded)
         return;
-    }
+    const char* noteText = m_fileRemoved                           ? kNoteBack
+                           : change == AuditTailChange::Shrunk ? kNoteShrunk
+                                                               : kNoteReplaced;
+    const QString note = QString::fromLatin1(noteText) + m_auditFileName;
+    m_fileRemoved = false;
     logEvent(kLogSource, logName() + " " + note.toStdString(), llNormal);
-    takeLoadedRecords(std::move(all.Records), all.Facts, note, true);
+    takeLoadedRecords(std::move(read.Records), read.Facts, note, true);
     m_statusText = note;
 }
 

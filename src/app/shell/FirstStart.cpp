@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "app/report/AuditReportWindow.h"
+#include "app/shell/AuditFileZoneDialog.h"
 #include "app/shell/MainWindow.h"
 #include "app/widgets/MessageBox.h"
 #include "core/engine/DemoFolder.h"
@@ -136,10 +137,16 @@ void openAuditFileReport(MainWindow& main, const QString& fileName)
     logEvent(kLogSource, "Audit file on the command line: " + fileName.toStdString() +
                              (index >= 0 ? " (station " + main.stations().row(index).text(scName) + ")" : " (station not found)"),
              llNormal);
-    if (index >= 0)
+    if (index >= 0) {
         AuditReportWindow::setNextOpenChoice(QString::fromStdString(main.stations().row(index).text(scGUID)), day);
-    else if (day > 0)
-        AuditReportWindow::lastOpenedDay() = day; // the dialog opens on the file's day
+        main.newAuditReport();
+        return;
+    }
+    // No station's file: this very file, in the zone the user confirms.
+    AuditFileZone zone = suggestedAuditFileZone(main.stations(), fileName);
+    if (!askAuditFileZone(&main, fileName, zone))
+        return;
+    AuditReportWindow::setNextOpenFile(fileName, zone.KeyName, zone.ObserveDST, day);
     main.newAuditReport();
 }
 

@@ -37,8 +37,8 @@ QString auditFileArgument(const QStringList& arguments);
 // set when the name gives one).
 int stationOfAuditFile(const GeneralDataSet& stations, const QString& fileName, DateTime& day);
 
-// Opens a single-day report of the file in the main window: the station and
-// day when found, else the station and date dialog.
+// Opens a single-day report of the file in the main window: the station's day
+// when found, else exactly that file, in the time zone the user is asked for.
 void openAuditFileReport(MainWindow& main, const QString& fileName);
 
 } // namespace tvx::app

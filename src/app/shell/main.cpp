@@ -15,6 +15,7 @@
 #include "app/shell/FirstStart.h"
 #include "app/shell/MainWindow.h"
 #include "app/shell/SaveCommand.h"
+#include "app/shell/ShutdownSignals.h"
 #include "app/shell/SplashScreen.h"
 #include "app/shell/Startup.h"
 #include "app/shell/SwitcherStatusPanel.h"
@@ -31,6 +32,8 @@ int main(int argc, char* argv[])
             return 0;
         }
     QApplication app(argc, argv);
+    // SIGTERM, SIGINT and SIGHUP close the main window, from here on.
+    tvx::app::ShutdownSignals shutdownSignals;
     const QStringList arguments = QCoreApplication::arguments();
     // The program folder holds the settings file; it is fixed before anything reads it.
     tvx::app::applyHomeArgument(arguments);
@@ -60,6 +63,7 @@ int main(int argc, char* argv[])
     tvx::app::registerFindAiredItemsWindow(mainWindow);
     tvx::app::registerPreferencesDialog(mainWindow);
     mainWindow.setSplash(splash);
+    shutdownSignals.setMainWindow(&mainWindow);
     mainWindow.show();
     const QString auditFile = tvx::app::auditFileArgument(arguments);
     QTimer::singleShot(0, &mainWindow, [&mainWindow, firstStart, auditFile] {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -21,24 +22,50 @@ struct OpenedFile {
     uint64_t Inode = 0;
 };
 
-bool openFile(const std::string& fileName, OpenedFile& file, std::string& message)
+enum class OpenResult { Opened, Removed, Failed };
+
+// Gone, or something that is not a regular file in its place: a folder, a
+// FIFO (never opened, as it would wait for a writer), a device, a socket, a
+// dangling link or a link loop.
+OpenResult removed(const std::string& fileName, std::string& message)
 {
-    file.Fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (file.Fd < 0) {
-        message = "Unable to open the file: " + fileName + " (" + std::strerror(errno) + ")";
-        return false;
-    }
+    message = auditFileRemovedText(fileName);
+    return OpenResult::Removed;
+}
+
+bool errorMeansRemoved(int error)
+{
+    return error == ENOENT || error == ENOTDIR || error == ELOOP;
+}
+
+OpenResult openFile(const std::string& fileName, OpenedFile& file, std::string& message)
+{
     struct stat st{};
+    if (::stat(fileName.c_str(), &st) != 0) {
+        if (errorMeansRemoved(errno))
+            return removed(fileName, message);
+        message = "Unable to open the file: " + fileName + " (" + std::strerror(errno) + ")";
+        return OpenResult::Failed;
+    }
+    if (!S_ISREG(st.st_mode))
+        return removed(fileName, message);
+    // Non-blocking, for something put in the file's place since the look.
+    file.Fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (file.Fd < 0) {
+        if (errorMeansRemoved(errno))
+            return removed(fileName, message);
+        message = "Unable to open the file: " + fileName + " (" + std::strerror(errno) + ")";
+        return OpenResult::Failed;
+    }
     if (::fstat(file.Fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        message = "Unable to open the file: " + fileName;
         ::close(file.Fd);
         file.Fd = -1;
-        return false;
+        return removed(fileName, message);
     }
     file.Size = static_cast<int64_t>(st.st_size);
     file.Device = static_cast<uint64_t>(st.st_dev);
     file.Inode = static_cast<uint64_t>(st.st_ino);
-    return true;
+    return OpenResult::Opened;
 }
 
 // Reads the bytes from offset to size; fewer when the file ends earlier.
@@ -62,10 +89,68 @@ bool readFrom(int fd, int64_t offset, int64_t size, std::vector<uint8_t>& bytes,
     return true;
 }
 
+// The bytes of a file from an offset on, a block at a time.
+class FileRangeSource final : public AuditByteSource {
+public:
+    FileRangeSource(int fd, int64_t offset, int64_t length) : m_fd(fd), m_position(offset), m_left(length) {}
+
+    bool next(const uint8_t*& begin, const uint8_t*& end) override
+    {
+        if (m_left <= 0)
+            return false;
+        const auto want = static_cast<std::size_t>(std::min<int64_t>(m_left, kBlock));
+        m_buffer.resize(want);
+        ssize_t got;
+        do {
+            got = ::pread(m_fd, m_buffer.data(), want, static_cast<off_t>(m_position));
+        } while (got < 0 && errno == EINTR);
+        if (got < 0)
+            throw std::runtime_error(std::strerror(errno));
+        if (got == 0) { // cut shorter since the look: its end is here
+            m_left = 0;
+            return false;
+        }
+        m_position += got;
+        m_left -= got;
+        begin = m_buffer.data();
+        end = begin + got;
+        return true;
+    }
+
+private:
+    static constexpr int64_t kBlock = int64_t(1) << 20;
+    int m_fd;
+    int64_t m_position;
+    int64_t m_left;
+    std::vector<uint8_t> m_buffer;
+};
+
+// The whole records of length bytes from offset on.
+bool readRecords(int fd, int64_t offset, int64_t length, const std::string& fileName, AuditRecordArray& records,
+                 AuditLoadFacts& facts, std::string& message)
+{
+    records.clear();
+    FileRangeSource source(fd, offset, length);
+    std::string overLong;
+    try {
+        readAuditRecords(source, length, records, overLong, {}, &facts);
+    } catch (const std::exception& e) {
+        records.clear();
+        message = "Unable to read " + fileName + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
 // How many bytes before the end of the records read are compared on each read.
 constexpr int64_t kCheckedBytes = 64;
 
 } // namespace
+
+std::string auditFileRemovedText(const std::string& fileName)
+{
+    return fileName + " was removed; waiting for it";
+}
 
 bool AuditFileTail::rememberLastBytes(int fd, std::string& message)
 {
@@ -87,7 +172,7 @@ bool AuditFileTail::sameLastBytes(int fd) const
 bool AuditFileTail::follow(int64_t wholeBytes, std::string& message)
 {
     OpenedFile file;
-    if (!openFile(m_fileName, file, message))
+    if (openFile(m_fileName, file, message) != OpenResult::Opened)
         return false;
     FileDescriptorCloser closer(file.Fd);
     m_device = file.Device;
@@ -105,23 +190,30 @@ AuditTailRead AuditFileTail::readAll()
 {
     AuditTailRead result;
     OpenedFile file;
-    if (!openFile(m_fileName, file, result.Message)) {
+    switch (openFile(m_fileName, file, result.Message)) {
+    case OpenResult::Opened:
+        break;
+    case OpenResult::Removed:
+        m_following = false;
+        result.Change = AuditTailChange::Removed;
+        return result;
+    case OpenResult::Failed:
         result.Change = AuditTailChange::Failed;
         return result;
     }
     FileDescriptorCloser closer(file.Fd);
-    std::vector<uint8_t> bytes;
-    if (!readFrom(file.Fd, 0, file.Size, bytes, result.Message) ||
-        !parseAuditBytes(bytes.data(), bytes.size(), result.Records, result.Message, m_fileName, &result.Facts)) {
-        result.Records.clear();
+    if (!readRecords(file.Fd, 0, file.Size, m_fileName, result.Records, result.Facts, result.Message)) {
         result.Change = AuditTailChange::Failed;
         return result;
     }
     m_device = file.Device;
     m_inode = file.Inode;
     m_offset = result.Facts.WholeBytes;
-    m_lastBytes.assign(bytes.begin() + static_cast<std::ptrdiff_t>(std::max<int64_t>(0, m_offset - kCheckedBytes)),
-                       bytes.begin() + static_cast<std::ptrdiff_t>(m_offset));
+    if (!rememberLastBytes(file.Fd, result.Message)) {
+        result.Records.clear();
+        result.Change = AuditTailChange::Failed;
+        return result;
+    }
     m_following = true;
     result.Change = AuditTailChange::Reloaded;
     return result;
@@ -133,9 +225,14 @@ AuditTailRead AuditFileTail::readAppended()
     if (!m_following)
         return result;
     OpenedFile file;
-    if (!openFile(m_fileName, file, result.Message)) {
-        // The automation may be putting a new file in place; the next read
-        // sees it as replaced.
+    switch (openFile(m_fileName, file, result.Message)) {
+    case OpenResult::Opened:
+        break;
+    case OpenResult::Removed:
+        m_following = false;
+        result.Change = AuditTailChange::Removed;
+        return result;
+    case OpenResult::Failed: // unreadable for a moment: the next read tries again
         result.Change = AuditTailChange::Failed;
         return result;
     }
@@ -153,22 +250,27 @@ AuditTailRead AuditFileTail::readAppended()
     }
     if (file.Size == m_offset)
         return result;
-    std::vector<uint8_t> bytes;
+    const int64_t written = file.Size - m_offset;
+    int64_t piece = std::min(written, m_pieceBytes);
     AuditLoadFacts facts;
-    if (!readFrom(file.Fd, m_offset, file.Size, bytes, result.Message) ||
-        !parseAuditBytes(bytes.data(), bytes.size(), result.Records, result.Message, m_fileName, &facts)) {
+    for (;;) {
+        if (!readRecords(file.Fd, m_offset, piece, m_fileName, result.Records, facts, result.Message)) {
+            result.Change = AuditTailChange::Failed;
+            return result;
+        }
+        // A record longer than the piece: a piece twice as long, until it
+        // holds the record or everything written.
+        if (facts.WholeBytes > 0 || piece == written)
+            break;
+        piece = std::min(written, piece * 2);
+    }
+    m_offset += facts.WholeBytes;
+    if (!rememberLastBytes(file.Fd, result.Message)) {
         result.Records.clear();
         result.Change = AuditTailChange::Failed;
         return result;
     }
-    m_offset += facts.WholeBytes;
-    // The last bytes of what was there and of what was read now.
-    const int64_t keep = std::min(facts.WholeBytes, kCheckedBytes);
-    const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(facts.WholeBytes);
-    m_lastBytes.append(end - static_cast<std::ptrdiff_t>(keep), end);
-    if (m_lastBytes.size() > static_cast<std::size_t>(kCheckedBytes))
-        m_lastBytes.erase(0, m_lastBytes.size() - static_cast<std::size_t>(kCheckedBytes));
-    result.Message.clear();
+    result.More = piece < written;
     result.Change = result.Records.empty() ? AuditTailChange::None : AuditTailChange::Appended;
     return result;
 }
