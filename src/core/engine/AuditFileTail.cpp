@@ -117,6 +117,7 @@ AuditTailRead AuditFileTail::readAll()
         result.Change = AuditTailChange::Failed;
         return result;
     }
+    dropCutRecord(result.Records, result.Facts);
     m_device = file.Device;
     m_inode = file.Inode;
     m_offset = result.Facts.WholeBytes;
@@ -161,6 +162,7 @@ AuditTailRead AuditFileTail::readAppended()
         result.Change = AuditTailChange::Failed;
         return result;
     }
+    dropCutRecord(result.Records, facts);
     m_offset += facts.WholeBytes;
     // The last bytes of what was there and of what was read now.
     const int64_t keep = std::min(facts.WholeBytes, kCheckedBytes);

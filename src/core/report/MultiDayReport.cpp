@@ -126,7 +126,7 @@ MultiDayResult walkMultiDayFiles(AuditEngine& audit, const std::string& window, 
                 std::string text = auditDamageText(
                     check, "The audit file for " + formatDateTime("mm/dd/yyyy", day), "the day", state);
                 log(window + " " + text + " " + found);
-                result.DamagedDays.push_back({day, std::move(text)});
+                result.DamagedDays.push_back({day, std::move(text), found});
             }
             const bool first = result.DaysLoaded == 0;
             if (!addDay(std::move(records), state, day, first))
