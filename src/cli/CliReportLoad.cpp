@@ -18,6 +18,19 @@
 
 namespace tvx::cli {
 
+namespace {
+
+// Each damaged day of a range on standard error, and its file remembered.
+void noteDamagedDays(const MultiDayResult& walk, CliReport& report, std::ostream& err)
+{
+    for (const auto& damaged : walk.DamagedDays) {
+        err << "tallyvox-cli: " << damaged.Text << "\n";
+        report.DamagedFiles[damaged.File] = damaged.Text;
+    }
+}
+
+} // namespace
+
 int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream& err)
 {
     ProgramData data;
@@ -94,8 +107,7 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
                 writeMultiDayByDays(audit, model, station, first, choice.LastDay, callbacks,
                                     choice.StreamPath(fileCode), choice.StreamCode, choice.StreamHeader);
             if (!streamed.OutOfDayOrder) {
-                for (const auto& damaged : streamed.Walk.DamagedDays)
-                    err << "tallyvox-cli: " << damaged.Text << "\n";
+                noteDamagedDays(streamed.Walk, report, err);
                 if (streamed.Walk.ZoneFailed)
                     return kExitFailed;
                 if (!streamed.Ok)
@@ -113,8 +125,7 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
         const MultiDayResult result = generateMultiDay(audit, model, station, first, choice.LastDay, callbacks);
         report.MissingDays = result.MissingDays;
         report.MissingDays.insert(report.MissingDays.end(), result.UnreadableDays.begin(), result.UnreadableDays.end());
-        for (const auto& damaged : result.DamagedDays)
-            err << "tallyvox-cli: " << damaged.Text << "\n";
+        noteDamagedDays(result, report, err);
         if (result.ZoneFailed)
             return kExitFailed;
     } else {
@@ -134,6 +145,8 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
         AuditLoadFacts facts;
         if (!audit.loadAuditFile(records, found, message, &facts))
             return commandFailed(err, message);
+        if (choice.WholeRecordsOnly)
+            dropCutRecord(records, facts);
         report.SingleDayFile = found;
         report.SingleDayWholeBytes = facts.WholeBytes;
         report.SingleDayDst = state;
@@ -145,6 +158,7 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
             if (check.nothingReadable() && !(choice.ShowUnknown && check.Records > 0))
                 return commandFailed(err, text);
             err << "tallyvox-cli: " << text << "\n";
+            report.DamagedFiles[found] = text;
         }
         model.fillReportView(std::move(records), state);
     }

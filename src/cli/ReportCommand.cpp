@@ -246,6 +246,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
 
     choice.AllowNoRows = o.Follow;
+    choice.WholeRecordsOnly = o.Follow;
     std::optional<OutputTarget> streamTarget;
     if (multiDay && !pdf && o.DailyDir.empty() && format.Code != rfcWorkbook) {
         choice.StreamPath = [&](const std::string& fileCode) {
