@@ -136,6 +136,9 @@ Section stationSection(const Affidavit& affidavit, const AffidavitStation& stati
     text("Airings for " + affidavit.subject() + ", " + affidavit.periodText() + ". Dates and times are local to the "
          "station" + (station.ZoneText.empty() ? std::string(".") : ": " + station.ZoneText + "."));
     text(summaryText(station), true);
+    // Days whose audit file was damaged: their airings may be incomplete.
+    for (const AffidavitDamagedDay& damaged : station.DamagedDays)
+        text(damaged.Text);
     blank();
     if (station.Lines.empty()) {
         text("No airings were found.");

@@ -103,6 +103,9 @@ bool buildAffidavit(const std::vector<AiredStation>& stations, AiredSearchBy by,
         return true;
     };
     callbacks.Problem = [&](const std::string& text) { affidavit.Problems.push_back(text); };
+    callbacks.DamagedFile = [&](std::size_t station, DateTime day, const std::string& text) {
+        affidavit.Stations[station].DamagedDays.push_back({day, text});
+    };
     AiredSearchResult result;
     if (!searchAiredItems(stations, query, callbacks, result, message))
         return false;
@@ -113,17 +116,31 @@ bool buildAffidavit(const std::vector<AiredStation>& stations, AiredSearchBy by,
     return true;
 }
 
+namespace {
+
+// The note lines of a station's damaged days, in the columns of an airing.
+void appendDamagedDayLines(std::string& text, const AffidavitStation& station)
+{
+    for (const AffidavitDamagedDay& damaged : station.DamagedDays)
+        text += csvQuoted(station.Name) + ',' + csvQuoted(formatDateTime("mm/dd/yyyy", damaged.Day)) + ",\"\",\"\"," +
+                csvQuoted(damaged.Text) + ",\"\",\"\",\"\",\"\",\"\"\r\n";
+}
+
+} // namespace
+
 bool writeAffidavitCsv(const Affidavit& affidavit, const std::string& fileName, std::string& message)
 {
     std::string text = "\"Station\",\"Date\",\"Time\",\"Cart\",\"Description\",\"Length\",\"Customer\",\"Agency\","
                        "\"Status\",\"Aired\"\r\n";
-    for (const AffidavitStation& station : affidavit.Stations)
+    for (const AffidavitStation& station : affidavit.Stations) {
         for (const AffidavitLine& line : station.Lines) {
             for (const std::string& field : {station.Name, affidavitDateText(line), affidavitTimeText(line), line.Cart,
                                              line.Description, line.Length, line.Customer, line.Agency, line.Status})
                 text += csvQuoted(field) + ',';
             text += line.Aired ? "\"Yes\"\r\n" : "\"No\"\r\n";
         }
+        appendDamagedDayLines(text, station);
+    }
     std::string error;
     if (!writeFileAtomically(fileName, text, &error)) {
         message = "The affidavit could not be written: " + fileName + (error.empty() ? "" : ": " + error);

@@ -32,12 +32,19 @@ struct AffidavitCartTotal {
     int Aired = 0, NotAired = 0;
 };
 
+// A day whose audit file was damaged: its airings may be incomplete.
+struct AffidavitDamagedDay {
+    DateTime Day = 0;
+    std::string Text; // what is wrong with the file, as the search said it
+};
+
 struct AffidavitStation {
     std::string Name, CallLetters, ZoneText;
     std::vector<AffidavitLine> Lines;       // in order of date and time
     std::vector<AffidavitCartTotal> Carts;  // by cart number
     int Aired = 0, NotAired = 0;
     int64_t AiredHundredths = 0;            // the length of the items aired
+    std::vector<AffidavitDamagedDay> DamagedDays; // in order of date
 };
 
 struct Affidavit {
@@ -67,7 +74,9 @@ bool buildAffidavit(const std::vector<AiredStation>& stations, AiredSearchBy by,
 
 // The affidavit as comma-separated values: a header line and one line per
 // airing (Station, Date, Time, Cart, Description, Length, Customer, Agency,
-// Status, Aired "Yes"/"No"), written through a temporary file.
+// Status, Aired "Yes"/"No"), each station's airings followed by a note line
+// for each of its damaged days (Station, Date and the sentence as
+// Description, the other fields empty); written through a temporary file.
 bool writeAffidavitCsv(const Affidavit& affidavit, const std::string& fileName, std::string& message);
 
 // "mm/dd/yyyy" and "hh:nn:ss", with " (2)" in the second pass of the repeated hour.

@@ -72,7 +72,7 @@ std::vector<std::string> queryMasks(const AiredQuery& query)
 // What one station day gave.
 struct DayOutcome {
     std::vector<AiredItem> Items;
-    bool Read = false, Missing = false, Unreadable = false;
+    bool Read = false, Missing = false, Unreadable = false, Damaged = false;
     std::string Problem;
 };
 
@@ -258,7 +258,8 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
         }
         out.Read = true;
         const AuditFileCheck check = checkAuditRecords(records, facts);
-        if (check.damaged())
+        out.Damaged = check.damaged();
+        if (out.Damaged)
             out.Problem = auditDamageText(check, "The audit file of " + station.Name + " for " +
                                                      formatDateTime("mm/dd/yyyy", day), "the day", state);
         uint32_t offset = 0;
@@ -352,8 +353,12 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
             result.FilesRead += outcome.Read ? 1 : 0;
             result.MissingFiles += outcome.Missing ? 1 : 0;
             result.UnreadableFiles += outcome.Unreadable && !outcome.Missing ? 1 : 0;
+            const std::size_t station = task % stationCount;
+            const DateTime day = firstDay + static_cast<double>(task / stationCount);
             if (!outcome.Problem.empty() && callbacks.Problem)
                 callbacks.Problem(outcome.Problem);
+            if (outcome.Damaged && callbacks.DamagedFile)
+                callbacks.DamagedFile(station, day, outcome.Problem);
             bool go = true;
             for (const AiredItem& item : outcome.Items) {
                 ++result.Found;
@@ -363,7 +368,6 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
                     break;
                 }
             }
-            const DateTime day = firstDay + static_cast<double>(task / stationCount);
             if (go && callbacks.Progress)
                 go = callbacks.Progress(day, static_cast<int>((task + 1) * 100 / taskCount));
             if (!go) {
