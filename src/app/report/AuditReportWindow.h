@@ -153,6 +153,9 @@ private:
     QTimer* m_followTimer = nullptr;
     // The end of the last whole record of the loaded file.
     int64_t m_wholeBytes = 0;
+    // What the last load saw besides the records (a cut last record kept,
+    // damage inside the file).
+    AuditLoadFacts m_loadFacts;
     // The status line's message since the last load.
     QString m_statusText;
 
