@@ -200,6 +200,33 @@ private slots:
         QVERIFY(!bar.panelText(MainStatusBar::pnlMessage).contains(QStringLiteral("ends inside a record")));
     }
 
+    // Damage inside the file stays named while rows are appended.
+    void damageInsideTheFileStaysNamedWhileFollowing()
+    {
+        RawAuditRecord overLong;
+        overLong.RealTime = kDayLast;
+        overLong.TransactionType = ttAutoOn;
+        overLong.Status = stOk;
+        overLong.Fields = {std::string(40, 'A'), "", "", "", "", ""};
+        appendTo(m_file, encodeAuditRecord(overLong) + recordBytes("AFTER", kDayLast));
+        AuditReportWindow* window = openDay();
+        QVERIFY(window != nullptr);
+        const std::size_t loaded = window->model().recordCount();
+        MainStatusBar& bar = *m_main->mainStatusBar();
+        const QString sentence = QStringLiteral("The audit file 011724S7.ADT is damaged near record %1 (after ")
+                                     .arg(loaded - 1);
+        QVERIFY2(bar.panelText(MainStatusBar::pnlMessage).startsWith(sentence),
+                 qPrintable(bar.panelText(MainStatusBar::pnlMessage)));
+        QCOMPARE(bar.imageIndex(), kDamagedFileImage);
+
+        window->setFollowLive(true);
+        appendTo(m_file, recordBytes("LIVE1", kDayLast));
+        QTRY_COMPARE_WITH_TIMEOUT(window->model().recordCount(), loaded + 1, 3000);
+        QVERIFY2(bar.panelText(MainStatusBar::pnlMessage).startsWith(sentence),
+                 qPrintable(bar.panelText(MainStatusBar::pnlMessage)));
+        QCOMPARE(bar.imageIndex(), kDamagedFileImage);
+    }
+
     void listAtItsEndFollowsTheNewRows()
     {
         AuditReportWindow* window = openDay();
