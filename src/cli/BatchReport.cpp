@@ -142,6 +142,8 @@ StationOutcome reportStation(const BatchReportRequest& request, const ProgramDat
             std::string error;
             if (!describeFile(path, facts, error))
                 return fail(error);
+            if (const auto damaged = report.DamagedFiles.find(path); damaged != report.DamagedFiles.end())
+                facts.Damage = damaged->second;
             outcome.Sources.push_back(std::move(facts));
         }
 

@@ -30,6 +30,15 @@ void tellDaysWithoutData(std::ostream& err, const std::string& stationName, cons
         err << "tallyvox-cli: " << text << "\n";
 }
 
+// Each damaged day of a range on standard error, and its file remembered.
+void noteDamagedDays(const MultiDayResult& walk, CliReport& report, std::ostream& err)
+{
+    for (const auto& damaged : walk.DamagedDays) {
+        err << "tallyvox-cli: " << damaged.Text << "\n";
+        report.DamagedFiles[damaged.File] = damaged.Text;
+    }
+}
+
 } // namespace
 
 int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream& err)
@@ -116,8 +125,7 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
                                     choice.StreamPath(fileCode), choice.StreamCode, choice.StreamHeader);
             progress.clear();
             if (!streamed.OutOfDayOrder) {
-                for (const auto& damaged : streamed.Walk.DamagedDays)
-                    err << "tallyvox-cli: " << damaged.Text << "\n";
+                noteDamagedDays(streamed.Walk, report, err);
                 report.MissingDays = daysWithoutData(streamed.Walk);
                 tellDaysWithoutData(err, station.text(scName), report.MissingDays);
                 if (streamed.Walk.ZoneFailed)
@@ -137,8 +145,7 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
         const MultiDayResult result = generateMultiDay(audit, model, station, first, choice.LastDay, callbacks);
         progress.clear();
         report.MissingDays = daysWithoutData(result);
-        for (const auto& damaged : result.DamagedDays)
-            err << "tallyvox-cli: " << damaged.Text << "\n";
+        noteDamagedDays(result, report, err);
         tellDaysWithoutData(err, station.text(scName), report.MissingDays);
         if (result.ZoneFailed)
             return kExitFailed;
@@ -161,6 +168,8 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
         AuditLoadFacts facts;
         if (!audit.loadAuditFile(records, found, message, &facts))
             return commandFailed(err, message);
+        if (choice.WholeRecordsOnly)
+            dropCutRecord(records, facts);
         report.SingleDayFile = found;
         report.SingleDayWholeBytes = facts.WholeBytes;
         report.SingleDayDst = state;
@@ -172,6 +181,7 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
             if (check.nothingReadable() && !(choice.ShowUnknown && check.Records > 0))
                 return commandFailed(err, text);
             err << "tallyvox-cli: " << text << "\n";
+            report.DamagedFiles[found] = text;
         }
         // The name's two-digit year may stand for another century than the
         // records': the file counts only when they show the day.

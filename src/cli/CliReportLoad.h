@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ struct CliReportChoice {
     bool AllowNoRows = false;
     // The walk of a range shows its progress on err (a terminal).
     bool ShowProgress = false;
+    // Only records whose bytes are all written (report --follow shows a cut
+    // last record once it is whole).
+    bool WholeRecordsOnly = false;
 };
 
 struct CliReport {
@@ -55,6 +59,7 @@ struct CliReport {
     int64_t SingleDayWholeBytes = 0;  // its bytes up to the end of its last whole record
     DstState SingleDayDst;            // the day's daylight-saving state
     std::vector<DateTime> MissingDays; // days of a range without audit data (no file, unreadable, other days'), in order
+    std::map<std::string, std::string> DamagedFiles; // audit file read -> what is wrong with it
     bool Streamed = false;            // the range was written day by day (Model holds its last days)
     std::size_t RowsWritten = 0;      // rows written when streamed
 

@@ -227,6 +227,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
     choice.AllowNoRows = o.Follow;
     choice.ShowProgress = multiDay && standardErrorIsTerminal();
+    choice.WholeRecordsOnly = o.Follow;
     std::string streamPath;
     if (multiDay && !pdf && o.DailyDir.empty() && format.Code != rfcWorkbook) {
         choice.StreamPath = [&](const std::string& fileCode) {

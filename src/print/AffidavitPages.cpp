@@ -140,6 +140,9 @@ Section stationSection(const Affidavit& affidavit, const AffidavitStation& stati
     // A day without audit data is no day without airings: it is named.
     for (const std::string& gap : noAuditDataTexts(station.Name, station.DaysWithoutData))
         text(gap);
+    // Days whose audit file was damaged: their airings may be incomplete.
+    for (const AffidavitDamagedDay& damaged : station.DamagedDays)
+        text(damaged.Text);
     blank();
     if (station.Lines.empty()) {
         text("No airings were found.");

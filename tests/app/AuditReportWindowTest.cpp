@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +34,7 @@
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/ReportPrint.h"
 #include "app/widgets/ReportView.h"
+#include "core/engine/AuditFileReader.h"
 #include "core/engine/AuditFileWriter.h"
 #include "core/engine/AuditGenerator.h"
 #include "core/engine/AuditEngine.h"
@@ -114,6 +116,30 @@ private:
     QString realTimeAt(AuditReportWindow& window, long position)
     {
         return QString::fromStdString(window.model().displayText(std::size_t(position), rfRealTime));
+    }
+
+    // The sentence for 300 bytes overwritten at offset at of the sound file:
+    // the record holding that byte is the first one read wrong, and the
+    // record before it the last one read right.
+    static QString overwrittenText(const QByteArray& sound, qsizetype at)
+    {
+        AuditRecordArray records;
+        std::string message;
+        if (!parseAuditBytes(reinterpret_cast<const uint8_t*>(sound.constData()), std::size_t(sound.size()), records,
+                             message))
+            return message.c_str();
+        std::size_t end = 0, k = 0;
+        while (k < records.size() && (end += encodeAuditRecord(toRawAuditRecord(records[k])).size()) <= std::size_t(at))
+            ++k;
+        if (k == 0 || k == records.size())
+            return QStringLiteral("the overwrite is not inside the file");
+        // January: Eastern standard time, five hours behind UTC.
+        const QString after = QDateTime::fromSecsSinceEpoch(records[k - 1].RealTime - 5 * 3600, Qt::UTC)
+                                  .toString(QStringLiteral("hh:mm:ss"));
+        return QStringLiteral("The audit file 011724s7.adt is damaged near record %1 (after %2); records there may be "
+                              "missing or wrong.")
+            .arg(k + 1)
+            .arg(after);
     }
 
 private slots:
@@ -499,6 +525,7 @@ private slots:
                                                    "unknown type).")
                                  << 33;
         QTest::newRow("cut") << QByteArray("cut") << QString() << -1;
+        QTest::newRow("overwritten inside") << QByteArray("overwrite") << QString() << -1;
     }
 
     void damagedFilesSayWhatIsWrong()
@@ -510,19 +537,35 @@ private slots:
         QFile file(m_auditFile);
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         const bool cut = bytes == "cut";
-        file.write(cut ? sound.left(sound.size() - 6) : bytes);
+        const bool overwrite = bytes == "overwrite";
+        if (cut)
+            bytes = sound.left(sound.size() - 6);
+        if (overwrite) {
+            const qsizetype at = sound.size() / 2;
+            text = overwrittenText(sound, at);
+            bytes = sound;
+            bytes.replace(at, 300, QByteArray(300, 'A'));
+        }
+        file.write(bytes);
         file.close();
+        AuditRecordArray soundRecords;
+        std::string message;
+        QVERIFY(parseAuditBytes(reinterpret_cast<const uint8_t*>(sound.constData()), std::size_t(sound.size()),
+                                soundRecords, message));
 
         AuditReportWindow* window = openDay(m_day);
         QVERIFY(window != nullptr);
         QVERIFY(window->recordsLoaded());
         QVERIFY(m_boxes.isEmpty());
         if (cut) {
-            // The whole records stay; the last row's time is where the report stops.
-            QVERIFY(window->model().countDisplayed() > 0);
+            // Cut inside its last text, the last record stays, and its time
+            // is named.
+            QCOMPARE(window->model().recordCount(), soundRecords.size());
             const QString last = realTimeAt(*window, long(window->model().countDisplayed()) - 1).right(8);
-            text = QStringLiteral("The audit file 011724s7.adt ends inside a record; the report stops at ") + last +
-                   QLatin1Char('.');
+            text = QStringLiteral("The audit file 011724s7.adt ends inside a record; its last record (") + last +
+                   QStringLiteral(") has a shortened text.");
+        } else if (overwrite) {
+            QVERIFY(window->model().recordCount() < soundRecords.size());
         } else {
             QCOMPARE(window->model().recordCount(), std::size_t(records));
             QCOMPARE(window->model().countDisplayed(), std::size_t(0));

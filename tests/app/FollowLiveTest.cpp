@@ -171,6 +171,63 @@ private slots:
         QCOMPARE(window->model().recordCount(), before + 4);
     }
 
+    // A file that ends inside a record's description shows the record with
+    // the text read; Follow Live shows it again only once it is whole.
+    void shortenedLastRecordGivesWayToTheWholeOne()
+    {
+        const std::string last = recordBytes("CUT1", kDayLast);
+        const std::size_t inDescription = 17 + 5 + 1 + 4; // head, "CUT1", "", "Live"
+        appendTo(m_file, last.substr(0, inDescription));
+        AuditReportWindow* window = openDay();
+        QVERIFY(window != nullptr);
+        const std::size_t loaded = window->model().recordCount();
+        const std::size_t lastRow = window->model().countDisplayed() - 1;
+        QCOMPARE(cartAt(window, lastRow), QStringLiteral("CUT1"));
+        QCOMPARE(QString::fromStdString(window->model().displayText(lastRow, rfDesc)), QStringLiteral("Live"));
+        MainStatusBar& bar = *m_main->mainStatusBar();
+        QCOMPARE(bar.panelText(MainStatusBar::pnlMessage),
+                 QStringLiteral("The audit file 011724S7.ADT ends inside a record; its last record (23:59:59) has a "
+                                "shortened text."));
+
+        window->setFollowLive(true);
+        QVERIFY(window->followingLive());
+        QCOMPARE(window->model().recordCount(), loaded - 1);
+        appendTo(m_file, last.substr(inDescription));
+        QTRY_COMPARE_WITH_TIMEOUT(window->model().recordCount(), loaded, 3000);
+        const std::size_t rows = window->model().countDisplayed();
+        QCOMPARE(cartAt(window, rows - 1), QStringLiteral("CUT1"));
+        QCOMPARE(QString::fromStdString(window->model().displayText(rows - 1, rfDesc)), QStringLiteral("Live CUT1"));
+        QVERIFY(cartAt(window, rows - 2) != QStringLiteral("CUT1"));
+        QVERIFY(!bar.panelText(MainStatusBar::pnlMessage).contains(QStringLiteral("ends inside a record")));
+    }
+
+    // Damage inside the file stays named while rows are appended.
+    void damageInsideTheFileStaysNamedWhileFollowing()
+    {
+        RawAuditRecord overLong;
+        overLong.RealTime = kDayLast;
+        overLong.TransactionType = ttAutoOn;
+        overLong.Status = stOk;
+        overLong.Fields = {std::string(40, 'A'), "", "", "", "", ""};
+        appendTo(m_file, encodeAuditRecord(overLong) + recordBytes("AFTER", kDayLast));
+        AuditReportWindow* window = openDay();
+        QVERIFY(window != nullptr);
+        const std::size_t loaded = window->model().recordCount();
+        MainStatusBar& bar = *m_main->mainStatusBar();
+        const QString sentence = QStringLiteral("The audit file 011724S7.ADT is damaged near record %1 (after ")
+                                     .arg(loaded - 1);
+        QVERIFY2(bar.panelText(MainStatusBar::pnlMessage).startsWith(sentence),
+                 qPrintable(bar.panelText(MainStatusBar::pnlMessage)));
+        QCOMPARE(bar.imageIndex(), kDamagedFileImage);
+
+        window->setFollowLive(true);
+        appendTo(m_file, recordBytes("LIVE1", kDayLast));
+        QTRY_COMPARE_WITH_TIMEOUT(window->model().recordCount(), loaded + 1, 3000);
+        QVERIFY2(bar.panelText(MainStatusBar::pnlMessage).startsWith(sentence),
+                 qPrintable(bar.panelText(MainStatusBar::pnlMessage)));
+        QCOMPARE(bar.imageIndex(), kDamagedFileImage);
+    }
+
     void listAtItsEndFollowsTheNewRows()
     {
         AuditReportWindow* window = openDay();

@@ -246,12 +246,15 @@ run(2 summary --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --to 2
 run(1 summary --home "${WORK}/demo" --station "No Such Station" --date 2019-11-03)
 
 # damaged audit files: named on standard error; a cut file still gives its
-# whole records, a file with nothing readable exits 1
+# whole records and the one cut in its last texts, a file with nothing
+# readable exits 1
 set(AUDIT "${WORK}/demo/audit/KTVX")
 execute_process(COMMAND truncate -s -5 "${AUDIT}/110319S7.ADT" RESULT_VARIABLE rc)
 run(0 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --format tabbed -o -)
-expect_match("${ERR}" "tallyvox-cli: The audit file .*110319S7.ADT ends inside a record; the report stops at [0-2][0-9]:[0-5][0-9]:[0-5][0-9].\n"
+expect_match("${ERR}" "tallyvox-cli: The audit file .*110319S7.ADT ends inside a record; its last record \\(([0-2][0-9]:[0-5][0-9]:[0-5][0-9])\\) has a shortened text.\n"
              "cut file")
+string(REGEX MATCH "its last record \\(([0-9:]+)\\)" cut_sentence "${ERR}")
+set(cut_time "${CMAKE_MATCH_1}")
 expect_match("${OUT}" "\n[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\t" "cut file rows")
 execute_process(COMMAND printf "AAAAAAAAAAAAAAAAA\\377\\377\\377\\377\\377\\377"
                 OUTPUT_FILE "${AUDIT}/110219S7.ADT" RESULT_VARIABLE rc)
@@ -260,7 +263,7 @@ expect_match("${ERR}" "tallyvox-cli: The audit file .*110219S7.ADT has no readab
              "garbage file")
 file(WRITE "${AUDIT}/110119S7.ADT" "")
 run(0 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-01 --to 2019-11-03 --format csv -o -)
-expect_match("${ERR}" "tallyvox-cli: The audit file for 11/01/2019 holds no records.\ntallyvox-cli: The audit file for 11/02/2019 has no readable records \\(1 record of unknown type\\).\ntallyvox-cli: The audit file for 11/03/2019 ends inside a record; the day stops at "
+expect_match("${ERR}" "tallyvox-cli: The audit file for 11/01/2019 holds no records.\ntallyvox-cli: The audit file for 11/02/2019 has no readable records \\(1 record of unknown type\\).\ntallyvox-cli: The audit file for 11/03/2019 ends inside a record; its last record \\(${cut_time}\\) has a shortened text.\n"
              "damaged days")
 
 # the printed report as PDF, with no display: one day landscape, a range portrait

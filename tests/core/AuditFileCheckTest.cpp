@@ -22,6 +22,7 @@ TEST(AuditFileCheck, SaysWhatIsWrongWithTheFile)
     const AuditRecord earlier = record(ttLdBreak, k115327Est - 60);
     const AuditRecord garbage = record(0x4141, 0x41414141);
 
+    const AuditRecord cutShort = record(ttPlayCart, k115327Est + 60);
     struct Case {
         const char* name;
         AuditRecordArray records;
@@ -29,6 +30,8 @@ TEST(AuditFileCheck, SaysWhatIsWrongWithTheFile)
         bool damaged;
         bool nothingReadable;
         const char* text;
+        bool cutKept = false;
+        std::size_t badRecord = 0;
     };
     const Case cases[] = {
         {"sound", {earlier, good}, 0, false, false, ""},
@@ -46,10 +49,26 @@ TEST(AuditFileCheck, SaysWhatIsWrongWithTheFile)
          "The audit file X.ADT ends inside a record; the report stops at 11:53:27."},
         // A newer automation's types among readable records are no damage.
         {"some unknown", {garbage, good, garbage}, 0, false, false, ""},
+        // The record the file ends inside, kept with its texts cut short.
+        {"cut record kept", {earlier, good, cutShort}, 20, true, false,
+         "The audit file X.ADT ends inside a record; its last record (11:54:27) has a shortened text.", true},
+        // Damage inside the file: the first over-long record and the time of
+        // the last readable record before it.
+        {"damaged inside", {earlier, good, garbage, cutShort}, 0, true, false,
+         "The audit file X.ADT is damaged near record 3 (after 11:53:27); records there may be missing or wrong.",
+         false, 3},
+        {"damaged first record", {garbage, good}, 0, true, false,
+         "The audit file X.ADT is damaged near record 1; records there may be missing or wrong.", false, 1},
+        {"damaged inside and cut", {earlier, garbage, good}, 7, true, false,
+         "The audit file X.ADT is damaged near record 2 (after 11:52:27); records there may be missing or wrong. "
+         "The audit file X.ADT ends inside a record; the report stops at 11:53:27.",
+         false, 2},
     };
     for (const Case& c : cases) {
         AuditLoadFacts facts;
         facts.CutBytes = c.cut;
+        facts.CutRecordKept = c.cutKept;
+        facts.FirstBadRecord = c.badRecord;
         const AuditFileCheck check = checkAuditRecords(c.records, facts);
         EXPECT_EQ(check.damaged(), c.damaged) << c.name;
         EXPECT_EQ(check.nothingReadable(), c.nothingReadable) << c.name;

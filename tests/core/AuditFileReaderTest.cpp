@@ -200,48 +200,116 @@ TEST(AuditFileReader, UnprintableBytesAreDropped)
     EXPECT_EQ(fieldText(l.records[0].WindowName), "");
 }
 
-TEST(AuditFileReader, FileCutInsideTheLastRecordKeepsTheWholeRecords)
+// A record the file ends inside is kept when its head, cart number and
+// customer number were read whole, holding the texts read; cut earlier it is
+// dropped.
+TEST(AuditFileReader, RecordCutByTheEndOfTheFile)
 {
     TempDir dir;
+    const RawAuditRecord firstRecord = raw(ttPlayCart, {"1001", "C1", "First", "", "\x01", "XS1"});
     AuditFileWriter full;
-    full.add(raw(ttPlayCart, {"1001", "C1", "First", "", "\x01", "XS1"}));
-    // The second record's over-long description is never reported while the
-    // record is cut.
-    full.add(raw(ttPlayCart, {"1002", "C2", std::string(30, 'S'), "AG", "\x02", "XS2"}, 1552201260));
-    const std::size_t first = encodeAuditRecord(raw(ttPlayCart, {"1001", "C1", "First", "", "\x01", "XS1"})).size();
+    full.add(firstRecord);
+    full.add(raw(ttPlayCart, {"1002", "C2", "Second spot", "AG", "\x02", "XS2"}, 1552201260));
+    const std::size_t first = encodeAuditRecord(firstRecord).size();
+    const std::size_t cart = first + kAuditHeadSize;      // "1002" and its terminator
+    const std::size_t customer = cart + 5;                // "C2" and its terminator
+    const std::size_t description = customer + 3;
 
-    const std::size_t cuts[] = {
-        first + 1,          // one trailing byte is never a record
-        first + 3,          // inside the head
-        first + 17 + 2,     // inside the cart number
-        first + 17 + 5 + 3 + 20, // inside the over-long description
-        full.bytes().size() - 1, // the last terminator missing
+    struct Case {
+        const char* name;
+        std::size_t cut;
+        bool kept;
+        const char* description; // of the kept record
     };
-    for (const std::size_t cut : cuts) {
+    const Case cases[] = {
+        {"one trailing byte", first + 1, false, ""},
+        {"inside the head", first + 3, false, ""},
+        {"inside the cart number", cart + 2, false, ""},
+        {"before the cart number's terminator", cart + 4, false, ""},
+        {"inside the customer number", customer + 1, false, ""},
+        {"before the customer number's terminator", customer + 2, false, ""},
+        {"after the customer number", description, true, ""},
+        {"inside the description", description + 6, true, "Second"},
+        {"the last terminator missing", full.bytes().size() - 1, true, "Second spot"},
+    };
+    for (const Case& c : cases) {
         AuditFileWriter w = full;
-        w.cutAt(cut);
+        w.cutAt(c.cut);
         const std::string path = dir.write("031524S7.ADT", w.bytes());
         AuditEngine audit;
         AuditRecordArray records;
         std::string message;
         AuditLoadFacts facts;
-        facts.CutBytes = -7;
-        EXPECT_TRUE(audit.loadAuditFile(records, path, message, &facts)) << cut;
-        EXPECT_EQ(message, okMessage(dir)) << cut;
-        ASSERT_EQ(records.size(), 1u) << cut;
+        EXPECT_TRUE(audit.loadAuditFile(records, path, message, &facts)) << c.name;
+        EXPECT_EQ(message, okMessage(dir)) << c.name;
+        EXPECT_EQ(facts.CutBytes, static_cast<int64_t>(c.cut - first)) << c.name;
+        EXPECT_EQ(facts.WholeBytes, static_cast<int64_t>(first)) << c.name;
+        EXPECT_EQ(facts.CutRecordKept, c.kept) << c.name;
+        EXPECT_EQ(facts.FirstBadRecord, 0u) << c.name;
+        ASSERT_EQ(records.size(), c.kept ? 2u : 1u) << c.name;
         EXPECT_EQ(fieldText(records[0].Description), "First");
-        EXPECT_EQ(facts.CutBytes, static_cast<int64_t>(cut - first)) << cut;
+        if (!c.kept)
+            continue;
+        const AuditRecord& cutRecord = records[1];
+        EXPECT_EQ(+cutRecord.RealTime, 1552201260) << c.name;
+        EXPECT_EQ(+cutRecord.Status, stOk) << c.name;
+        EXPECT_EQ(fieldText(cutRecord.CartNo), "1002") << c.name;
+        EXPECT_EQ(fieldText(cutRecord.CustNo), "C2") << c.name;
+        EXPECT_EQ(fieldText(cutRecord.Description), c.description) << c.name;
     }
 
+    // Cut in its last field, the record has every other text and its channel.
+    AuditFileWriter lastField = full;
+    lastField.cutAt(full.bytes().size() - 2);
     AuditRecordArray records;
     std::string message;
     AuditLoadFacts facts;
-    const std::string& whole = full.bytes();
-    ASSERT_TRUE(parseAuditBytes(reinterpret_cast<const uint8_t*>(whole.data()), whole.size(), records, message,
-                                "memory", &facts));
-    EXPECT_EQ(records.size(), 2u);
-    EXPECT_EQ(facts.CutBytes, 0);
-    EXPECT_EQ(message, "Bad record 2 at field 3");
+    ASSERT_TRUE(parseAuditBytes(reinterpret_cast<const uint8_t*>(lastField.bytes().data()), lastField.bytes().size(),
+                                records, message, "memory", &facts));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(fieldText(records[1].AgencyTape), "AG");
+    EXPECT_EQ(records[1].Ch, 2);
+    EXPECT_EQ(fieldText(records[1].WindowName), "XS");
+
+    // A reader that follows the file takes the cut record off again.
+    dropCutRecord(records, facts);
+    EXPECT_EQ(records.size(), 1u);
+    EXPECT_FALSE(facts.CutRecordKept);
+    dropCutRecord(records, facts);
+    EXPECT_EQ(records.size(), 1u);
+}
+
+// A text longer than its field tells of bytes overwritten inside the file:
+// the first such record is named, whole or cut.
+TEST(AuditFileReader, FirstOverLongRecordIsNamedInTheFacts)
+{
+    AuditFileWriter w;
+    w.add(raw(ttPlayCart, {"1001", "C1", "First", "", "", ""}));
+    w.add(raw(ttPlayCart, {"1002", "C2", std::string(30, 'S'), "", "", ""}));
+    w.add(raw(ttPlayCart, {"1003", "C3", "Third", "", "", ""}));
+    w.add(raw(ttPlayCart, {"1004", "C4", "", std::string(17, 'A'), "", ""}));
+    const auto load = [](const std::string& bytes, AuditRecordArray& records, AuditLoadFacts& facts) {
+        std::string message;
+        EXPECT_TRUE(parseAuditBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), records, message,
+                                    "memory", &facts));
+        return message;
+    };
+    AuditRecordArray records;
+    AuditLoadFacts facts;
+    EXPECT_EQ(load(w.bytes(), records, facts), "Bad record 4 at field 4");
+    EXPECT_EQ(records.size(), 4u);
+    EXPECT_EQ(facts.FirstBadRecord, 2u);
+
+    // Over-long in the text a cut record ends in.
+    AuditFileWriter cut;
+    cut.add(raw(ttPlayCart, {"1001", "C1", "First", "", "", ""}));
+    cut.add(raw(ttPlayCart, {"1002", "C2", std::string(30, 'S'), "", "", ""}));
+    cut.cutAt(cut.bytes().size() - 6);
+    EXPECT_EQ(load(cut.bytes(), records, facts), "Bad record 2 at field 3");
+    EXPECT_TRUE(facts.CutRecordKept);
+    EXPECT_EQ(facts.FirstBadRecord, 2u);
+    dropCutRecord(records, facts);
+    EXPECT_EQ(facts.FirstBadRecord, 0u);
 }
 
 TEST(AuditFileReader, GarbageWithoutTerminatorsHoldsNoWholeRecord)
@@ -389,7 +457,7 @@ TEST(AuditFileReader, ChunkBoundariesDoNotChangeTheRecords)
     AuditRecordArray whole;
     std::string wholeMessage;
     ASSERT_TRUE(parseAuditBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), whole, wholeMessage));
-    ASSERT_EQ(whole.size(), 401u); // the cut record is not kept
+    ASSERT_EQ(whole.size(), 402u); // the cut record is kept: its cart and customer number are whole
     for (std::size_t chunk : {1u, 7u, 16u, 17u, 33u, 4096u}) {
         ChunkedSource source(bytes, chunk);
         AuditRecordArray records;

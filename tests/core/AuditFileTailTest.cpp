@@ -87,6 +87,40 @@ TEST(AuditFileTail, ReadsOnlyWholeRecordsAppendedSinceTheLastRead)
     EXPECT_EQ(facts.WholeBytes, tail.wholeBytes());
 }
 
+// A load keeps a record cut inside its description; the tail gives records
+// only once their bytes are all written, whether it reads all or what was appended.
+TEST(AuditFileTail, RecordCutInItsTextsWaitsUntilItIsWhole)
+{
+    TempDir dir;
+    const std::string second = recordBytes("C2", 101);
+    const std::size_t inDescription = 17 + 3 + 5 + 4; // head, "C2", "CUST", "A de"
+    const std::string path = dir.write("121726S7.ADT", recordBytes("C1", 100) + second.substr(0, inDescription));
+    AuditEngine audit;
+    AuditRecordArray loaded;
+    std::string message;
+    AuditLoadFacts facts;
+    ASSERT_TRUE(audit.loadAuditFile(loaded, path, message, &facts));
+    EXPECT_EQ(carts(loaded), (std::vector<std::string>{"C1", "C2"}));
+
+    AuditFileTail tail(path);
+    AuditTailRead all = tail.readAll();
+    ASSERT_EQ(all.Change, AuditTailChange::Reloaded);
+    EXPECT_EQ(carts(all.Records), std::vector<std::string>{"C1"});
+    EXPECT_FALSE(all.Facts.CutRecordKept);
+    EXPECT_EQ(tail.wholeBytes(), facts.WholeBytes);
+
+    // Appended up to the same point of the next record: still nothing.
+    const std::string third = recordBytes("C3", 102);
+    appendTo(path, second.substr(inDescription) + third.substr(0, inDescription));
+    AuditTailRead next = tail.readAppended();
+    ASSERT_EQ(next.Change, AuditTailChange::Appended);
+    EXPECT_EQ(carts(next.Records), std::vector<std::string>{"C2"});
+    EXPECT_EQ(fieldText(next.Records[0].Description), "A description");
+    appendTo(path, third.substr(inDescription));
+    next = tail.readAppended();
+    EXPECT_EQ(carts(next.Records), std::vector<std::string>{"C3"});
+}
+
 TEST(AuditFileTail, FollowsOnFromAFullLoad)
 {
     TempDir dir;

@@ -143,6 +143,7 @@ void AuditReportWindow::takeLoadedRecords(AuditRecordArray records, const AuditL
                                           const QString& loadedText, bool readByTail)
 {
     m_wholeBytes = facts.WholeBytes;
+    m_loadFacts = facts;
     m_statusText = loadedText;
     m_actFollowLive->setEnabled(true);
     const AuditFileCheck check = checkAuditRecords(records, facts);

@@ -166,6 +166,9 @@ private:
     int64_t m_wholeBytes = 0;
     // The followed file was removed and is not back yet (told once).
     bool m_fileRemoved = false;
+    // What the last load saw besides the records (a cut last record kept,
+    // damage inside the file).
+    AuditLoadFacts m_loadFacts;
     // The status line's message since the last load.
     QString m_statusText;
 

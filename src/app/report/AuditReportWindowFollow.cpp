@@ -49,7 +49,20 @@ void AuditReportWindow::startFollowing()
         return;
     auto tail = std::make_unique<AuditFileTail>(m_auditFileName.toStdString());
     std::string message;
-    if (!tail->follow(m_wholeBytes, message)) {
+    bool following = false;
+    if (m_loadFacts.CutRecordKept) {
+        // The shortened last record gives way to the whole one once it is
+        // written: the day is read again without it, and followed from there.
+        AuditTailRead all = tail->readAll();
+        following = all.Change == AuditTailChange::Reloaded;
+        if (following)
+            takeLoadedRecords(std::move(all.Records), all.Facts, m_statusText, true);
+        else
+            message = all.Message;
+    } else {
+        following = tail->follow(m_wholeBytes, message);
+    }
+    if (!following) {
         logEvent(kLogSource, logName() + kLogFollowFailed + message, llNormal);
         updateStatus(QString::fromStdString(message));
         return;
@@ -120,9 +133,12 @@ void AuditReportWindow::readAppendedRecords()
         m_wholeBytes = m_tail->wholeBytes();
         m_records.insert(m_records.end(), read.Records.begin(), read.Records.end());
         m_view->appendRecords(std::move(read.Records));
-        // A record the file ended inside may be whole now.
+        // A record the file ended inside may be whole now; damage inside
+        // the file stays.
         if (!m_damageText.isEmpty()) {
-            const AuditFileCheck check = checkAuditRecords(m_records, read.Facts);
+            m_loadFacts.CutBytes = 0;
+            m_loadFacts.CutRecordKept = false;
+            const AuditFileCheck check = checkAuditRecords(m_records, m_loadFacts);
             m_damageText = QString::fromStdString(auditDamageText(
                 check, "The audit file " + QFileInfo(m_auditFileName).fileName().toStdString(), "the report",
                 m_dstState));

@@ -9,7 +9,15 @@ AuditFileCheck checkAuditRecords(const AuditRecordArray& records, const AuditLoa
     AuditFileCheck check;
     check.Records = records.size();
     check.CutBytes = facts.CutBytes;
-    for (const AuditRecord& r : records) {
+    check.CutRecordKept = facts.CutRecordKept && !records.empty();
+    if (check.CutRecordKept)
+        check.CutRecordTime = records.back().RealTime;
+    if (facts.FirstBadRecord > 0 && facts.FirstBadRecord <= records.size())
+        check.DamagedRecord = facts.FirstBadRecord;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const AuditRecord& r = records[i];
+        if (i + 1 == check.DamagedRecord)
+            check.DamagedAfter = check.LastRealTime;
         if (r.TransactionType > kLastKnownTransactionType)
             ++check.UnknownType;
         else
@@ -17,6 +25,15 @@ AuditFileCheck checkAuditRecords(const AuditRecordArray& records, const AuditLoa
     }
     return check;
 }
+
+namespace {
+
+std::string localTimeText(int64_t t, const DstState& state)
+{
+    return formatDateTime("hh:nn:ss", unixToLocal(t, getBiasAt(t, state)));
+}
+
+} // namespace
 
 std::string auditDamageText(const AuditFileCheck& check, const std::string& subject, const std::string& where,
                             const DstState& state)
@@ -30,9 +47,22 @@ std::string auditDamageText(const AuditFileCheck& check, const std::string& subj
                                 (check.UnknownType == 1 ? " record of unknown type" : " records of unknown type");
     if (check.nothingReadable())
         return subject + " has no readable records (" + unknown + ").";
-    const int64_t t = check.LastRealTime;
-    return subject + " ends inside a record; " + where + " stops at " +
-           formatDateTime("hh:nn:ss", unixToLocal(t, getBiasAt(t, state))) + ".";
+    std::string text;
+    if (check.DamagedRecord > 0) {
+        text = subject + " is damaged near record " + std::to_string(check.DamagedRecord);
+        if (check.DamagedAfter != 0)
+            text += " (after " + localTimeText(check.DamagedAfter, state) + ")";
+        text += "; records there may be missing or wrong.";
+    }
+    if (check.CutBytes > 0) {
+        if (!text.empty())
+            text += ' ';
+        text += subject + " ends inside a record; ";
+        text += check.CutRecordKept ? "its last record (" + localTimeText(check.CutRecordTime, state) +
+                                          ") has a shortened text."
+                                    : where + " stops at " + localTimeText(check.LastRealTime, state) + ".";
+    }
+    return text;
 }
 
 } // namespace tvx

@@ -241,44 +241,67 @@ private:
 
 const AuditRecord kZeroRecord = makeEmptyAuditRecord();
 
-// Reads one record into rec (all zero on entry); recordNo is 1-based. False
-// when the bytes end inside the record: the record is not whole and its
-// over-long fields are not reported.
-bool readRecord(Cursor& in, FieldText97& field, AuditRecord& rec, std::size_t recordNo, std::string& message)
+// The fields up to and including the customer number: a record the bytes end
+// inside is kept only when these and its head were read whole, so that its
+// time, type, status, cart and customer are true.
+constexpr int kFieldsOfAKeptRecord = 2;
+
+enum class RecordRead {
+    Whole,     // every byte of the record was read
+    CutKept,   // the bytes end inside a later text: the record holds the fields read
+    CutDropped // the bytes end inside the head, the cart or the customer number
+};
+
+// Stores one field's text into rec. False when the text is longer than the
+// field holds (the record is damaged).
+bool storeField(const FieldText97& field, int f, bool dcsBegin, AuditRecord& rec)
 {
+    if (field.Length == 0)
+        return true; // an empty text leaves the field as it was
+    const std::size_t limit = kAuditFieldLimits[f];
+    char* storage = reinterpret_cast<char*>(&rec) + kFieldOffsets[f];
+    if (f == 0 && (field.Length <= limit || dcsBegin)) {
+        // A DCSBegin text runs on through the following fields.
+        std::memcpy(storage, field.Text, std::min(field.Length, kAuditTextStorage));
+        return true;
+    }
+    const std::size_t n = std::min(field.Length, limit);
+    std::memcpy(storage, field.Text, n);
+    std::memset(storage + n, 0, limit - n);
+    return field.Length <= limit;
+}
+
+// Reads one record into rec (all zero on entry); recordNo is 1-based. An
+// over-long field sets message ("Bad record %d at field %d", the record's
+// last such field) and overLong.
+RecordRead readRecord(Cursor& in, FieldText97& field, AuditRecord& rec, std::size_t recordNo, std::string& message,
+                      bool& overLong)
+{
+    overLong = false;
     uint8_t head[kAuditHeadSize] = {};
     if (in.read(head, kAuditHeadSize) != kAuditHeadSize)
-        return false;
+        return RecordRead::CutDropped;
     decodeHead(head, rec);
-    std::string overLong;
-    auto* base = reinterpret_cast<char*>(&rec);
+    int badField = 0;
+    bool whole = true;
     const bool dcsBegin = rec.TransactionType == ttDCSBegin;
-    for (int f = 0; f < kAuditFieldCount; ++f) {
+    for (int f = 0; f < kAuditFieldCount && whole; ++f) {
         int firstByte = -1;
         // A PlayCart record's channel is the first byte of its fifth field.
         const bool channelField = f == 4 && rec.TransactionType == ttPlayCart;
-        if (!in.readField(field, channelField ? &firstByte : nullptr))
-            return false;
+        whole = in.readField(field, channelField ? &firstByte : nullptr);
+        if (!whole && f < kFieldsOfAKeptRecord)
+            return RecordRead::CutDropped;
         if (channelField && firstByte >= 0)
             rec.Ch = static_cast<uint8_t>(firstByte);
-        if (field.Length == 0)
-            continue; // an empty text leaves the field as it was
-        const std::size_t limit = kAuditFieldLimits[f];
-        char* storage = base + kFieldOffsets[f];
-        if (f == 0 && (field.Length <= limit || dcsBegin)) {
-            // A DCSBegin text runs on through the following fields.
-            std::memcpy(storage, field.Text, std::min(field.Length, kAuditTextStorage));
-            continue;
-        }
-        if (field.Length > limit)
-            overLong = "Bad record " + std::to_string(recordNo) + " at field " + std::to_string(f + 1);
-        const std::size_t n = std::min(field.Length, limit);
-        std::memcpy(storage, field.Text, n);
-        std::memset(storage + n, 0, limit - n);
+        if (!storeField(field, f, dcsBegin, rec))
+            badField = f + 1;
     }
-    if (!overLong.empty())
-        message = std::move(overLong);
-    return true;
+    if (badField > 0) {
+        overLong = true;
+        message = "Bad record " + std::to_string(recordNo) + " at field " + std::to_string(badField);
+    }
+    return whole ? RecordRead::Whole : RecordRead::CutKept;
 }
 
 } // namespace
@@ -294,22 +317,32 @@ void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& a
     array.reserve(static_cast<std::size_t>(std::min<int64_t>(size / 40, 1 << 22)));
     FieldText97 field;
     // A single trailing byte is never a record; bytes that run out early end
-    // the load as the end of the file would. Only whole records are kept: a
-    // record the bytes end inside (the automation may be writing it right
-    // now) would show a made-up time or a cut text.
+    // the load as the end of the file would. A record the bytes end inside
+    // (a copy cut short, or the automation writing it right now) is kept only
+    // when its head, cart and customer number are whole: cut earlier, it
+    // would show a made-up time or a wrong cart.
     int64_t wholeEnd = 0;
+    std::size_t firstBad = 0;
+    bool cutKept = false;
     while (in.position() < size - 1 && in.available()) {
         array.push_back(kZeroRecord);
         AuditRecord& rec = array.back();
-        bool whole = false;
+        RecordRead read = RecordRead::CutDropped;
+        bool overLong = false;
         try {
-            whole = readRecord(in, field, rec, array.size(), message);
+            read = readRecord(in, field, rec, array.size(), message, overLong);
         } catch (...) {
             array.pop_back();
             throw;
         }
-        if (!whole) {
+        if (read == RecordRead::CutDropped) {
             array.pop_back();
+            break;
+        }
+        if (overLong && firstBad == 0)
+            firstBad = array.size();
+        if (read == RecordRead::CutKept) {
+            cutKept = true;
             break;
         }
         wholeEnd = in.position();
@@ -324,7 +357,19 @@ void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& a
             end = size;
         facts->CutBytes = end - wholeEnd;
         facts->WholeBytes = wholeEnd;
+        facts->CutRecordKept = cutKept;
+        facts->FirstBadRecord = firstBad;
     }
+}
+
+void dropCutRecord(AuditRecordArray& array, AuditLoadFacts& facts)
+{
+    if (!facts.CutRecordKept || array.empty())
+        return;
+    if (facts.FirstBadRecord == array.size())
+        facts.FirstBadRecord = 0;
+    array.pop_back();
+    facts.CutRecordKept = false;
 }
 
 bool loadAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& array, std::string& message,

@@ -28,16 +28,23 @@ public:
 
 // What a load saw besides its records.
 struct AuditLoadFacts {
-    // Bytes after the last whole record: a record the file ends inside (not
-    // kept) or a single trailing byte. 0 for a file of whole records.
+    // Bytes after the last whole record: a record the file ends inside or a
+    // single trailing byte. 0 for a file of whole records.
     int64_t CutBytes = 0;
     // Bytes from the start to the end of the last whole record: where a
     // reader that follows the file goes on when more is written.
     int64_t WholeBytes = 0;
+    // The last record of the array is the one the file ends inside: its head,
+    // cart number and customer number were read whole, a later text is short.
+    bool CutRecordKept = false;
+    // The number (from 1) of the first record with a text longer than its
+    // field holds: bytes overwritten or lost inside the file. 0 when none.
+    std::size_t FirstBadRecord = 0;
 };
 
 // Reads records from source until the position reaches size - 1 or the bytes
-// run out, appending the whole records to array. Sets message to the last over-long field
+// run out, appending the records to array: the whole ones, and one the bytes
+// end inside when its head, cart and customer number are whole. Sets message to the last over-long field
 // ("Bad record %d at field %d") or leaves it untouched. progress receives the
 // percentage after every 20th record. May throw; the caller turns that into
 // its message.
@@ -51,6 +58,10 @@ void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& a
 bool loadAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& array, std::string& message,
                       const std::string& name, const std::function<void(int)>& progress,
                       AuditLoadFacts* facts = nullptr);
+
+// Takes a record the bytes ended inside (AuditLoadFacts::CutRecordKept) off
+// the end of array: a reader that follows the file shows it once it is whole.
+void dropCutRecord(AuditRecordArray& array, AuditLoadFacts& facts);
 
 // The same over bytes in memory; the messages are those of a file load of
 // the given name.

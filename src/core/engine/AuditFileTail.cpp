@@ -206,6 +206,7 @@ AuditTailRead AuditFileTail::readAll()
         result.Change = AuditTailChange::Failed;
         return result;
     }
+    dropCutRecord(result.Records, result.Facts);
     m_device = file.Device;
     m_inode = file.Inode;
     m_offset = result.Facts.WholeBytes;
@@ -264,6 +265,8 @@ AuditTailRead AuditFileTail::readAppended()
             break;
         piece = std::min(written, piece * 2);
     }
+    // A record cut in its later texts waits until it is whole.
+    dropCutRecord(result.Records, facts);
     m_offset += facts.WholeBytes;
     if (!rememberLastBytes(file.Fd, result.Message)) {
         result.Records.clear();

@@ -118,6 +118,9 @@ bool buildAffidavit(const std::vector<AiredStation>& stations, AiredSearchBy by,
     };
     callbacks.Problem = [&](const std::string& text) { affidavit.Problems.push_back(text); };
     callbacks.Progress = progress;
+    callbacks.DamagedFile = [&](std::size_t station, DateTime day, const std::string& text) {
+        affidavit.Stations[station].DamagedDays.push_back({day, text});
+    };
     AiredSearchResult result;
     if (!searchAiredItems(stations, query, callbacks, result, message))
         return false;
@@ -129,6 +132,18 @@ bool buildAffidavit(const std::vector<AiredStation>& stations, AiredSearchBy by,
     }
     return true;
 }
+
+namespace {
+
+// The note lines of a station's damaged days, in the columns of an airing.
+void appendDamagedDayLines(std::string& text, const AffidavitStation& station)
+{
+    for (const AffidavitDamagedDay& damaged : station.DamagedDays)
+        text += csvQuoted(station.Name) + ',' + csvQuoted(formatDateTime("mm/dd/yyyy", damaged.Day)) + ",\"\",\"\"," +
+                csvQuoted(damaged.Text) + ",\"\",\"\",\"\",\"\",\"\"\r\n";
+}
+
+} // namespace
 
 bool writeAffidavitCsv(const Affidavit& affidavit, const std::string& fileName, std::string& message)
 {
@@ -152,6 +167,7 @@ bool writeAffidavitCsv(const Affidavit& affidavit, const std::string& fileName, 
             text += line.Aired ? "\"Yes\"\r\n" : "\"No\"\r\n";
         }
         gapsUntil(kMaxDateTimeForGaps);
+        appendDamagedDayLines(text, station);
     }
     std::string error;
     if (!writeFileAtomically(fileName, text, &error)) {

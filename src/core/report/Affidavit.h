@@ -33,6 +33,12 @@ struct AffidavitCartTotal {
     int Aired = 0, NotAired = 0;
 };
 
+// A day whose audit file was damaged: its airings may be incomplete.
+struct AffidavitDamagedDay {
+    DateTime Day = 0;
+    std::string Text; // what is wrong with the file, as the search said it
+};
+
 struct AffidavitStation {
     std::string Name, CallLetters, ZoneText;
     std::vector<AffidavitLine> Lines;       // in order of date and time
@@ -42,6 +48,7 @@ struct AffidavitStation {
     // The days of the range without audit data for the station (no file, an
     // empty or unreadable one, or one of other days), in order.
     std::vector<DateTime> DaysWithoutData;
+    std::vector<AffidavitDamagedDay> DamagedDays; // in order of date
 };
 
 struct Affidavit {
@@ -76,7 +83,9 @@ bool buildAffidavit(const std::vector<AiredStation>& stations, AiredSearchBy by,
 // Status, Aired "Yes"/"No"), written through a temporary file. A day without
 // audit data has a line of its own among the airings, in its place by date:
 // the station, the date, and "No audit data for <station> on <date>." as the
-// description, the other fields empty.
+// description, the other fields empty. Each station's airings are followed by
+// a note line for each of its damaged days (Station, Date and the sentence as
+// Description, the other fields empty).
 bool writeAffidavitCsv(const Affidavit& affidavit, const std::string& fileName, std::string& message);
 
 // "mm/dd/yyyy" and "hh:nn:ss", with " (2)" in the second pass of the repeated hour.

@@ -73,7 +73,7 @@ std::vector<std::string> queryMasks(const AiredQuery& query)
 // What one station day gave.
 struct DayOutcome {
     std::vector<AiredItem> Items;
-    bool Read = false, Missing = false, Unreadable = false, NoData = false;
+    bool Read = false, Missing = false, Unreadable = false, NoData = false, Damaged = false;
     std::string Problem;
 };
 
@@ -260,7 +260,8 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
         }
         out.Read = true;
         const AuditFileCheck check = checkAuditRecords(records, facts);
-        if (check.damaged())
+        out.Damaged = check.damaged();
+        if (out.Damaged)
             out.Problem = auditDamageText(check, "The audit file of " + station.Name + " for " +
                                                      formatDateTime("mm/dd/yyyy", day), "the day", state);
         if (!auditRecordsBelongToDay(records, day, state)) {
@@ -358,11 +359,15 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
             result.FilesRead += outcome.Read ? 1 : 0;
             result.MissingFiles += outcome.Missing ? 1 : 0;
             result.UnreadableFiles += outcome.Unreadable && !outcome.Missing ? 1 : 0;
+            const std::size_t station = task % stationCount;
+            const DateTime day = firstDay + static_cast<double>(task / stationCount);
             result.NoDataFiles += outcome.NoData ? 1 : 0;
             if (outcome.Missing || outcome.Unreadable || outcome.NoData)
-                result.DaysWithoutData[task % stationCount].push_back(firstDay + static_cast<double>(task / stationCount));
+                result.DaysWithoutData[station].push_back(day);
             if (!outcome.Problem.empty() && callbacks.Problem)
                 callbacks.Problem(outcome.Problem);
+            if (outcome.Damaged && callbacks.DamagedFile)
+                callbacks.DamagedFile(station, day, outcome.Problem);
             bool go = true;
             for (const AiredItem& item : outcome.Items) {
                 ++result.Found;
@@ -372,7 +377,6 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
                     break;
                 }
             }
-            const DateTime day = firstDay + static_cast<double>(task / stationCount);
             if (go && callbacks.Progress)
                 go = callbacks.Progress(day, static_cast<int>((task + 1) * 100 / taskCount));
             if (!go) {

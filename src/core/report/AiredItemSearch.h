@@ -81,6 +81,10 @@ struct AiredSearchCallbacks {
     // A problem the user should hear of (a zone without rules, an unreadable
     // or damaged file); the search goes on.
     std::function<void(const std::string&)> Problem;
+    // A station day whose audit file was read but is damaged, with the
+    // sentence Problem hears as well: station is the index in the stations
+    // searched, day the station's local date.
+    std::function<void(std::size_t station, DateTime day, const std::string& text)> DamagedFile;
 };
 
 struct AiredSearchResult {

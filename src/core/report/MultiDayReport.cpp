@@ -128,7 +128,7 @@ MultiDayResult walkMultiDayFiles(AuditEngine& audit, const std::string& window, 
                 std::string text = auditDamageText(
                     check, "The audit file for " + formatDateTime("mm/dd/yyyy", day), "the day", state);
                 log(window + " " + text + " " + found);
-                result.DamagedDays.push_back({day, std::move(text)});
+                result.DamagedDays.push_back({day, std::move(text), found});
             }
             // A name carries a two-digit year: the file counts only when its
             // records show the day asked.

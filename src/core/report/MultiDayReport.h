@@ -52,6 +52,7 @@ struct MultiDayResult {
     struct DamagedDay {
         DateTime Day = 0;
         std::string Text; // what is wrong, as auditDamageText says it
+        std::string File; // the audit file
     };
     std::vector<DamagedDay> DamagedDays; // days whose audit file loaded but is damaged
 };

@@ -28,6 +28,8 @@ JsonValue fileToJson(const ManifestFile& file)
     json.set("size", file.Size);
     json.set("modified", file.Modified);
     json.set("sha256", file.SHA256);
+    if (!file.Damage.empty())
+        json.set("damage", file.Damage);
     return json;
 }
 
@@ -110,6 +112,7 @@ bool fileFromJson(const JsonValue& json, ManifestFile& file, std::string& proble
     file.Path = json.member("path").asString();
     file.Modified = json.member("modified").asString();
     file.SHA256 = json.member("sha256").asString();
+    file.Damage = json.member("damage").asString();
     if (file.Path.empty() || !readCount(json.member("size"), file.Size) || !isSha256(file.SHA256)) {
         problem = "an audit file entry without a path, size or SHA-256";
         return false;

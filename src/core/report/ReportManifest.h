@@ -50,6 +50,7 @@ struct ManifestFile {
     unsigned long long Size = 0;
     std::string Modified;    // UTC, "yyyy-mm-ddThh:nn:ssZ"
     std::string SHA256;
+    std::string Damage;      // what is wrong with an audit file read, as the command said it; empty when sound
 };
 
 struct ManifestFailure {

@@ -101,24 +101,38 @@ TEST(MultiDayReport, DamagedDaysAreNamedWithWhatIsWrong)
     test::TempDir dir;
     writeDay(dir.file("030919S7.ADT"), {1552111200});
     writeDay(dir.file("031019S7.ADT"), {1552201199, 1552201200});
-    // The 10th is cut inside its second record; the 11th is empty.
+    // The 10th is cut inside its second record's description; the 11th is
+    // empty; on the 12th a record holds a text longer than its field.
     std::filesystem::resize_file(dir.file("031019S7.ADT"), std::filesystem::file_size(dir.file("031019S7.ADT")) - 4);
     dir.write("031119S7.ADT", "");
+    AuditFileWriter overwritten;
+    for (const int32_t t : {1552366800 /* 01:00 EDT */, 1552370400}) {
+        RawAuditRecord r;
+        r.RealTime = t;
+        r.TransactionType = ttLdBreak;
+        r.Fields = {t == 1552366800 ? "BRK01" : "AAAAAAAAAAAAAAA", "", "Break", "", "", ""};
+        overwritten.add(r);
+    }
+    std::string message;
+    ASSERT_TRUE(overwritten.save(dir.file("031219S7.ADT"), message)) << message;
 
     AuditEngine audit;
     ReportModel model(ReportKind::MultiDay);
     const MultiDayResult result = generateMultiDay(audit, model, station(dir.Path(), "Eastern Standard Time"),
-                                                     encodeDate(2019, 3, 9), encodeDate(2019, 3, 11), {});
+                                                     encodeDate(2019, 3, 9), encodeDate(2019, 3, 12), {});
     // The empty day is named as damaged and, holding no record of its day, as without data.
-    EXPECT_EQ(result.DaysLoaded, 2);
+    EXPECT_EQ(result.DaysLoaded, 3);
     EXPECT_EQ(result.NoDataDays, std::vector<DateTime>{encodeDate(2019, 3, 11)});
-    EXPECT_EQ(result.Displayed, 2u);
-    ASSERT_EQ(result.DamagedDays.size(), 2u);
+    EXPECT_EQ(result.Displayed, 5u);
+    ASSERT_EQ(result.DamagedDays.size(), 3u);
     EXPECT_EQ(result.DamagedDays[0].Day, encodeDate(2019, 3, 10));
     EXPECT_EQ(result.DamagedDays[0].Text,
-              "The audit file for 03/10/2019 ends inside a record; the day stops at 01:59:59.");
+              "The audit file for 03/10/2019 ends inside a record; its last record (03:00:00) has a shortened text.");
+    EXPECT_EQ(result.DamagedDays[0].File, dir.file("031019S7.ADT"));
     EXPECT_EQ(result.DamagedDays[1].Text, "The audit file for 03/11/2019 holds no records.");
-    EXPECT_EQ(multiDayGapsText(result), "No audit data for 03/11/2019; damaged: 03/10/2019, 03/11/2019.");
+    EXPECT_EQ(result.DamagedDays[2].Text, "The audit file for 03/12/2019 is damaged near record 2 (after 01:00:00); "
+                                          "records there may be missing or wrong.");
+    EXPECT_EQ(multiDayGapsText(result), "No audit data for 03/11/2019; damaged: 03/10/2019, 03/11/2019, 03/12/2019.");
 }
 
 TEST(MultiDayReport, AFileOfAnotherCenturyGivesNoRowsAndIsNamed)

@@ -105,6 +105,27 @@ TEST(ReportManifest, JsonRoundTrip)
     EXPECT_EQ(back.Failed[0].Station, "2TVX Sydney");
 }
 
+// A damaged audit file's entry says what is wrong with it; a sound one's
+// entry is as it always was.
+TEST(ReportManifest, DamagedAuditFileIsNamedInItsEntry)
+{
+    ManifestFixture f;
+    EXPECT_EQ(writeJson(manifestToJson(f.manifest)).find("\"damage\""), std::string::npos);
+
+    const std::string sentence =
+        "The audit file for 03/15/2024 is damaged near record 666 (after 14:03:12); records there may be missing or wrong.";
+    f.manifest.Sources[0].Damage = sentence;
+    const std::string text = writeJson(manifestToJson(f.manifest));
+    EXPECT_NE(text.find("\"damage\": \"" + sentence + "\""), std::string::npos) << text;
+    JsonValue json;
+    std::string problem;
+    ASSERT_TRUE(readJson(text, json, problem)) << problem;
+    ReportManifest back;
+    ASSERT_TRUE(manifestFromJson(json, back, problem)) << problem;
+    ASSERT_EQ(back.Sources.size(), 1u);
+    EXPECT_EQ(back.Sources[0].Damage, sentence);
+}
+
 TEST(ReportManifest, RefusesWhatItCannotTrust)
 {
     ManifestFixture f;
