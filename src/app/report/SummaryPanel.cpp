@@ -178,6 +178,7 @@ SummaryPanel::SummaryPanel(QWidget* parent) : QWidget(parent)
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     auto* charts = new QSplitter(Qt::Vertical, split);
+    m_charts = charts;
     m_countsView = makeChartView("chvSummaryCounts", charts);
     m_latenessView = makeChartView("chvSummaryLateness", charts);
     charts->setSizes({560, 440});
@@ -218,6 +219,16 @@ int SummaryPanel::plotWidthOf(const QChartView* view)
         return int(chart->plotArea().width());
     // Before the first layout: the view less the value axes beside the plot.
     return std::max(0, view->width() - 120);
+}
+
+void SummaryPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A wide, low panel (the list above keeps most of the height) sets its
+    // two charts side by side, so each keeps the height its axes need.
+    const Qt::Orientation wanted = width() > 3 * height() ? Qt::Horizontal : Qt::Vertical;
+    if (m_charts != nullptr && m_charts->orientation() != wanted)
+        m_charts->setOrientation(wanted);
 }
 
 bool SummaryPanel::eventFilter(QObject* watched, QEvent* event)

@@ -24,6 +24,7 @@
 class QChart;
 class QChartView;
 class QCategoryAxis;
+class QSplitter;
 class QLabel;
 class QTreeWidget;
 class QPainter;
@@ -71,6 +72,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     static int plotWidthOf(const QChartView* view);
@@ -86,6 +88,7 @@ private:
     bool m_barsAreDays = false;
 
     QLabel* m_title = nullptr;
+    QSplitter* m_charts = nullptr;
     QChartView* m_countsView = nullptr;
     QChartView* m_latenessView = nullptr;
     QTreeWidget* m_figures = nullptr;
