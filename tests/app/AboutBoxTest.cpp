@@ -3,7 +3,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QMainWindow>
 #include <QPrinter>
 #include <QProcess>
@@ -409,7 +411,7 @@ private slots:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
 
-        QString caption;
+        QString caption, versionShown, buildShown;
         QStringList nodes;
         QPoint position;
         bool found = false;
@@ -422,6 +424,8 @@ private slots:
             }
             found = true;
             caption = box->windowTitle();
+            versionShown = box->findChild<QLabel*>(QStringLiteral("lblVersion"))->text();
+            buildShown = box->findChild<QLabel*>(QStringLiteral("lblBuild"))->text();
             nodes = topLevel(box->infoTree());
             position = box->pos();
             box->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
@@ -429,6 +433,14 @@ private slots:
         showAboutBox(&main, ApplicationFacts{3, std::nullopt, 5, 0});
         QVERIFY(found);
         QCOMPARE(caption, QStringLiteral("About Tallyvox"));
+        // The label shows the program's own version, not the box's empty text.
+        QVERIFY(versionShown.startsWith(QStringLiteral(TALLYVOX_VERSION ".")));
+        QCOMPARE(versionShown, tvx::app::versionText());
+        QVERIFY2(QRegularExpression(QStringLiteral("^Build \\S+ of (\\d{4}-\\d{2}-\\d{2}|unknown); Qt [0-9.]+, ICU [0-9.]+, "
+                                                   "SQLite 3\\.[0-9.]+$"))
+                     .match(buildShown)
+                     .hasMatch(),
+                 qPrintable(buildShown));
         QCOMPARE(nodes, (QStringList{"Operating System", "Memory Information", "Display Information",
                                      "Processor Information", "Tallyvox Application Info"}));
         QCOMPARE(position, main.frameGeometry().topLeft() + QPoint(100, 50));

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMdiArea>
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QRegularExpression>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -303,6 +305,13 @@ private slots:
         window->openAuditFile();
         QVERIFY(enabled("mnuFile", "mnuPrintReport"));
         QVERIFY(enabled("mnuFile", "mnuSaveReport"));
+        // The report's File menu, which stands in for the main one, offers Find Aired Items too.
+        QVERIFY(window->findChild<QMenu*>(QStringLiteral("mnuFile"))->actions().contains(m_main->findAiredItemsAction()));
+        // Help | TroubleShooting offers the dump of the day's raw records, in the bar the user sees.
+        QVERIFY(enabled("mnuHelp", "mnuDumpRawData"));
+        auto* trouble = window->findChild<QMenu*>(QStringLiteral("mnuTroubleShooting"));
+        QVERIFY(trouble != nullptr && trouble->actions().contains(window->findChild<QAction*>(QStringLiteral("mnuDumpRawData"))));
+        QVERIFY(m_main->menuBar()->actions().contains(window->findChild<QMenu*>(QStringLiteral("mnuHelp"))->menuAction()));
         QVERIFY(enabled("mnuEdit", "mnuRefreshData"));
         QVERIFY(!enabled("mnuEdit", "mnuCopyRecords"));
         window->reportView()->selectPositions({0});
@@ -381,6 +390,73 @@ private slots:
         QCOMPARE(realTimeAt(*window, 0), first);
         QCOMPARE(window->stationName(), QString::fromLatin1(kStation));
         QCOMPARE(window->reportFileInfo().FileCode, std::string("S7"));
+    }
+
+    void firstOpenShowsEveryColumn()
+    {
+        m_main->showNormal();
+        m_main->resize(640, 480);
+        QCoreApplication::processEvents();
+        AuditReportWindow* window = openDay(m_day);
+        QVERIFY(window != nullptr);
+        ReportView* view = window->reportView();
+        QCoreApplication::processEvents();
+        // Every column shows; where the screen is too narrow for them all,
+        // the program has taken the screen's width and the free texts are narrowed.
+        const QRect available = m_main->screen()->availableGeometry();
+        const bool fits = view->header()->length() <= view->viewport()->width();
+        QVERIFY2(fits || m_main->frameGeometry().width() >= available.width(),
+                 qPrintable(QStringLiteral("columns %1, list %2, main %3, screen %4")
+                                .arg(view->header()->length())
+                                .arg(view->viewport()->width())
+                                .arg(m_main->frameGeometry().width())
+                                .arg(available.width())));
+        const int description = window->model().activeView().Fields.size() > 0
+            ? view->header()->sectionSize(int(std::find_if(window->model().activeView().Fields.begin(),
+                                                           window->model().activeView().Fields.end(),
+                                                           [](const ReportViewField& f) { return f.Field == rfDesc; }) -
+                                               window->model().activeView().Fields.begin()))
+            : 0;
+        QVERIFY(fits || description <= view->fontMetrics().averageCharWidth() * 16);
+    }
+
+    void minimizeAllAndCascadeFromMaximisedWindows()
+    {
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(openDay(m_day) != nullptr);
+        auto* area = m_main->findChild<QMdiArea*>();
+        QVERIFY(area != nullptr);
+        const QList<QMdiSubWindow*> subs = area->subWindowList();
+        QCOMPARE(subs.size(), 3);
+        subs.last()->showMaximized();
+        QVERIFY(subs.last()->isMaximized());
+        const auto trigger = [this](const char* name) {
+            m_main->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+            QCoreApplication::processEvents();
+        };
+        trigger("mnuMinimizeAll");
+        for (QMdiSubWindow* sub : subs) {
+            QVERIFY(sub->isMinimized());
+            // Only the start of a minimised title shows: the day comes first.
+            QCOMPARE(sub->windowTitle(), QStringLiteral("Jan 17, 2024 ") + QString::fromLatin1(kStation));
+        }
+        // Restored, a window has its full caption again.
+        for (QMdiSubWindow* sub : subs)
+            sub->showNormal();
+        QCoreApplication::processEvents();
+        QCOMPARE(subs.first()->windowTitle(), subs.first()->widget()->windowTitle());
+        QVERIFY(subs.first()->windowTitle().startsWith(QStringLiteral("Adt Rpt: ")));
+
+        subs.first()->showMaximized();
+        trigger("mnuCascade");
+        QPoint previous(-1, -1);
+        for (QMdiSubWindow* sub : area->subWindowList()) {
+            QVERIFY(!sub->isMaximized());
+            QCOMPARE(sub->size(), subs.first()->size());
+            QVERIFY(sub->pos().x() > previous.x() && sub->pos().y() > previous.y());
+            QVERIFY(area->viewport()->rect().contains(sub->geometry()));
+            previous = sub->pos();
+        }
     }
 
     void dumpWritesTheRawRecords()
@@ -632,8 +708,19 @@ private slots:
             dialog->findChild<QPushButton*>(QStringLiteral("btnPrint"))->click();
         });
         QVERIFY(window->printReport());
-        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage), QStringLiteral("Print audit report complete."));
         QProcess process;
+        // The status names the file and its pages, as pdfinfo counts them.
+        process.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(process.waitForFinished(30000));
+        const QRegularExpressionMatch pagesLine =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(process.readAllStandardOutput()));
+        QVERIFY(pagesLine.hasMatch());
+        const int pageCount = pagesLine.captured(1).toInt();
+        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage),
+                 QStringLiteral("Print audit report complete. %1 %2 written to %3")
+                     .arg(pageCount)
+                     .arg(pageCount == 1 ? QStringLiteral("page") : QStringLiteral("pages"),
+                          QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath())));
         process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(process.waitForFinished(30000));
         const QString text = QString::fromUtf8(process.readAllStandardOutput());

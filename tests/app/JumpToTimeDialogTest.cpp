@@ -63,19 +63,28 @@ private slots:
         QCOMPARE(dlg.time(), QTime(7, 5));
     }
 
-    void enterInTimeFieldMovesFocusOn()
+    void returnInTimeFieldAcceptsTheTypedTime_data()
     {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    }
+
+    void returnInTimeFieldAcceptsTheTypedTime()
+    {
+        QFETCH(int, key);
         JumpToTimeDialog dlg;
         dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         auto* edit = dlg.findChild<QTimeEdit*>(QStringLiteral("edtTime"));
-        auto* ok = dlg.findChild<QPushButton*>(QStringLiteral("btnOK"));
         edit->setFocus();
         QCOMPARE(dlg.focusWidget(), edit);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QVERIFY(dlg.isVisible());
-        QCOMPARE(dlg.focusWidget(), ok);
-        QTest::keyClick(ok, Qt::Key_Return);
+        edit->setSelectedSection(QDateTimeEdit::HourSection);
+        QTest::keyClicks(edit, QStringLiteral("1430"));
+        QTest::keyClick(edit, Qt::Key(key));
+        QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.time(), QTime(14, 30));
     }
 
     void modalAnswer_data()

@@ -143,10 +143,25 @@ private slots:
         QCOMPARE(lines.at(0), QString("Tallyvox starting. Build: 0.1.0.0"));
         QVERIFY(lines.at(1).startsWith("User: ") && lines.at(1).contains(" Machine: "));
         QCOMPARE(lines.at(2), QString("Command-line: tallyvox"));
-        QCOMPARE(lines.at(3), QString("Settings file in Application directory. [ Tallyvox.ini ]"));
+        // The test's program folder is set by hand: neither the program's folder nor the user's.
+        QCOMPARE(lines.at(3), QString("Settings file in the program folder %1 (given). [ Tallyvox.ini ]")
+                                  .arg(QString::fromStdString(programFolder())));
         QCOMPARE(lines.at(4), QString("Event Logging Detail Level : Normal."));
         QVERIFY(lines.at(6).startsWith("Compiler: ") && lines.at(6).contains(" DX: "));
         QVERIFY(lines.last().startsWith("Application closing. User: "));
+    }
+
+    void summaryAndFindHaveIconsOfTheirOwn()
+    {
+        auto window = start();
+        auto* summary = window->findChild<QAction*>("ActionSummary");
+        auto* find = window->findChild<QAction*>("ActionFindAiredItems");
+        QVERIFY(summary && find);
+        const QImage summaryImage = summary->icon().pixmap(16, 16).toImage();
+        const QImage findImage = find->icon().pixmap(16, 16).toImage();
+        QVERIFY(!summaryImage.isNull() && !findImage.isNull());
+        QVERIFY(summaryImage != findImage);
+        stop(window);
     }
 
     void debugSwitchAndStoredDetail_data()

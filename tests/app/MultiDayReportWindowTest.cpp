@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QBarCategoryAxis>
+#include <QSplitter>
 #include <QBarSet>
 #include <QChart>
 #include <QStackedBarSeries>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QRegularExpression>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -335,6 +337,34 @@ private slots:
         QCOMPARE(labels.size(), 31);
         QCOMPARE(labels[0], QStringLiteral("01"));
         QCOMPARE(labels[1], QStringLiteral("(02)"));
+        // The labels shown under the bars are whole names, thinned to what
+        // the chart's width holds: a narrow chart shows fewer of them.
+        QTRY_VERIFY(!panel->shownCountLabels().isEmpty());
+        const auto shownFits = [&] {
+            const QStringList shown = panel->shownCountLabels();
+            for (const QString& label : shown)
+                if (!labels.contains(label))
+                    return false;
+            return !shown.isEmpty() && shown.first() == labels.first();
+        };
+        QVERIFY(shownFits());
+        window->parentWidget()->resize(1600, window->parentWidget()->height());
+        QTest::qWait(50);
+        const qsizetype wide = panel->shownCountLabels().size();
+        window->parentWidget()->resize(480, window->parentWidget()->height());
+        QTRY_VERIFY(panel->shownCountLabels().size() < wide);
+        QVERIFY(shownFits());
+        // With the panel open the list keeps at least a third of the height,
+        // even when the splitter is dragged further, and the place is kept.
+        auto* split = window->findChild<QSplitter*>(QStringLiteral("SummarySplitter"));
+        QVERIFY(split != nullptr);
+        window->parentWidget()->resize(1100, 700);
+        QTRY_VERIFY(window->reportView()->height() * 3 >= split->height() - 6);
+        const int splitTotal = split->sizes().value(0) + split->sizes().value(1);
+        split->setSizes({splitTotal / 10, splitTotal - splitTotal / 10});
+        emit split->splitterMoved(splitTotal / 10, 1);
+        QVERIFY(split->sizes().value(0) * 3 >= splitTotal - 6);
+        QCOMPARE(IniFile(settingsPath()).readInteger("Summary Panel", "ListShare", 0), 334);
         const DaySummary& tenth = summary.Days[9];
         QCOMPARE(tenth.Hours.size(), std::size_t(24));
         QVERIFY(tenth.Hours[2].Skipped);
@@ -488,7 +518,7 @@ private slots:
         // Cancelled: no empty window stays behind.
         QTRY_VERIFY(m_main->findChild<MultiDayReportWindow*>() == nullptr);
 
-        // A template deleted meanwhile: the list opens without a selection.
+        // A template deleted meanwhile: the list opens on every row.
         MultiDayReportWindow* window = newReport(march());
         QVERIFY(window != nullptr);
         IniFile(settingsPath()).writeString("MDAudit", "LastTemplate", "Deleted Template");
@@ -498,7 +528,7 @@ private slots:
             QTimer::singleShot(0, &dialog, &QDialog::reject);
         });
         window->execReport();
-        QCOMPARE(seen.Template, QString());
+        QCOMPARE(seen.Template, QStringLiteral("--- (All Data) ---"));
         // Cancelled on an open window: the window keeps its report.
         QVERIFY(!window->model().empty());
     }
@@ -648,8 +678,19 @@ private slots:
         });
         QVERIFY(window->printReport());
         QCOMPARE(caption, QStringLiteral("Print Multi-Day Audit Report"));
-        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage), QStringLiteral("Print audit report complete."));
         QProcess process;
+        // The status names the file and its pages, as pdfinfo counts them.
+        process.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(process.waitForFinished(30000));
+        const QRegularExpressionMatch pagesLine =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(process.readAllStandardOutput()));
+        QVERIFY(pagesLine.hasMatch());
+        const int pageCount = pagesLine.captured(1).toInt();
+        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage),
+                 QStringLiteral("Print audit report complete. %1 %2 written to %3")
+                     .arg(pageCount)
+                     .arg(pageCount == 1 ? QStringLiteral("page") : QStringLiteral("pages"),
+                          QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath())));
         process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(process.waitForFinished(30000));
         const QString text = QString::fromUtf8(process.readAllStandardOutput());

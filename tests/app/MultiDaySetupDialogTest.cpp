@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QtTest>
 
 #include "app/multiday/MultiDaySetupDialog.h"
@@ -74,7 +75,8 @@ private slots:
         QCOMPARE(list->count(), 3);
         QCOMPARE(list->itemText(0), QStringLiteral("--- (All Data) ---"));
         QCOMPARE(list->itemText(1), QStringLiteral("Spots"));  // blanks trimmed
-        QCOMPARE(dialog.templateName(), QString());
+        // The dialog starts on every row rather than on no template at all.
+        QCOMPARE(dialog.templateName(), QStringLiteral("--- (All Data) ---"));
         QCOMPARE(dialog.stationIndex(), -1);
         auto* begin = dialog.findChild<QDateEdit*>(QStringLiteral("cxDateBegin"));
         QCOMPARE(begin->minimumDate(), QDate(1989, 1, 1));
@@ -88,8 +90,9 @@ private slots:
         // Names that are not in the lists select nothing.
         dialog.setStationNames({QStringLiteral("KTVX")});
         QVERIFY(!dialog.selectStationName(QStringLiteral("Gone")));
+        dialog.selectTemplate(QStringLiteral("Music"));
         dialog.selectTemplate(QStringLiteral("Gone"));
-        QCOMPARE(dialog.templateName(), QString());
+        QCOMPARE(dialog.templateName(), QStringLiteral("Music"));
 
         // Without a template array the list is empty.
         MultiDaySetupDialog none(std::nullopt, m_today);
@@ -191,6 +194,39 @@ private slots:
         QTest::keyClick(end, Qt::Key_Return);
         QCOMPARE(end->date(), QDate(2023, 5, 1));
         QCOMPARE(dialog->result(), 0);
+    }
+
+    // A date typed into a field the way a user does it (a click into the
+    // field, the date typed, OK clicked with the mouse) is the date used.
+    void typedDatesTakeEffectWithoutReturn_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("selectAllFirst");
+        QTest::newRow("click, type over") << QStringLiteral("05/01/2024") << false;
+        QTest::newRow("select all, type") << QStringLiteral("05/01/2024") << true;
+        QTest::newRow("digits only") << QStringLiteral("05012024") << true;
+    }
+
+    void typedDatesTakeEffectWithoutReturn()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, selectAllFirst);
+        const auto templates = sampleTemplates();
+        auto dialog = ready(templates);
+        dialog->setDates(encodeDate(2024, 4, 1), encodeDate(2024, 6, 15));
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* end = qobject_cast<QDateEdit*>(child(*dialog, "cxDateEnd"));
+        QLineEdit* line = end->findChild<QLineEdit*>();
+        QVERIFY(line != nullptr);
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(4, line->height() / 2));
+        QTRY_VERIFY(end->hasFocus());
+        if (selectAllFirst)
+            QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(end, typed);
+        auto* ok = qobject_cast<QPushButton*>(child(*dialog, "btnOK"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(dialog->lastDay(), encodeDate(2024, 5, 1));
     }
 
     void cancelNeedsNoChecks()

@@ -34,6 +34,33 @@ private slots:
         QCOMPARE(tvx::app::homeArgument(arguments), home);
     }
 
+    void settingsFileLine_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("homeVariable");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("portable copy") << "/opt/tv/" << QStringList{"tallyvox"} << ""
+                                       << "Settings file in Application directory. [ Tallyvox.ini ]";
+        QTest::newRow("user data folder")
+            << "/home/ann/.local/share/Tallyvox" << QStringList{"tallyvox"} << ""
+            << "Settings file in the user data folder /home/ann/.local/share/Tallyvox. [ Tallyvox.ini ]";
+        QTest::newRow("--home") << "/srv/tv" << QStringList{"tallyvox", "--home", "/srv/tv"} << "/srv/other"
+                                << "Settings file in the program folder /srv/tv (--home). [ Tallyvox.ini ]";
+        QTest::newRow("TALLYVOX_HOME") << "/srv/tv" << QStringList{"tallyvox"} << "/srv/tv/"
+                                       << "Settings file in the program folder /srv/tv (TALLYVOX_HOME). [ Tallyvox.ini ]";
+    }
+
+    void settingsFileLine()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, homeVariable);
+        QFETCH(QString, line);
+        QCOMPARE(tvx::app::settingsFileLine(folder, "/opt/tv", "/home/ann/.local/share/Tallyvox", arguments, homeVariable),
+                 line);
+    }
+
     void homeArgumentSetsTheProgramFolder()
     {
         QTemporaryDir dir;

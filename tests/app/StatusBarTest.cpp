@@ -147,6 +147,38 @@ private slots:
         QTRY_VERIFY(!QToolTip::isVisible());
     }
 
+    void longMessageIsCutNeverTheCountsOrTheWindow()
+    {
+        const int windowWidth = m_window->width();
+        const QString longMessage = QStringLiteral("The audit file /srv/audit/KTVX/121826S7.ADT ").repeated(20);
+        m_bar->setStatusInfo(1, 2, longMessage, "Records: 65,123", "Displayed: 64,998");
+        QCoreApplication::processEvents();
+        QVERIFY(m_window->minimumSizeHint().width() < windowWidth);
+        QCOMPARE(m_window->width(), windowWidth);
+        QCOMPARE(m_bar->panelRect(MainStatusBar::pnlRecords).width(), 130);
+        QCOMPARE(m_bar->panelRect(MainStatusBar::pnlDisplayed).width(), 130);
+        QCOMPARE(m_bar->panelText(MainStatusBar::pnlMessage), longMessage);
+        // The hint over the cut message is the whole message.
+        QCOMPARE(m_bar->panelHint(MainStatusBar::pnlMessage), longMessage);
+        m_bar->setStatusInfo(1, 2, "Short.", "Records: 1", "Displayed: 1");
+        QCoreApplication::processEvents();
+        QCOMPARE(m_bar->panelHint(MainStatusBar::pnlMessage), QString("Status Information"));
+    }
+
+    void passingTipsDoNotCoverADamageWarning()
+    {
+        const QString damaged = QStringLiteral("The audit file 121826S7.ADT is damaged near record 666.");
+        m_bar->setStatusInfo(1, 1, "Audit file loaded.", "Records: 9", "Displayed: 9");
+        m_bar->showMessage(QStringLiteral("Follow Live: show rows as the automation writes them"));
+        QVERIFY(!m_bar->panelRect(MainStatusBar::pnlMessage).isValid()); // an ordinary status gives way
+        m_bar->clearMessage();
+        m_bar->setStatusInfo(1, kDamagedFileImage, damaged, "Records: 9", "Displayed: 9");
+        m_bar->showMessage(QStringLiteral("Follow Live: show rows as the automation writes them"));
+        QVERIFY(m_bar->panelRect(MainStatusBar::pnlMessage).isValid());
+        QCOMPARE(m_bar->panelText(MainStatusBar::pnlMessage), damaged);
+        m_bar->clearMessage();
+    }
+
     void loadProgress_data()
     {
         QTest::addColumn<bool>("success");

@@ -116,7 +116,7 @@ bool MultiDayReportWindow::printReportView(bool selectedOnly)
               printLogLineMultiDay(logName(), m_printOptions.SelectedOnly, m_stationName.toStdString(), m_firstDay,
                               m_lastDay),
               llNormal);
-    updateStatus(latin(kMsgPrintComplete));
+    updateStatus(printCompleteText());
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -122,7 +123,8 @@ MultiDaySetupDialog::MultiDaySetupDialog(const std::optional<TemplateArray>& tem
         for (const TemplateRecord& t : *templates)
             m_templates->addItem(QString::fromStdString(t.TemplateName.text()).trimmed());
     }
-    m_templates->setCurrentIndex(-1);
+    // Every row until a template is chosen (the window selects the last one used).
+    m_templates->setCurrentIndex(m_templates->count() > 0 ? 0 : -1);
     m_station->setCurrentIndex(-1);
     setFixedSize(sizeHint());
 }
@@ -131,6 +133,9 @@ bool MultiDaySetupDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // Return in a date field takes the date typed and goes on to the next
     // field, as Tab does; OK submits the dialog.
+    // Typing starts anew each time a date field is entered.
+    if ((watched == m_begin || watched == m_end) && event->type() == QEvent::FocusIn)
+        (watched == m_begin ? m_typedBegin : m_typedEnd) = TypedDate{};
     if ((watched == m_begin || watched == m_end) && event->type() == QEvent::KeyPress) {
         auto* edit = static_cast<QDateEdit*>(watched);
         const auto* keyEvent = static_cast<QKeyEvent*>(event);
@@ -146,6 +151,17 @@ bool MultiDaySetupDialog::eventFilter(QObject* watched, QEvent* event)
         // on to the next one, so the separator typed after it is not a second move.
         const QString text = keyEvent->text();
         if (text.size() == 1 && text[0].isDigit()) {
+            // The first digit typed where a click left the cursor, or over
+            // the whole text, starts that section (or the first) afresh, as
+            // after Tab: the field would otherwise refuse a digit in the middle
+            // of a section and keep the old date.
+            if (const QLineEdit* line = edit->findChild<QLineEdit*>()) {
+                const bool wholeText = line->hasSelectedText() && line->selectedText() == line->text();
+                if (wholeText)
+                    edit->setSelectedSection(edit->sectionAt(0));
+                else if (!line->hasSelectedText() && !typed.LastWasDigit)
+                    edit->setSelectedSection(edit->currentSection());
+            }
             typed.SectionBeforeDigit = edit->currentSectionIndex();
             typed.LastWasDigit = true;
         } else if (text == QStringLiteral("/") || text == QStringLiteral("-") || text == QStringLiteral(".")) {
@@ -209,7 +225,14 @@ DateTime MultiDaySetupDialog::lastDay() const
 
 void MultiDaySetupDialog::selectTemplate(const QString& name)
 {
-    m_templates->setCurrentIndex(m_templates->findText(name));
+    // An empty name clears the choice; a name no longer in the list (a
+    // deleted template) keeps the current one.
+    if (name.isEmpty()) {
+        m_templates->setCurrentIndex(-1);
+        return;
+    }
+    if (const int index = m_templates->findText(name); index >= 0)
+        m_templates->setCurrentIndex(index);
 }
 
 QString MultiDaySetupDialog::templateName() const

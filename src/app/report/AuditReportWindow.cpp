@@ -107,7 +107,8 @@ AuditReportWindow::AuditReportWindow(MainWindow& main, QWidget* parent)
     loadTemplateCombo();
     m_dataViews->loadStore();
     loadViewCombo();
-    m_actDump->setVisible(extendedEventLogging());
+    // The dump stays on the TroubleShooting menu whatever the logging level:
+    // support asks for it when something looks wrong, not only while debugging.
     connectSignals();
 }
 

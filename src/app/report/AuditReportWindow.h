@@ -73,6 +73,8 @@ public:
     bool canFollowLive() const override { return m_recordsLoaded; }
     void setFollowLive(bool on) override;
     bool followingLive() const override { return m_tail != nullptr; }
+    // "Dec 18, 2026 KTVX …": the day first.
+    QString minimizedCaption() const override;
     // Reads what was written to the file since the last read: new rows, or
     // the day read anew when the file was replaced or shrank.
     void readAppendedRecords();

@@ -20,6 +20,7 @@
 #include "app/widgets/ReportView.h"
 #include "core/eventlog/EventLog.h"
 #include "core/report/ReportCopy.h"
+#include "core/util/DateTime.h"
 #include "core/report/ReportFileDump.h"
 #include "core/report/ReportFileSave.h"
 #include "core/report/ReportPrintTexts.h"
@@ -172,7 +173,7 @@ bool AuditReportWindow::printReportView(bool selectedOnly)
     logEvent(kPrintLogSource,
               printLogLine(logName(), selectedOnly, m_stationName.toStdString(), m_auditFileName.toStdString()),
               llNormal);
-    updateStatus(latin(kMsgPrintComplete));
+    updateStatus(printCompleteText());
     return true;
 }
 
@@ -232,6 +233,13 @@ void AuditReportWindow::saveSettingsAsTemplate()
     if (app::saveSettingsAsTemplate(this, m_main.templates(), templateSettings(m_templatesCombo->currentText()),
                                      [main] { main->broadcastTemplateChange(); }, &name))
         m_templatesCombo->setCurrentIndex(m_templatesCombo->findText(name));
+}
+
+QString AuditReportWindow::minimizedCaption() const
+{
+    if (!m_recordsLoaded || m_reportDate <= 0)
+        return {};
+    return QString::fromStdString(formatDateTime("mmm d, yyyy", m_reportDate)) + QLatin1Char(' ') + m_stationName;
 }
 
 } // namespace tvx::app

@@ -71,7 +71,10 @@ bool JumpToTimeDialog::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_time && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
+            // Return after typing a time jumps there, as OK does; the typed
+            // text is taken first so a half-edited section is not lost.
+            m_time->interpretText();
+            accept();
             return true;
         }
     }

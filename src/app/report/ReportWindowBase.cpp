@@ -20,6 +20,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
+#include <QHeaderView>
+#include <QCoreApplication>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,6 +35,7 @@
 #include "app/shell/SwitcherStatusPanel.h"
 #include "app/widgets/ReportView.h"
 #include "app/widgets/StandardKeys.h"
+#include "core/report/ReportPrintTexts.h"
 #include "core/report/ReportViews.h"
 #include "core/settings/CartMasks.h"
 #include "core/settings/IniFile.h"
@@ -63,6 +67,12 @@ constexpr int kHelpDataView = 16019;
 constexpr int kHelpCartFilters = 16020;
 constexpr int kHelpTemplates = 16021;
 constexpr int kHelpReportList = 16023;
+
+// Where the summary panel's splitter stands: the report list's share of the
+// height in thousandths; the list keeps at least a third.
+constexpr const char* kSecSummaryPanel = "Summary Panel";
+constexpr const char* kKeyListShare = "ListShare";
+constexpr int kMinListShare = 334;
 
 QString latin(const char* text)
 {
@@ -183,6 +193,18 @@ void ReportWindowBase::finishLayout(QHBoxLayout* row, Qt::Alignment productAlign
     m_split->setStretchFactor(1, 3);
     m_outer->addWidget(m_split, 1);
     connect(m_summary, &SummaryPanel::rowsRequested, this, &ReportWindowBase::showRowsInList);
+    connect(m_split, &QSplitter::splitterMoved, this, [this] {
+        const QList<int> sizes = m_split->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (total <= 0 || !m_summary->isVisible())
+            return;
+        int share = sizes.value(0) * 1000 / total;
+        if (share < kMinListShare) {
+            share = kMinListShare;
+            m_split->setSizes({total * share / 1000, total - total * share / 1000});
+        }
+        IniFile(settingsPath()).writeInteger(kSecSummaryPanel, kKeyListShare, share);
+    });
     // A refill, a filter or a cart filter resets the list: the summary follows once things settle.
     connect(m_view, &ReportView::rowsReset, this, [this] {
         if (!summaryShown() || m_summaryPending)
@@ -340,6 +362,8 @@ QAction* ReportWindowBase::buildFileMenu(const std::function<void(QMenu*)>& addO
             &MainWindow::newAuditReport);
     connect(addItem(m_mnuFile, "mnuNewMDAuditReport", "New Multi-Day Audit Report in New Window"), &QAction::triggered,
             &m_main, &MainWindow::newMultiDayAuditReport);
+    // The same command as the main window's, enabled with it.
+    m_mnuFile->addAction(m_main.findAiredItemsAction());
     addOwn(m_mnuFile);
     m_actPrint = addItem(m_mnuFile, "mnuPrintReport", "Print Report");
     connect(m_actPrint, &QAction::triggered, this, [this] { printCompleteReport(); });
@@ -500,6 +524,56 @@ void ReportWindowBase::showSaved(const ReportSaveCall& call)
                      .arg(rows)
                      .arg(rows == 1 ? QStringLiteral("row") : QStringLiteral("rows"),
                           QDir::toNativeSeparators(file.absoluteFilePath())));
+}
+
+void ReportWindowBase::fitToColumns()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub != nullptr && sub->mdiArea() != nullptr && !sub->isMaximized() && !sub->isMinimized()) {
+        QMdiArea* area = sub->mdiArea();
+        // The list's columns, its frame and scroll bar, and what the window
+        // has around the list (frame, margins, the panels beside it).
+        const QScrollBar* scroll = m_view->verticalScrollBar();
+        const int list = m_view->header()->length() + 2 * m_view->frameWidth() + (scroll ? scroll->sizeHint().width() : 0);
+        const int needed = list + (sub->width() - m_view->width());
+        int room = area->viewport()->width() - sub->x();
+        QWidget* main = area->window();
+        if (needed > room && main != nullptr && !main->isMaximized() && !main->isFullScreen()) {
+            // The main window grows toward the edges of its screen, no further.
+            const QScreen* screen = main->screen();
+            const QRect available = screen ? screen->availableGeometry() : QRect();
+            if (available.isValid()) {
+                QRect frame = main->frameGeometry();
+                const int grow = std::min(needed - room, available.width() - frame.width());
+                if (grow > 0) {
+                    const int right = std::min(frame.right() + grow, available.right());
+                    const int left = std::max(available.left(), right - frame.width() - grow + 1);
+                    main->move(left, frame.top());
+                    main->resize(main->width() + grow, main->height());
+                    QCoreApplication::processEvents();
+                    room = area->viewport()->width() - sub->x();
+                }
+            }
+        }
+        if (needed > sub->width()) {
+            const int width = std::min(needed, room);
+            if (width > sub->width())
+                sub->resize(width, sub->height());
+        }
+        QCoreApplication::processEvents();
+    }
+    // What still does not fit is taken from the long free-text columns.
+    m_view->fitColumnsToWidth(m_view->viewport()->width());
+}
+
+QString ReportWindowBase::printCompleteText() const
+{
+    const int pages = m_printOptions.PagesPrinted;
+    const QString count = QStringLiteral("%1 %2").arg(pages).arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"));
+    const QString where = m_printOptions.PrinterName.isEmpty()
+        ? QStringLiteral("written to %1").arg(QDir::toNativeSeparators(QFileInfo(m_printOptions.PdfFileName).absoluteFilePath()))
+        : QStringLiteral("sent to %1").arg(m_printOptions.PrinterName);
+    return latin(kMsgPrintComplete) + QLatin1Char(' ') + count + QLatin1Char(' ') + where;
 }
 
 void ReportWindowBase::addRuleCommand(QMenu* menu, QAction* action, std::function<bool()> allowed,
@@ -695,8 +769,11 @@ void ReportWindowBase::setSummaryShown(bool shown)
         m_actSummary->setChecked(shown);
     if (shown) {
         refreshSummary();
+        // The list keeps the share the user last gave it, and never less than a third.
+        const int share = std::clamp(IniFile(settingsPath()).readInteger(kSecSummaryPanel, kKeyListShare, 400),
+                                     kMinListShare, 1000 - kMinListShare);
         const int height = m_split->height();
-        m_split->setSizes({height * 2 / 5, height - height * 2 / 5});
+        m_split->setSizes({height * share / 1000, height - height * share / 1000});
     }
     m_main.updateToolbarForActiveChild();
 }

@@ -85,6 +85,7 @@ public:
     bool hasRowsToShow() const override { return reportShowsRows(); }
     void setSummaryShown(bool shown) override;
     bool summaryShown() const override;
+    void fitToColumns() override;
 
     // The summary panel (hidden until asked for) and its refresh from the
     // rows the list shows.
@@ -113,6 +114,8 @@ public:
     const QString& stationName() const { return m_stationName; }
     const QString& stationGUID() const { return m_stationGUID; }
     ReportPrintOptions& printOptions() { return m_printOptions; }
+    // The status after a print: the pages made and the PDF file or printer they went to.
+    QString printCompleteText() const;
 
 protected:
     ReportWindowBase(MainWindow& main, tvx::ReportKind kind, const ReportWindowTraits& traits,

@@ -3,6 +3,8 @@
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
+#include <QEvent>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -83,6 +85,53 @@ QTreeWidgetItem* addFigure(QTreeWidgetItem* parent, const QString& name, const Q
     return item;
 }
 
+// How many bars one label stands for, so that the labels shown never
+// crowd: every bar has its label when there is room, else every second,
+// third … (a cut "…" label says nothing).
+int labelStep(const QStringList& labels, const QFont& font, int plotWidth)
+{
+    if (labels.isEmpty() || plotWidth <= 0)
+        return 1;
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& label : labels)
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    const int slot = widest + metrics.averageCharWidth() * 2;
+    const int fit = std::max(1, plotWidth / std::max(1, slot));
+    return std::max(1, int((labels.size() + fit - 1) / fit));
+}
+
+// The labels under the bars: the category axis keeps every bar's name (for
+// the series) with its own labels hidden; this axis, on the same range,
+// shows every step-th name whole.
+QCategoryAxis* shownLabelsAxis(QChart* chart, QBarCategoryAxis* categories, const QFont& font)
+{
+    categories->setLabelsVisible(false);
+    auto* shown = new QCategoryAxis;
+    shown->setObjectName(QStringLiteral("ShownLabels"));
+    shown->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    shown->setLabelsFont(font);
+    shown->setGridLineVisible(false);
+    shown->setLineVisible(false);
+    chart->addAxis(shown, Qt::AlignBottom);
+    return shown;
+}
+
+// Fills the shown-labels axis for the plot's width.
+void thinLabels(QCategoryAxis* shown, const QStringList& labels, int plotWidth)
+{
+    if (shown == nullptr)
+        return;
+    const QStringList old = shown->categoriesLabels();
+    for (const QString& label : old)
+        shown->remove(label);
+    const int step = labelStep(labels, shown->labelsFont(), plotWidth);
+    shown->setStartValue(-0.5);
+    for (int i = 0; i < labels.size(); i += step)
+        shown->append(labels[i], double(i));
+    shown->setRange(-0.5, double(labels.size()) - 0.5);
+}
+
 // A chart view keeps its new chart and gives up the old one, which goes.
 void replaceChart(QChartView* view, QChart* chart)
 {
@@ -96,7 +145,7 @@ QChartView* makeChartView(const char* name, QWidget* parent)
     auto* view = new QChartView(parent);
     view->setObjectName(QLatin1String(name));
     view->setRenderHint(QPainter::Antialiasing);
-    view->setMinimumSize(360, 160);
+    view->setMinimumSize(300, 130);
     view->setBackgroundBrush(view->palette().window());
     return view;
 }
@@ -129,9 +178,13 @@ SummaryPanel::SummaryPanel(QWidget* parent) : QWidget(parent)
 
     auto* split = new QSplitter(Qt::Horizontal, this);
     auto* charts = new QSplitter(Qt::Vertical, split);
+    m_charts = charts;
     m_countsView = makeChartView("chvSummaryCounts", charts);
     m_latenessView = makeChartView("chvSummaryLateness", charts);
     charts->setSizes({560, 440});
+    // The labels under the bars are thinned anew as the charts change width.
+    m_countsView->installEventFilter(this);
+    m_latenessView->installEventFilter(this);
     auto* lists = new QSplitter(Qt::Vertical, split);
     m_figures = new QTreeWidget(lists);
     m_figures->setObjectName(QStringLiteral("SummaryFigures"));
@@ -154,6 +207,44 @@ SummaryPanel::SummaryPanel(QWidget* parent) : QWidget(parent)
 
 SummaryPanel::~SummaryPanel() = default;
 
+QStringList SummaryPanel::shownCountLabels() const
+{
+    return m_countsLabelAxis ? m_countsLabelAxis->categoriesLabels() : QStringList();
+}
+
+int SummaryPanel::plotWidthOf(const QChartView* view)
+{
+    const QChart* chart = view->chart();
+    if (chart != nullptr && chart->plotArea().width() > 0)
+        return int(chart->plotArea().width());
+    // Before the first layout: the view less the value axes beside the plot.
+    return std::max(0, view->width() - 120);
+}
+
+void SummaryPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A wide, low panel (the list above keeps most of the height) sets its
+    // two charts side by side, so each keeps the height its axes need.
+    const Qt::Orientation wanted = width() > 3 * height() ? Qt::Horizontal : Qt::Vertical;
+    if (m_charts != nullptr && m_charts->orientation() != wanted)
+        m_charts->setOrientation(wanted);
+}
+
+bool SummaryPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_countsView)
+            QMetaObject::invokeMethod(this, [this] { thinLabels(m_countsLabelAxis, m_countsLabels, plotWidthOf(m_countsView)); },
+                                      Qt::QueuedConnection);
+        else if (watched == m_latenessView)
+            QMetaObject::invokeMethod(this,
+                                      [this] { thinLabels(m_latenessLabelAxis, m_latenessLabels, plotWidthOf(m_latenessView)); },
+                                      Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 QChart* SummaryPanel::countsChart() const { return m_countsView->chart(); }
 
 void SummaryPanel::clearSummary()
@@ -162,6 +253,8 @@ void SummaryPanel::clearSummary()
     m_matcher.reset();
     m_summary = {};
     m_countsSeries = nullptr;
+    m_countsLabelAxis = nullptr;
+    m_latenessLabelAxis = nullptr;
     m_title->clear();
     replaceChart(m_countsView, new QChart);
     replaceChart(m_latenessView, new QChart);
@@ -215,6 +308,7 @@ QChart* newChart(const QString& title)
 void SummaryPanel::buildCountsChart()
 {
     m_countsSeries = nullptr;
+    m_countsLabelAxis = nullptr;
     auto* chart = newChart(m_barsAreDays ? tr("Rows per day by cart category") : tr("Rows per hour by cart category"));
     const std::vector<std::size_t> days = rangeDays(m_summary);
     if (days.empty()) {
@@ -328,6 +422,10 @@ void SummaryPanel::buildCountsChart()
     chart->addAxis(yAxis, Qt::AlignLeft);
     m_countsSeries->attachAxis(xAxis);
     m_countsSeries->attachAxis(yAxis);
+    m_countsLabels = labels;
+    m_countsLabelAxis = shownLabelsAxis(chart, xAxis, small);
+    m_countsSeries->attachAxis(m_countsLabelAxis);
+    thinLabels(m_countsLabelAxis, m_countsLabels, plotWidthOf(m_countsView));
     if (offHours) {
         chart->addSeries(offHours);
         auto* hoursAxis = new QValueAxis;
@@ -353,6 +451,7 @@ void SummaryPanel::buildCountsChart()
 
 void SummaryPanel::buildLatenessChart()
 {
+    m_latenessLabelAxis = nullptr;
     auto* chart = newChart(tr("Lateness (RealTime - LogTime), seconds"));
     const std::vector<std::size_t> days = rangeDays(m_summary);
     if (days.empty()) {
@@ -398,11 +497,15 @@ void SummaryPanel::buildLatenessChart()
     yAxis->setLabelFormat(QStringLiteral("%d"));
     chart->addAxis(xAxis, Qt::AlignBottom);
     chart->addAxis(yAxis, Qt::AlignLeft);
+    m_latenessLabels = labels;
+    m_latenessLabelAxis = shownLabelsAxis(chart, xAxis, small);
     for (QLineSeries* series : {worst, p95, median}) {
         chart->addSeries(series);
         series->attachAxis(xAxis);
         series->attachAxis(yAxis);
+        series->attachAxis(m_latenessLabelAxis);
     }
+    thinLabels(m_latenessLabelAxis, m_latenessLabels, plotWidthOf(m_latenessView));
     worst->setColor(QColor(0xd6, 0x27, 0x28));
     p95->setColor(QColor(0xff, 0x7f, 0x0e));
     median->setColor(QColor(0x1f, 0x77, 0xb4));

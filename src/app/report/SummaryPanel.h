@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,8 @@
 
 class QChart;
 class QChartView;
+class QCategoryAxis;
+class QSplitter;
 class QLabel;
 class QTreeWidget;
 class QPainter;
@@ -45,6 +48,9 @@ public:
     bool barsAreDays() const { return m_barsAreDays; }
     QChart* countsChart() const;
     QStackedBarSeries* countsSeries() const { return m_countsSeries; }
+    // The labels shown under the counts chart's bars (every bar's, or every
+    // step-th when they would crowd).
+    QStringList shownCountLabels() const;
 
     // The rows one bar segment stands for: bar is the hour (or day) index,
     // category the category's index (the "other" category last); report row numbers.
@@ -64,7 +70,12 @@ signals:
     // Show these report rows (report row numbers) in the list.
     void rowsRequested(const std::vector<uint32_t>& rows);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    static int plotWidthOf(const QChartView* view);
     void buildCountsChart();
     void buildLatenessChart();
     void fillFigures();
@@ -77,11 +88,16 @@ private:
     bool m_barsAreDays = false;
 
     QLabel* m_title = nullptr;
+    QSplitter* m_charts = nullptr;
     QChartView* m_countsView = nullptr;
     QChartView* m_latenessView = nullptr;
     QTreeWidget* m_figures = nullptr;
     QTreeWidget* m_problems = nullptr;
     QStackedBarSeries* m_countsSeries = nullptr;
+    QCategoryAxis* m_countsLabelAxis = nullptr;
+    QCategoryAxis* m_latenessLabelAxis = nullptr;
+    QStringList m_countsLabels;
+    QStringList m_latenessLabels;
 };
 
 } // namespace tvx::app

@@ -59,6 +59,10 @@ AboutDialog::AboutDialog(QWidget* parent)
     m_versionLabel = new QLabel(this);
     m_versionLabel->setObjectName(QStringLiteral("lblVersion"));
     m_versionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_buildLabel = new QLabel(buildText(), this);
+    m_buildLabel->setObjectName(QStringLiteral("lblBuild"));
+    m_buildLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_buildLabel->setWordWrap(true);
     m_noticeLabel = new QLabel(QString::fromLatin1(kNotice), this);
     m_noticeLabel->setObjectName(QStringLiteral("lblNotice"));
     m_noticeLabel->setWordWrap(true);
@@ -89,6 +93,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_productLabel);
     layout->addLayout(versionRow);
+    layout->addWidget(m_buildLabel);
     layout->addWidget(m_noticeLabel);
     layout->addWidget(group, 1);
     layout->addLayout(buttonRow);
@@ -107,7 +112,7 @@ AboutDialog::AboutDialog(QWidget* parent)
     m_printAction = addAction("puPrintInfo", "Print Info (Default Printer)", &AboutDialog::printInfoWithDialog);
 
     setProductName(QString::fromLatin1(kProductName));
-    setVersionText(versionText());
+    setVersionText(tvx::app::versionText());
     for (const InfoNode& node : gatherSystemInfo())
         addNode(node);
     resize(480, 520);

@@ -66,6 +66,7 @@ private:
     QString m_versionText;
     QLabel* m_productLabel = nullptr;
     QLabel* m_versionLabel = nullptr;
+    QLabel* m_buildLabel = nullptr;
     QLabel* m_noticeLabel = nullptr;
     QTreeWidget* m_tree = nullptr;
     QAction* m_printAction = nullptr;

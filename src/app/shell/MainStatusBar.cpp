@@ -1,4 +1,5 @@
 #include "app/shell/MainStatusBar.h"
+#include "app/widgets/ElidingLabel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -167,7 +168,8 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent)
     auto* messageLayout = new QHBoxLayout(m_messagePanel);
     messageLayout->setContentsMargins(0, 0, 0, 0);
     messageLayout->setSpacing(0);
-    m_message = new QLabel(m_messagePanel);
+    // The message gives way to the counts: a long one is cut, never the counts.
+    m_message = new ElidingLabel(m_messagePanel);
     m_message->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     messageLayout->addWidget(m_message);
 
@@ -203,8 +205,11 @@ MainStatusBar::MainStatusBar(QWidget* parent) : QStatusBar(parent)
     addWidget(m_messagePanel, 1);
     // A passing message (a menu or toolbar tip) takes panel 0's place while
     // it shows, instead of being drawn over the panel's own text.
-    connect(this, &QStatusBar::messageChanged, this,
-            [this](const QString& message) { m_messagePanel->setVisible(message.isEmpty()); });
+    // A warning about the report's data (the amber lamp) stays readable: a
+    // passing tip does not cover it.
+    connect(this, &QStatusBar::messageChanged, this, [this](const QString& message) {
+        m_messagePanel->setVisible(message.isEmpty() || m_imageIndex == kDamagedFileImage);
+    });
     addPermanentWidget(m_image);
     addPermanentWidget(m_records);
     addPermanentWidget(m_displayed);
@@ -247,10 +252,12 @@ QWidget* MainStatusBar::panelWidget(int panel) const
 void MainStatusBar::setStatusInfo(int kind, int imageIndex, const QString& messageText, const QString& recordsText,
                                    const QString& displayedText)
 {
-    m_message->setText(messageText);
+    m_message->setFullText(messageText);
     if (m_holdTimer->isActive())
         m_messageSetDuringHold = true;
     m_imageIndex = imageIndex;
+    if (imageIndex == kDamagedFileImage)
+        m_messagePanel->setVisible(true);
     if (imageIndex >= 0 && imageIndex < kImageCount) {
         m_image->setFrameStyle(QFrame::NoFrame);
         m_image->setPixmap(statusImage(imageIndex));
@@ -287,7 +294,7 @@ void MainStatusBar::bindLoadEvents(tvx::AuditEngine& audit)
 QString MainStatusBar::panelText(int panel) const
 {
     switch (panel) {
-    case pnlMessage: return m_message->text();
+    case pnlMessage: return m_message->fullText();
     case pnlRecords: return m_records->text();
     case pnlDisplayed: return m_displayed->text();
     case pnlKeyboard: return m_caps->text() + QLatin1Char(' ') + m_num->text();
@@ -301,6 +308,8 @@ QString MainStatusBar::panelHint(int panel) const
         return QString();
     if (panel == pnlMessage && m_progress)
         return QString::fromLatin1(kLoadingHint);
+    if (panel == pnlMessage && m_message->isElided())
+        return m_message->fullText();
     return m_hints[panel];
 }
 
@@ -423,7 +432,7 @@ void MainStatusBar::finishLoad()
     // A status message given while the bar was held came after the end of
     // the load and stands; otherwise the panel tells how the load went.
     if (!m_messageSetDuringHold)
-        m_message->setText(QString::fromLatin1(m_lastLoadOk ? kLoadOk : kLoadFailed));
+        m_message->setFullText(QString::fromLatin1(m_lastLoadOk ? kLoadOk : kLoadFailed));
     m_messageSetDuringHold = false;
     m_message->show();
     emit loadFinished(m_lastLoadOk);

@@ -34,6 +34,8 @@ namespace tvx { class AuditEngine; }
 
 namespace tvx::app {
 
+class ElidingLabel;
+
 // Status kinds passed by the report windows to SetStatusInfo.
 enum StatusPanelKind : int { skNoReport = 0, skSingleDayReport = 1, skMultiDayReport = 5 };
 
@@ -121,7 +123,7 @@ private:
     QWidget* panelWidget(int panel) const;
 
     QWidget* m_messagePanel = nullptr;
-    QLabel* m_message = nullptr;
+    ElidingLabel* m_message = nullptr;
     QLabel* m_image = nullptr;
     QLabel* m_records = nullptr;
     QLabel* m_displayed = nullptr;

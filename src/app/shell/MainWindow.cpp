@@ -10,12 +10,14 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStyle>
+#include <algorithm>
 #include <QToolBar>
 #include <QWhatsThis>
 
 #include "app/eventlog/EventLogViewer.h"
 #include "app/settings/PasswordDialog.h"
 #include "app/shell/AboutBox.h"
+#include "app/widgets/CommandIcons.h"
 #include "app/shell/BusyWindow.h"
 #include "app/shell/HelpViewer.h"
 #include "app/shell/Placement.h"
@@ -234,8 +236,7 @@ void MainWindow::createActions()
     connect(m_actNewMultiDayAuditReport, &QAction::triggered, this, &MainWindow::newMultiDayAuditReport);
 
     m_actFindAiredItems = makeAction(this, "ActionFindAiredItems", kCmdFindAiredItems);
-    m_actFindAiredItems->setIcon(
-        QIcon::fromTheme(QStringLiteral("edit-find"), st->standardIcon(QStyle::SP_FileDialogInfoView)));
+    m_actFindAiredItems->setIcon(findCommandIcon());
     setHint(m_actFindAiredItems, kHintFindAiredItems);
     m_actFindAiredItems->setEnabled(false);
     connect(m_actFindAiredItems, &QAction::triggered, this, &MainWindow::findAiredItems);
@@ -257,7 +258,7 @@ void MainWindow::createActions()
     connect(m_actSaveTemplate, &QAction::triggered, this, &MainWindow::saveTemplateActive);
 
     m_actSummary = makeAction(this, "ActionSummary", kCmdSummary);
-    m_actSummary->setIcon(st->standardIcon(QStyle::SP_FileDialogInfoView));
+    m_actSummary->setIcon(summaryCommandIcon());
     m_actSummary->setCheckable(true);
     setHint(m_actSummary, kHintSummary);
     connect(m_actSummary, &QAction::triggered, this, &MainWindow::toggleSummaryActive);
@@ -326,15 +327,11 @@ void MainWindow::createMenus()
 
     m_mnuWindows = bar->addMenu(QString::fromLatin1(kMnuWindows));
     m_mnuWindows->setObjectName(QStringLiteral("mnuWindows"));
-    QAction* cascade = m_mnuWindows->addAction(QString::fromLatin1(kCmdCascade), m_mdiArea, &QMdiArea::cascadeSubWindows);
+    QAction* cascade = m_mnuWindows->addAction(QString::fromLatin1(kCmdCascade), this, &MainWindow::cascadeWindows);
     cascade->setObjectName(QStringLiteral("mnuCascade"));
     QAction* arrange = m_mnuWindows->addAction(QString::fromLatin1(kCmdArrange), this, &MainWindow::arrangeMinimized);
     arrange->setObjectName(QStringLiteral("mnuArrange"));
-    QAction* minimize = m_mnuWindows->addAction(QString::fromLatin1(kCmdMinimizeAll), this, [this] {
-        const QList<QMdiSubWindow*> children = m_mdiArea->subWindowList();
-        for (QMdiSubWindow* child : children)
-            child->showMinimized();
-    });
+    QAction* minimize = m_mnuWindows->addAction(QString::fromLatin1(kCmdMinimizeAll), this, &MainWindow::minimizeAll);
     minimize->setObjectName(QStringLiteral("mnuMinimizeAll"));
     QAction* tileH = m_mnuWindows->addAction(QString::fromLatin1(kCmdTileHorizontally), this,
                                              [this] { tileWindows(Qt::Horizontal); });
@@ -554,6 +551,47 @@ void MainWindow::arrangeMinimized()
     }
 }
 
+void MainWindow::minimizeAll()
+{
+    // A maximised window would take the area again as soon as another one
+    // is minimised: every window goes back to its normal size first.
+    const QList<QMdiSubWindow*> children = m_mdiArea->subWindowList();
+    for (QMdiSubWindow* child : children)
+        if (child->isMaximized())
+            child->showNormal();
+    for (QMdiSubWindow* child : children)
+        child->showMinimized();
+    arrangeMinimized();
+}
+
+void MainWindow::cascadeWindows()
+{
+    QList<QMdiSubWindow*> windows;
+    const QList<QMdiSubWindow*> children = m_mdiArea->subWindowList();
+    for (QMdiSubWindow* child : children)
+        if (!child->isMinimized() && !child->isHidden())
+            windows << child;
+    if (windows.isEmpty())
+        return;
+    // Every window the same size, each one a title bar lower and to the right
+    // of the one before, the last one still whole inside the area.
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int step = std::max(20, windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.first()));
+    const int n = int(windows.size());
+    const QSize size(std::max(area.width() - step * (n - 1), area.width() * 2 / 3),
+                     std::max(area.height() - step * (n - 1), area.height() * 2 / 3));
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* child = windows.at(i);
+        if (child->isMaximized())
+            child->showNormal();
+        const int offset = n > 1 ? std::min(step * i, (area.height() - size.height()) * i / (n - 1)) : 0;
+        const int offsetX = n > 1 ? std::min(step * i, (area.width() - size.width()) * i / (n - 1)) : 0;
+        child->setGeometry(QRect(QPoint(offsetX, offset), size));
+        child->raise();
+    }
+    m_mdiArea->setActiveSubWindow(windows.last());
+}
+
 void MainWindow::tileWindows(Qt::Orientation orientation)
 {
     QList<QMdiSubWindow*> windows;
@@ -646,6 +684,16 @@ QMdiSubWindow* MainWindow::addReportWindow(QWidget* report)
     QMdiSubWindow* sub = m_mdiArea->addSubWindow(report);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     connect(report, &QWidget::windowTitleChanged, this, &MainWindow::updateCaption);
+    // A minimised window shows only the start of its title: the report puts
+    // what tells it apart first there.
+    const auto minimizedTitle = [sub, report, iface] {
+        const QString shortTitle = sub->isMinimized() ? iface->minimizedCaption() : QString();
+        const QString wanted = shortTitle.isEmpty() ? report->windowTitle() : shortTitle;
+        if (sub->windowTitle() != wanted)
+            sub->setWindowTitle(wanted);
+    };
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, minimizedTitle);
+    connect(report, &QWidget::windowTitleChanged, sub, minimizedTitle, Qt::QueuedConnection);
 
     // The report's own menus are shown in the main menu bar while it is active.
     if (QMenuBar* own = report->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
@@ -682,6 +730,8 @@ QMdiSubWindow* MainWindow::addReportWindow(QWidget* report)
         updateToolbarForActiveChild();
         return nullptr;
     }
+    if (!sub->isMaximized() && !sub->isMinimized())
+        iface->fitToColumns();
     updateToolbarForActiveChild();
     return sub;
 }

@@ -83,6 +83,12 @@ public:
     virtual bool canFollowLive() const { return false; }
     virtual void setFollowLive(bool) {}
     virtual bool followingLive() const { return false; }
+    // The title of the window while minimised, where only its first words
+    // show: what tells windows apart (the day) first. Empty: the caption.
+    virtual QString minimizedCaption() const { return {}; }
+    // A new window's first report: the window (within the main window's
+    // screen) and its columns sized so that every column of the view shows.
+    virtual void fitToColumns() {}
 };
 
 // Where the switcher status panel goes, worked out by PlaceSwitcherPanel and
@@ -182,6 +188,8 @@ protected:
 
 public:
     void setVisible(bool visible) override;
+    // The Find Aired Items command, also offered in the report windows' File menus.
+    QAction* findAiredItemsAction() const { return m_actFindAiredItems; }
 
 private:
     void createActions();
@@ -201,6 +209,8 @@ private:
     void toggleFollowLiveActive(bool on);
     void refreshWindowsMenu();
     void arrangeMinimized();
+    void minimizeAll();
+    void cascadeWindows();
     void tileWindows(Qt::Orientation orientation);
     void updateCaption();
     void mergeChildMenus();

@@ -1,6 +1,7 @@
 #include "app/shell/Startup.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -110,6 +111,26 @@ int validMonitorIndex(int stored, int monitorCount)
     return stored >= 0 && stored < monitorCount ? stored : -1;
 }
 
+QString settingsFileLine(const QString& folder, const QString& executableFolder, const QString& userDataFolder,
+                         const QStringList& arguments, const QString& homeVariable)
+{
+    const auto same = [](const QString& a, const QString& b) {
+        return !a.isEmpty() && !b.isEmpty() && QDir::cleanPath(a) == QDir::cleanPath(b);
+    };
+    if (same(folder, executableFolder))
+        return QString::fromLatin1(kMsgSettingsFile);
+    if (same(folder, userDataFolder))
+        return QString::fromLatin1(kMsgSettingsFileUserData).arg(QDir::toNativeSeparators(folder));
+    QString how;
+    if (!homeArgument(arguments).isEmpty())
+        how = QStringLiteral("--home");
+    else if (same(folder, homeVariable))
+        how = QStringLiteral("TALLYVOX_HOME");
+    else
+        how = QStringLiteral("given");
+    return QString::fromLatin1(kMsgSettingsFileGiven).arg(QDir::toNativeSeparators(folder), how);
+}
+
 QPoint centredOn(const QRect& monitor, const QSize& size)
 {
     return {monitor.left() + (monitor.width() - size.width()) / 2, monitor.top() + (monitor.height() - size.height()) / 2};
@@ -132,7 +153,12 @@ void MainWindow::logStartupReport()
     logEvent(kProductTag, startingLine(formatVersion(programVersion())), llNormal);
     logEvent(kProductTag, kMsgUser + userName() + kMsgMachine + machineName(), llNormal);
     logEvent(kProductTag, kMsgCommandLine + fullCommandLine(m_arguments).toStdString(), llNormal);
-    logEvent(kProductTag, kMsgSettingsFile, llNormal);
+    logEvent(kProductTag,
+             settingsFileLine(QString::fromStdString(programFolder()), QCoreApplication::applicationDirPath(),
+                              QString::fromStdString(userDataFolder()), m_arguments,
+                              QString::fromLocal8Bit(qgetenv("TALLYVOX_HOME")))
+                 .toStdString(),
+             llNormal);
     // A stored level above the highest one counts as the highest.
     const int stored = IniFile(settingsPath()).readInteger(kSecGeneral, kKeyEventLogDetail, llNormal);
     if (stored > logDetailLevel()) {

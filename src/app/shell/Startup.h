@@ -47,6 +47,8 @@ inline constexpr const char* kMsgUser = "User: ";
 inline constexpr const char* kMsgMachine = " Machine: ";
 inline constexpr const char* kMsgCommandLine = "Command-line: ";
 inline constexpr const char* kMsgSettingsFile = "Settings file in Application directory. [ Tallyvox.ini ]";
+inline constexpr const char* kMsgSettingsFileUserData = "Settings file in the user data folder %1. [ Tallyvox.ini ]";
+inline constexpr const char* kMsgSettingsFileGiven = "Settings file in the program folder %1 (%2). [ Tallyvox.ini ]";
 inline constexpr const char* kMsgDetailFromPrefs = "Log detail level updated from preferences file.";
 inline constexpr const char* kMsgDetailLevel = "Event Logging Detail Level : ";
 inline constexpr const char* kMsgCrashReporter = "Crash reporter: not active.";
@@ -126,6 +128,12 @@ int logLevelAfterSwitches(int level, const QStringList& arguments);
 // A stored monitor index at or above the number of monitors, or below 0, gives
 // -1 (the primary monitor).
 int validMonitorIndex(int stored, int monitorCount);
+
+// The start-up report's line on where the settings file lives: the program's
+// own folder (a portable copy), the user's data folder, or a folder given by
+// --home or TALLYVOX_HOME (named by how it was given).
+QString settingsFileLine(const QString& folder, const QString& executableFolder, const QString& userDataFolder,
+                         const QStringList& arguments, const QString& homeVariable);
 
 // Top-left corner that centres a window of the given size on the monitor,
 // rounding towards zero.

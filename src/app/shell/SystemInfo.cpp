@@ -1,4 +1,5 @@
 #include "app/shell/SystemInfo.h"
+#include "core/util/BuildInfo.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -129,6 +130,14 @@ QString versionText(const VersionParts& version)
 }
 
 QString versionText() { return versionText(programVersion()); }
+
+QString buildText()
+{
+    return QStringLiteral("Build %1 of %2; Qt %3, ICU %4, SQLite %5")
+        .arg(QString::fromLatin1(tvx::buildCommit()), QString::fromLatin1(tvx::buildDate()),
+             QString::fromLatin1(qVersion()), QString::fromStdString(tvx::icuVersion()),
+             QString::fromStdString(tvx::sqliteVersion()));
+}
 
 // ---- facts -------------------------------------------------------------------
 

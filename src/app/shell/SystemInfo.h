@@ -49,6 +49,10 @@ QString componentPackVersion();
 // " DX ", the user-interface library's version, ")".
 QString versionText(const VersionParts& version);
 QString versionText();
+// What support staff ask first: the commit and date the program was built
+// from and the libraries it runs on, e.g. "Build d75f13a1b2 of 2026-12-18;
+// Qt 6.4.2, ICU 72.1, SQLite 3.40.1".
+QString buildText();
 
 // ---- facts -----------------------------------------------------------------
 

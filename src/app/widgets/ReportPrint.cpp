@@ -223,6 +223,7 @@ bool printReportWithDialog(ReportView& view, ReportPrintOptions& options, const 
                 selectedRows.push_back(order[p]);
     }
 
+    options.PagesPrinted = 0;
     view.setBusy(true);
     const std::string activeName = report->activeView().Name;
     const bool otherView = !options.ViewName.empty() && options.ViewName != activeName;
@@ -250,6 +251,7 @@ bool printReportWithDialog(ReportView& view, ReportPrintOptions& options, const 
                                   options.SelectedOnly ? &selectedRows : nullptr, &error);
     }
     view.setBusy(false);
+    options.PagesPrinted = pages;
 
     if (pages == 0) {
         if (!error.isEmpty())

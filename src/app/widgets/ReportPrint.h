@@ -38,6 +38,7 @@ struct ReportPrintOptions {
     bool SelectedOnly = false;
     QString PrinterName;  // empty: print to PdfFileName
     QString PdfFileName;
+    int PagesPrinted = 0;  // set by the last print: the pages it made
 };
 
 // Prints the active view of report on printer (output, paper and orientation

@@ -517,6 +517,40 @@ void ReportView::refresh()
     endUpdate();
 }
 
+void ReportView::fitColumnsToWidth(int width)
+{
+    if (m_items == nullptr || m_report == nullptr)
+        return;
+    int excess = header()->length() - width;
+    if (excess <= 0)
+        return;
+    const tvx::ReportViewDef& view = m_report->activeView();
+    const int minimum = fontMetrics().averageCharWidth() * 16;
+    std::vector<int> freeColumns;
+    for (int c = 0; c < m_items->columnCount(); ++c) {
+        const tvx::ReportViewField& field = view.Fields[static_cast<std::size_t>(c)];
+        const bool freeText = field.Field == tvx::rfDesc || field.Field == tvx::rfAgency;
+        if (freeText && m_userWidths.count({view.Name, int(field.Field)}) == 0 && !header()->isSectionHidden(c))
+            freeColumns.push_back(c);
+    }
+    // Each free-text column gives up to what it has above the minimum, the
+    // widest first, until the rest fits.
+    std::sort(freeColumns.begin(), freeColumns.end(),
+              [this](int a, int b) { return header()->sectionSize(a) > header()->sectionSize(b); });
+    m_applyingColumns = true;
+    for (int c : freeColumns) {
+        const int spare = header()->sectionSize(c) - minimum;
+        if (spare <= 0)
+            continue;
+        const int cut = std::min(spare, excess);
+        header()->resizeSection(c, header()->sectionSize(c) - cut);
+        excess -= cut;
+        if (excess <= 0)
+            break;
+    }
+    m_applyingColumns = false;
+}
+
 void ReportView::applyColumns()
 {
     if (m_items == nullptr || m_report == nullptr)

@@ -184,6 +184,11 @@ public:
     // rows; every name of the code table for Action and Status) and its title.
     int fittedColumnWidth(int column) const;
 
+    // Narrows the long free-text columns (Description, Agency) that the user
+    // has not sized, so that every column fits in width pixels where it can;
+    // a free-text column keeps at least a few words' width.
+    void fitColumnsToWidth(int width);
+
 signals:
     void busyChanged(bool busy);
     void viewSelected();
