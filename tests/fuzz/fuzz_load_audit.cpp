@@ -1,6 +1,7 @@
 // Fuzz target: any file loads without a fault or a hang, keeps every record
 // within the file's bytes, reads the same from a file as from memory, and
-// gives the same records as a plain byte-by-byte reading of the rules.
+// gives the same records as a plain byte-by-byte reading of the rules
+// (a record cut after its customer number kept with the texts read).
 
 #include <cstdint>
 #include <cstdio>
@@ -33,11 +34,13 @@ tvx::AuditRecordArray referenceRead(const uint8_t* data, size_t size)
         for (; got < 17 && pos < size; ++got)
             head[got] = data[pos++];
         if (got < 17)
-            break; // a cut record is not kept
+            break; // a record cut inside its head is not kept
         std::memcpy(&r, head, 17);
-        bool whole = true;
+        // A record the bytes end inside is kept, holding the texts read, when
+        // its cart and customer numbers ended; cut before that it is dropped.
+        bool whole = true, dropped = false;
         auto* base = reinterpret_cast<char*>(&r);
-        for (int f = 0; f < 6; ++f) {
+        for (int f = 0; f < 6 && whole; ++f) {
             std::string text;
             if (f == 4 && r.TransactionType == 0 && pos < size)
                 r.Ch = data[pos];
@@ -53,7 +56,10 @@ tvx::AuditRecordArray referenceRead(const uint8_t* data, size_t size)
             }
             if (!ended) {
                 whole = false;
-                break;
+                if (f < 2) {
+                    dropped = true;
+                    break;
+                }
             }
             if (text.empty())
                 continue;
@@ -64,9 +70,11 @@ tvx::AuditRecordArray referenceRead(const uint8_t* data, size_t size)
             std::memset(base + offsets[f], 0, limits[f]);
             std::memcpy(base + offsets[f], text.data(), std::min(text.size(), limits[f]));
         }
-        if (!whole)
+        if (dropped)
             break;
         out.push_back(r);
+        if (!whole)
+            break;
     }
     return out;
 }
