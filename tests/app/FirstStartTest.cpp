@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include "app/shell/FirstStart.h"
+#include "app/widgets/MessageBox.h"
+#include "app/report/AuditReportWindow.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Stations.h"
 #include "ReportFixture.h"
@@ -68,10 +70,33 @@ private slots:
         });
         QCOMPARE(askFirstStart(home.path()), FirstStartChoice::MakeDemoFolder);
         QCOMPARE(asked, home.path());
-        QVERIFY(makeDemoProgramFolder());
+        DemoFolderSummary made;
+        QVERIFY(makeDemoProgramFolder(nullptr, &made));
         QVERIFY(!programFolderHasNoStations());
         QVERIFY(QDir(home.filePath(QStringLiteral("audit/KTVX"))).entryList(QDir::Files).size() == 14);
         setFirstStartHook({});
+
+        // The program then says what was made and opens the newest day of the first station.
+        auto main = report_fixture::startProgram([](MainWindow& window) { registerAuditReportWindow(window); });
+        QVERIFY(main != nullptr);
+        QStringList boxes;
+        MessageService::setObserver([&boxes](const QString& text, MessageType, MessageButtons) { boxes << text; });
+        MessageService::setNextAnswer(mbOK);
+        showDemoFolder(*main, made);
+        MessageService::setObserver({});
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes.first().startsWith(QStringLiteral("A demo folder was made in %1: 3 stations, ")
+                                              .arg(QDir::toNativeSeparators(home.path()))),
+                 qPrintable(boxes.first()));
+        const QString first = QString::fromStdString(main->stations().row(0).text(scName));
+        QVERIFY(boxes.first().contains(QStringLiteral("The newest day of %1 opens now").arg(first)));
+        QTRY_COMPARE(main->reportWindows().size(), 1);
+        auto* report = qobject_cast<AuditReportWindow*>(main->reportWindows().first());
+        QVERIFY(report != nullptr);
+        QCOMPARE(report->stationName(), first);
+        QCOMPARE(report->reportDate(), made.LastDay);
+        QVERIFY(!report->model().empty());
+        main.reset();
         setProgramFolder({});
     }
 };

@@ -28,6 +28,9 @@ const char* const kOpenPreferences = "Open &Preferences";
 const char* const kMakeDemo = "Make a &Demo Folder";
 const char* const kContinue = "&Continue";
 const char* const kDemoFailed = "The demo folder could not be made: ";
+const char* const kDemoMade = "A demo folder was made in %1: %2 stations, %3 cart categories, %4 templates and "
+                              "%5 audit files (%6 to %7).";
+const char* const kDemoOpens = "\n\nThe newest day of %1 opens now; File | New Audit Report opens any other.";
 const char* const kLogSource = "Startup";
 
 std::function<FirstStartChoice(const QString&)>& firstStartHook()
@@ -71,7 +74,7 @@ FirstStartChoice askFirstStart(const QString& folder)
     return FirstStartChoice::Continue;
 }
 
-bool makeDemoProgramFolder(QString* problem)
+bool makeDemoProgramFolder(QString* problem, DemoFolderSummary* made)
 {
     const QDate today = QDate::currentDate();
     DemoFolderSummary summary;
@@ -84,7 +87,30 @@ bool makeDemoProgramFolder(QString* problem)
         return false;
     }
     logEvent(kLogSource, "Demo folder made: " + summary.Home, llNormal);
+    if (made != nullptr)
+        *made = summary;
     return true;
+}
+
+void showDemoFolder(MainWindow& main, const DemoFolderSummary& made)
+{
+    const GeneralDataSet& stations = main.stations();
+    const QString first = stations.count() > 0 ? QString::fromStdString(stations.row(0).text(scName)) : QString();
+    QString text = QString::fromLatin1(kDemoMade)
+                       .arg(QDir::toNativeSeparators(QString::fromStdString(made.Home)))
+                       .arg(made.Stations)
+                       .arg(made.Categories)
+                       .arg(made.Templates)
+                       .arg(made.AuditFiles)
+                       .arg(QString::fromStdString(formatDateTime("mm/dd/yyyy", made.FirstDay)),
+                            QString::fromStdString(formatDateTime("mm/dd/yyyy", made.LastDay)));
+    if (!first.isEmpty())
+        text += QString::fromLatin1(kDemoOpens).arg(first);
+    messageBox(text, MessageType::Information, mbOK, &main);
+    if (first.isEmpty())
+        return;
+    AuditReportWindow::setNextOpenChoice(QString::fromStdString(stations.row(0).text(scGUID)), made.LastDay);
+    main.newAuditReport();
 }
 
 QString auditFileArgument(const QStringList& arguments)

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 
+#include "core/engine/DemoFolder.h"
 #include "core/settings/GeneralDataSet.h"
 #include "core/util/DateTime.h"
 
@@ -25,8 +26,12 @@ FirstStartChoice askFirstStart(const QString& folder);
 void setFirstStartHook(std::function<FirstStartChoice(const QString& folder)> hook);
 
 // Makes the program folder a demo folder (14 days ending today); false with
-// the reason told to the user.
-bool makeDemoProgramFolder(QString* problem = nullptr);
+// the reason told to the user. made receives what was made.
+bool makeDemoProgramFolder(QString* problem = nullptr, DemoFolderSummary* made = nullptr);
+
+// After a demo folder was made: says what is in it and opens the newest day
+// of its first station, so the first window the user sees has rows in it.
+void showDemoFolder(MainWindow& main, const DemoFolderSummary& made);
 
 // The audit file named on the command line (the first argument that is not
 // an option or an option's value); empty when none.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "app/find/FindAiredItemsWindow.h"
 #include "app/multiday/MultiDayReportWindow.h"
@@ -47,12 +48,14 @@ int main(int argc, char* argv[])
 
     // A first start without stations: the preferences or a demo folder.
     auto firstStart = tvx::app::FirstStartChoice::Continue;
+    std::optional<tvx::DemoFolderSummary> demo;
     if (tvx::app::programFolderHasNoStations()) {
         if (splash != nullptr)
             splash->hide();
         firstStart = tvx::app::askFirstStart(QString::fromStdString(tvx::programFolder()));
-        if (firstStart == tvx::app::FirstStartChoice::MakeDemoFolder)
-            tvx::app::makeDemoProgramFolder();
+        tvx::DemoFolderSummary made;
+        if (firstStart == tvx::app::FirstStartChoice::MakeDemoFolder && tvx::app::makeDemoProgramFolder(nullptr, &made))
+            demo = made;
     }
 
     tvx::app::MainWindow mainWindow(std::move(audit), arguments);
@@ -66,9 +69,11 @@ int main(int argc, char* argv[])
     shutdownSignals.setMainWindow(&mainWindow);
     mainWindow.show();
     const QString auditFile = tvx::app::auditFileArgument(arguments);
-    QTimer::singleShot(0, &mainWindow, [&mainWindow, firstStart, auditFile] {
+    QTimer::singleShot(0, &mainWindow, [&mainWindow, firstStart, auditFile, demo] {
         if (firstStart == tvx::app::FirstStartChoice::OpenPreferences)
             mainWindow.doPreferences();
+        if (demo && auditFile.isEmpty())
+            tvx::app::showDemoFolder(mainWindow, *demo);
         if (!auditFile.isEmpty())
             tvx::app::openAuditFileReport(mainWindow, auditFile);
     });
