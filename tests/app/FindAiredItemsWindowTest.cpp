@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
@@ -156,6 +158,67 @@ private slots:
             QCOMPARE(window->results().item(r).Station, uint16_t{0});
             QCOMPARE(window->results().item(r).text(rfCustNo), std::string("COKE01"));
         }
+    }
+
+    // The rows a cart search found are copied, saved and printed: the
+    // selected rows, or all of them when none is selected.
+    void cartSearchResultsAreCopiedSavedAndPrinted()
+    {
+        FindAiredItemsWindow* window = openFindWindow();
+        QVERIFY(window != nullptr);
+        fill(*window, static_cast<int>(AiredSearchBy::CartMask), QStringLiteral("30##"));
+        QVERIFY(window->find());
+        const AiredItemsModel& results = window->results();
+        QVERIFY(results.count() > 2);
+        const auto cell = [&results](int row, int column) {
+            return results.data(results.index(row, column), Qt::DisplayRole).toString();
+        };
+        // The pop-up menu of the list holds the same commands as the Results button.
+        for (const char* name : {"CopyResultsAction", "SaveResultsAction", "PrintResultsAction", "SaveResultsPdfAction"})
+            QVERIFY2(window->findChild<QAction*>(QLatin1String(name)) != nullptr, name);
+        QCOMPARE(window->resultsView()->contextMenuPolicy(), Qt::CustomContextMenu);
+
+        // Copy: the headings and the two rows selected, tab-separated.
+        QTreeView* view = window->resultsView();
+        view->selectionModel()->select(results.index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(results.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        window->findChild<QAction*>(QStringLiteral("CopyResultsAction"))->trigger();
+        const QStringList copied = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(copied.size(), 3);
+        QVERIFY(copied[0].startsWith(QStringLiteral("Station\tDate\t")));
+        QVERIFY(copied[1].startsWith(cell(0, 0) + QLatin1Char('\t') + cell(0, 1)));
+        QVERIFY(copied[2].contains(cell(2, AiredItemsModel::ColCartNo)));
+
+        // Saved with nothing selected: every row, as CSV and as a workbook.
+        view->clearSelection();
+        const QString csv = m_home->filePath(QStringLiteral("aired.csv"));
+        FileDialogs::setNextFileName(csv);
+        QVERIFY(window->saveResults());
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), results.count() + 2); // headings, rows, and the empty piece after the last CR LF
+        QVERIFY(lines[0].startsWith("\"Station\",\"Date\","));
+        QVERIFY(lines[0].endsWith('\r'));
+        QVERIFY(lines[1].contains(('"' + cell(0, AiredItemsModel::ColCartNo) + '"').toUtf8()));
+        const QString workbook = m_home->filePath(QStringLiteral("aired.xlsx"));
+        FileDialogs::setNextFileName(workbook);
+        QVERIFY(window->saveResults());
+        QFile book(workbook);
+        QVERIFY(book.open(QIODevice::ReadOnly));
+        QVERIFY(book.read(2) == "PK");
+
+        // As a PDF: the rows' cart numbers, readable.
+        const QString pdf = m_home->filePath(QStringLiteral("aired.pdf"));
+        FileDialogs::setNextFileName(pdf);
+        QVERIFY(window->saveResultsPdf());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString out = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(out.contains(QStringLiteral("CartNo")), qPrintable(out.left(300)));
+        QVERIFY(out.contains(cell(results.count() - 1, AiredItemsModel::ColCartNo)));
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(QStringLiteral(" | "))));
     }
 
     void savesTheAffidavitAsPdf()

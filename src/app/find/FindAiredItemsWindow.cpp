@@ -249,9 +249,12 @@ void FindAiredItemsWindow::buildLayout()
     QAction* pdf = affidavitMenu->addAction(QStringLiteral("Save Affidavit as P&DF..."));
     pdf->setObjectName(QStringLiteral("SaveAffidavitPdfAction"));
     m_affidavit->setMenu(affidavitMenu);
+    auto* results = new QPushButton(QStringLiteral("&Results"), this);
+    results->setObjectName(QStringLiteral("ResultsButton"));
+    results->setToolTip(QStringLiteral("Copy, save or print the rows found"));
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
     close->setObjectName(QStringLiteral("CloseButton"));
-    for (QPushButton* b : {m_find, m_stop, m_affidavit, close})
+    for (QPushButton* b : {m_find, m_stop, m_affidavit, results, close})
         buttons->addWidget(b);
     buttons->addStretch();
     top->addLayout(buttons);
@@ -263,11 +266,12 @@ void FindAiredItemsWindow::buildLayout()
     m_view->setAlternatingRowColors(true);
     m_view->setSortingEnabled(true);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view->setModel(&m_model);
     m_view->header()->setSortIndicator(AiredItemsModel::ColDate, Qt::AscendingOrder);
     m_view->header()->setSortIndicatorShown(false);
     outer->addWidget(m_view, 1);
+    buildResultCommands(results);
 
     m_counts = new QLabel(this);
     m_counts->setObjectName(QStringLiteral("CountsLabel"));

@@ -10,7 +10,9 @@
 // "TemplateChoice", cart filter "CartFilterChoice", days "FirstDayEdit" and
 // "LastDayEdit", "AllStationsCheck" and the station list "StationList", buttons
 // "FindButton", "StopButton", "AffidavitButton" (menu actions "PrintAffidavitAction",
-// "SaveAffidavitPdfAction"), "CloseButton"; results "ResultList", counts "CountsLabel".
+// "SaveAffidavitPdfAction"), "ResultsButton" (menu and the list's pop-up menu:
+// "CopyResultsAction", "SaveResultsAction", "PrintResultsAction",
+// "SaveResultsPdfAction"), "CloseButton"; results "ResultList", counts "CountsLabel".
 
 #include <QAbstractTableModel>
 #include <QDate>
@@ -20,6 +22,7 @@
 
 #include "core/report/Affidavit.h"
 #include "core/report/AiredItemSearch.h"
+#include "core/report/TableFiles.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,6 +30,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPrinter;
 class QPushButton;
 class QTreeView;
 
@@ -83,8 +87,20 @@ public:
     // Reloads the stations, templates and categories (preferences changed).
     void reloadLists();
 
+    // The results as others use them: the selected rows (all rows when none
+    // is selected), in the order shown, copied as tab-separated lines, saved
+    // as CSV or an Excel workbook, printed, or saved as a PDF file.
+    void copyResults();
+    bool saveResults();
+    bool printResults();
+    bool saveResultsPdf();
+
 private:
     void buildLayout();
+    void buildResultCommands(QPushButton* button);
+    TableRow resultHeadings() const;
+    std::vector<TableRow> resultRows() const;
+    int printResultsOn(QPrinter& printer, QString& error) const;
     void updateButtons();
     void updateCounts();
     bool makeQuery(AiredQuery& query, std::vector<AiredStation>& stations, QStringList& guids);
