@@ -43,9 +43,11 @@ std::string newGUID();
 GeneralDataRecord newStationRecord();
 
 // Reads the stations of the section into the list: appended to the rows there,
-// or replacing them; then sorts the list by name.
+// or replacing them; then sorts the list by name. A Count past the keys the
+// section holds is damage (see boundedSettingsCount): logged, and its
+// sentence given to damage when asked for.
 void loadStationsInfo(GeneralDataSet& stations, const std::string& fileName, const std::string& section,
-                       bool append);
+                       bool append, std::string* damage = nullptr);
 // Writes the whole list into the section, replacing what was there; an empty
 // list leaves the file without the section. False when the file could not be
 // written.
