@@ -146,7 +146,13 @@ void loadCategoryInfo(GeneralDataSet& categories, const std::string& fileName, c
                       std::string* damage)
 {
     // One reading of the file for all the keys.
-    const BufferedIniFile ini(fileName);
+    loadCategoryInfo(categories, BufferedIniFile(fileName), section, append, damage);
+}
+
+void loadCategoryInfo(GeneralDataSet& categories, const IniFileBase& ini, const std::string& section, bool append,
+                      std::string* damage)
+{
+    const std::string& fileName = ini.fileName();
     std::string countDamage;
     const int count = boundedSettingsCount(
         ini, section, "Count", "cart categories",

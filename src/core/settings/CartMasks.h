@@ -13,6 +13,8 @@
 
 namespace tvx {
 
+class IniFileBase;
+
 // Columns of a category row.
 enum CategoryColumn : int { ccName = 0, ccColor = 1, ccBkColor = 2, ccMasks = 3 };
 
@@ -40,6 +42,9 @@ GeneralDataRecord makeCategoryRow(const std::string& name, const std::string& ma
 // (see boundedSettingsCount): logged, and its sentence given to damage when
 // asked for.
 void loadCategoryInfo(GeneralDataSet& categories, const std::string& fileName, const std::string& section, bool append,
+                      std::string* damage = nullptr);
+// The same from a file already read.
+void loadCategoryInfo(GeneralDataSet& categories, const IniFileBase& ini, const std::string& section, bool append,
                       std::string* damage = nullptr);
 void saveCategoryInfo(const GeneralDataSet& categories, const std::string& fileName, const std::string& section);
 bool oldCartMasksExist(const std::string& settingsFile);

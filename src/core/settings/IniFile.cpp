@@ -402,7 +402,7 @@ BufferedIniFile::BufferedIniFile(std::string path) : IniFileBase(std::move(path)
 {
     try {
         std::string text;
-        m_canUpdate = readSettingsText(fileName(), text) != FileState::Unreadable;
+        m_canUpdate = readSettingsText(fileName(), text, &m_damage) != FileState::Unreadable;
         m_doc = std::make_unique<IniDocument>(text);
     } catch (...) {
         m_canUpdate = false;

@@ -117,6 +117,10 @@ public:
     explicit BufferedIniFile(std::string fileName);
     ~BufferedIniFile() override;
 
+    // What made the file damaged when it was read (see readableSettingsText);
+    // empty when it was sound.
+    const std::string& damage() const { return m_damage; }
+
     std::string readString(const std::string& section, const std::string& key, const std::string& def) const override;
     void writeString(const std::string& section, const std::string& key, const std::string& value) override;
     bool sectionExists(const std::string& section) const override;
@@ -146,6 +150,7 @@ private:
     std::unique_ptr<IniDocument> m_doc;
     std::vector<Change> m_changes;
     bool m_canUpdate = false;
+    std::string m_damage;
 };
 
 // The program folder: set by --home, else $TALLYVOX_HOME, else the folder of
@@ -186,7 +191,8 @@ std::string damagedSettingsText(const std::string& path, const std::string& reas
 // skipped and every other setting was read; the file is left as it is."
 std::string damagedSettingsReadText(const std::string& path, const std::string& reason);
 // For commands that only read: the sentence of damagedSettingsReadText when
-// the file is damaged, else empty. Writes nothing.
+// the file is damaged, else empty. Writes nothing. (A command that holds the
+// file in a BufferedIniFile asks it for its damage() instead.)
 std::string checkSettingsFile(const std::string& path);
 // Checks the settings file once, at start, for a program that writes it: a
 // damaged file is copied aside and rewritten with its readable lines. Returns

@@ -245,25 +245,24 @@ void IniDocument::rebuildIndex()
 
 void IniDocument::indexKeys(const Section& section)
 {
-    if (section.indexed)
+    if (section.keys)
         return;
-    section.keyIndex.clear();
-    section.afterLastEntry = 0;
+    auto index = std::make_unique<Section::KeyIndex>();
     for (std::size_t i = 0; i < section.lines.size(); ++i) {
         const Line& l = section.lines[i];
         if (!l.entry)
             continue;
-        section.keyIndex.try_emplace(fold(entryKey(l.text)), i);
-        section.afterLastEntry = i + 1;
+        index->lines.try_emplace(fold(entryKey(l.text)), i);
+        index->afterLastEntry = i + 1;
     }
-    section.indexed = true;
+    section.keys = std::move(index);
 }
 
 std::size_t IniDocument::findEntry(const Section& section, std::string_view key)
 {
     indexKeys(section);
-    const auto it = section.keyIndex.find(fold(iniTrim(key)));
-    return it == section.keyIndex.end() ? std::string_view::npos : it->second;
+    const auto it = section.keys->lines.find(fold(iniTrim(key)));
+    return it == section.keys->lines.end() ? std::string_view::npos : it->second;
 }
 
 std::optional<std::string_view> IniDocument::findValue(std::string_view section, std::string_view key) const
@@ -332,11 +331,11 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
             return true;
         }
         // After the last entry only other lines move, so the index holds.
-        const std::size_t insertAt = s->afterLastEntry;
+        const std::size_t insertAt = s->keys->afterLastEntry;
         s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
                         Line{std::string(key) + '=' + std::string(value), true});
-        s->keyIndex.try_emplace(fold(key), insertAt);
-        s->afterLastEntry = insertAt + 1;
+        s->keys->lines.try_emplace(fold(key), insertAt);
+        s->keys->afterLastEntry = insertAt + 1;
         return true;
     }
 
@@ -368,7 +367,7 @@ bool IniDocument::deleteKey(std::string_view section, std::string_view key)
         return false;
     key = iniTrim(key);
     std::erase_if(s->lines, [key](const Line& l) { return l.entry && iniNamesEqual(entryKey(l.text), key); });
-    s->indexed = false;
+    s->keys.reset();
     return true;
 }
 

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,12 +89,14 @@ private:
     struct Section {
         std::string header; // the header line; empty for the lines before the first header
         std::vector<Line> lines;
-        // Built on the first look-up of a key and dropped by changes that
+        // Made on the first look-up of a key and dropped by changes that
         // move lines, so that reading every key of a large section stays
-        // linear: folded key -> line of its first entry.
-        mutable std::unordered_map<std::string, std::size_t> keyIndex;
-        mutable bool indexed = false;
-        mutable std::size_t afterLastEntry = 0; // where a new key goes
+        // linear; none for the many sections never looked into.
+        struct KeyIndex {
+            std::unordered_map<std::string, std::size_t> lines; // folded key -> line of its first entry
+            std::size_t afterLastEntry = 0;                      // where a new key goes
+        };
+        mutable std::unique_ptr<KeyIndex> keys;
     };
 
     const Section* findSection(std::string_view name) const;

@@ -134,7 +134,17 @@ void loadStationsInfo(GeneralDataSet& stations, const std::string& fileName, con
                        bool append, std::string* damage)
 {
     try {
-        const BufferedIniFile ini(fileName);
+        loadStationsInfo(stations, BufferedIniFile(fileName), section, append, damage);
+    } catch (...) {
+        // Problems of the file show up as defaults; nothing escapes.
+    }
+}
+
+void loadStationsInfo(GeneralDataSet& stations, const IniFileBase& ini, const std::string& section, bool append,
+                       std::string* damage)
+{
+    const std::string& fileName = ini.fileName();
+    try {
         std::string countDamage;
         int count = boundedSettingsCount(
             ini, section, kCountKey, "stations",
