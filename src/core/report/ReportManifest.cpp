@@ -122,6 +122,17 @@ bool climbsOut(const std::string& path)
     }
 }
 
+// A missing member reads as 0, as before; a number that is not whole or
+// does not fit an int is refused.
+bool readWholeNumber(const JsonValue& value, int& number)
+{
+    const double d = value.asNumber();
+    if (!(d >= -2147483648.0 && d <= 2147483647.0) || d != std::floor(d))
+        return false;
+    number = static_cast<int>(d);
+    return true;
+}
+
 bool fileFromJson(const JsonValue& json, ManifestFile& file, std::string& problem)
 {
     file.Path = json.member("path").asString();
@@ -158,9 +169,11 @@ bool reportFromJson(const JsonValue& json, ManifestReport& report, std::string& 
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const JsonValue& r = rules.at(i);
         ManifestZoneRule rule;
-        rule.Year = static_cast<int>(r.member("year").asNumber());
-        rule.Bias = static_cast<int>(r.member("bias").asNumber());
-        rule.DaylightBias = static_cast<int>(r.member("daylightBias").asNumber());
+        if (!readWholeNumber(r.member("year"), rule.Year) || !readWholeNumber(r.member("bias"), rule.Bias) ||
+            !readWholeNumber(r.member("daylightBias"), rule.DaylightBias)) {
+            problem = "a zone rule whose year or bias is not a whole number";
+            return false;
+        }
         rule.DaylightStart = r.member("daylightStart").asString();
         rule.StandardStart = r.member("standardStart").asString();
         report.ZoneRules.push_back(std::move(rule));

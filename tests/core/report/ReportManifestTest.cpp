@@ -125,6 +125,20 @@ TEST(ReportManifest, RefusesWhatItCannotTrust)
              list.append(report);
              j.set("reports", list);
          }, "outside the manifest's folder"},
+        {"zone rule", [](JsonValue& j) {
+             JsonValue reports = j.member("reports");
+             JsonValue report = reports.at(0);
+             JsonValue zone = report.member("zone");
+             JsonValue rules = JsonValue::array();
+             JsonValue rule = JsonValue::object();
+             rule.set("year", -6.07778e+89);
+             rules.append(rule);
+             zone.set("rules", rules);
+             report.set("zone", zone);
+             JsonValue list = JsonValue::array();
+             list.append(report);
+             j.set("reports", list);
+         }, "a zone rule whose year or bias is not a whole number"},
         {"digest", [](JsonValue& j) {
              JsonValue sources = j.member("auditFiles");
              JsonValue source = sources.at(0);
