@@ -76,6 +76,8 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian)
     return out;
 }
 
+bool startsUtf16(std::string_view bytes) { return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"); }
+
 bool startsSection(std::string_view line)
 {
     const std::size_t first = line.find_first_not_of(" \t");
@@ -88,7 +90,7 @@ std::string readableSettingsText(std::string_view bytes, bool cutShort, std::str
 {
     reason.clear();
     std::string decoded;
-    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    if (startsUtf16(bytes)) {
         decoded = utf16ToUtf8(bytes.substr(2), bytes[0] == '\xFE');
         bytes = decoded;
     }
@@ -129,6 +131,11 @@ std::string readableSettingsText(std::string_view bytes, bool cutShort, std::str
         start = next;
     }
     if (skipped > 0) {
+        // With the damaged lines gone, the text may start with what reads as
+        // a UTF-16 byte-order mark: a UTF-8 one before it keeps the text read
+        // as it is now, here and when it is written back.
+        if (startsUtf16(text))
+            text.insert(0, kUtf8ByteOrderMark);
         reason = firstDamage;
         if (skipped > 1)
             reason += "; " + std::to_string(skipped - 1) + (skipped == 2 ? " more line" : " more lines") + " skipped";

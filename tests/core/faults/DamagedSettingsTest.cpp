@@ -151,6 +151,26 @@ TEST(DamagedSettings, TheLinesOfADamagedSectionAreLeftOut)
     EXPECT_EQ(reason, "line 3 holds bytes that are not text; 1 more line skipped");
 }
 
+// Lines that stay after a damaged first line are read as they are, even
+// when they start with bytes that would read as a UTF-16 byte-order mark; so
+// is the file the repair writes.
+TEST(DamagedSettings, WhatStaysAfterTheDamageNeverReadsAsUtf16)
+{
+    using namespace std::string_literals;
+    const std::string bytes = "K=\0\r\n\xFF\xFE;c\r\n[General]\r\nA=1\r\n"s;
+    std::string reason;
+    const std::string text = readableSettingsText(bytes, false, reason);
+    EXPECT_EQ(reason, "line 1 holds bytes that are not text");
+    std::string again;
+    EXPECT_EQ(readableSettingsText(text, false, again), text);
+    EXPECT_EQ(again, "");
+    TempDir dir;
+    const std::string file = dir.write("Tallyvox.ini", bytes);
+    EXPECT_NE(repairDamagedSettingsFile(file), "");
+    EXPECT_EQ(IniFile(file).readString("General", "A", "?"), "1");
+    EXPECT_EQ(checkSettingsFile(file), "");
+}
+
 // UTF-16 with its byte-order mark, either byte order, is read as text (a
 // character past the BMP included) and is no damage.
 TEST(DamagedSettings, Utf16FilesAreReadAsText)
