@@ -39,10 +39,12 @@ const std::string kCategories = "[Cart Masks]\r\nCount=4\r\n"
 void loadAsACommandDoes(benchmark::State& state, const std::string& path)
 {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(tvx::checkSettingsFile(path));
+        // One reading, as the commands of tallyvox-cli do.
+        const tvx::BufferedIniFile ini(path);
+        benchmark::DoNotOptimize(ini.damage());
         tvx::GeneralDataSet stations, categories;
-        tvx::loadStationsInfo(stations, path, tvx::kStationsSection, false);
-        tvx::loadCategoryInfo(categories, path, tvx::kCartMasksSection, false);
+        tvx::loadStationsInfo(stations, ini, tvx::kStationsSection, false);
+        tvx::loadCategoryInfo(categories, ini, tvx::kCartMasksSection, false);
         benchmark::DoNotOptimize(categories.count());
     }
     state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
