@@ -7,6 +7,7 @@
 #include "cli/CliDays.h"
 #include "core/engine/AuditFileDay.h"
 #include "core/engine/DemoFolder.h"
+#include "core/settings/IniFile.h"
 
 namespace tvx::cli {
 
@@ -76,6 +77,12 @@ int runDemo(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             << kDemoHelp;
         return kExitUsage;
     }
+
+    // A damaged settings file already there is kept aside, and the user told
+    // where, before the demo writes its settings into it.
+    setProgramFolder(home);
+    if (const std::string notice = repairDamagedSettingsFile(settingsPath()); !notice.empty())
+        err << "tallyvox-cli: " << notice << "\n";
 
     DemoFolderSummary summary;
     std::string problem;

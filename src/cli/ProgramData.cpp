@@ -21,9 +21,17 @@ bool loadProgramData(const std::string& home, ProgramData& data, std::string& pr
         problem = "no settings file " + data.Settings + " (use --home DIR)";
         return false;
     }
-    data.SettingsNotice = repairDamagedSettingsFile(data.Settings);
-    loadStationsInfo(data.Stations, data.Settings, kStationsSection, false);
-    loadCategoryInfo(data.Categories, data.Settings, kCartMasksSection, false);
+    // The commands only read: the file is read once, a damaged one without
+    // its damaged lines, and left as it is.
+    const BufferedIniFile ini(data.Settings);
+    if (!ini.damage().empty())
+        data.SettingsNotice = damagedSettingsReadText(data.Settings, ini.damage());
+    std::string stationsDamage, categoriesDamage;
+    loadStationsInfo(data.Stations, ini, kStationsSection, false, &stationsDamage);
+    loadCategoryInfo(data.Categories, ini, kCartMasksSection, false, &categoriesDamage);
+    for (const std::string* damage : {&stationsDamage, &categoriesDamage})
+        if (!damage->empty())
+            data.SettingsNotice += (data.SettingsNotice.empty() ? "" : " ") + *damage;
     data.Categories.sort(ccName, GeneralSortRule::CharCodeNoCase);
     return true;
 }

@@ -15,14 +15,15 @@ namespace tvx::cli {
 struct ProgramData {
     std::string Settings;
     GeneralDataSet Stations, Categories;
-    // What the command prints (and goes on) when the settings file was
-    // damaged and has been kept aside; empty otherwise.
+    // What the command prints (and goes on) when the settings file is
+    // damaged (it is read without its damaged lines and left as it is);
+    // empty otherwise.
     std::string SettingsNotice;
 };
 
 // Sets the program folder (home, when given) and loads its stations and
-// categories, a damaged settings file read as far as it is valid (see
-// SettingsNotice); false with problem when there is no settings file.
+// categories, a damaged settings file read without its damaged lines (see
+// SettingsNotice); nothing is written; false with problem when there is no settings file.
 bool loadProgramData(const std::string& home, ProgramData& data, std::string& problem);
 
 // The station of a name (any case) or GUID; -1 when none.

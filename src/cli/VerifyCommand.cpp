@@ -4,8 +4,6 @@
 
 #include "cli/CliCommands.h"
 #include "core/report/ReportManifest.h"
-#include "core/util/FileUtil.h"
-#include "core/util/Json.h"
 
 namespace tvx::cli {
 
@@ -16,8 +14,10 @@ const char* const kVerifyHelp =
     "Checks that the reports and audit files a manifest.json of report --station\n"
     "all (or a pattern) lists are unchanged: the size and SHA-256 of every report\n"
     "(named relative to the manifest's folder) and the size, modification time and\n"
-    "SHA-256 of every audit file. Prints one line for each file that changed\n"
-    "(\"changed\") or is gone (\"missing\"), then a count.\n"
+    "SHA-256 of every audit file (named relative to that folder too, unless the\n"
+    "manifest was written with absolute paths). Prints one line for each file that\n"
+    "changed (\"changed\") or is gone (\"missing\"), then a count. A manifest that\n"
+    "names a file outside its folder, or is larger than 64 MB, is not read.\n"
     "Exit status: 0 all unchanged, 1 a file changed or is missing (or the manifest\n"
     "cannot be read), 2 usage error.\n";
 
@@ -40,15 +40,9 @@ int runVerify(const std::vector<std::string>& args, std::ostream& out, std::ostr
     if (manifestPath.empty())
         return usageError(err, kVerifyHelp, "the manifest file is missing");
 
-    std::string text;
-    if (!readWholeFile(manifestPath, text))
-        return commandFailed(err, "cannot read " + manifestPath);
-    JsonValue json;
-    std::string problem;
-    if (!readJson(text, json, problem))
-        return commandFailed(err, manifestPath + ": " + problem);
     ReportManifest manifest;
-    if (!manifestFromJson(json, manifest, problem))
+    std::string problem;
+    if (!readManifestFile(manifestPath, manifest, problem))
         return commandFailed(err, manifestPath + ": " + problem);
 
     const std::string folder = std::filesystem::path(manifestPath).parent_path().string();

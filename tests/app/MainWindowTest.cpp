@@ -389,8 +389,9 @@ private slots:
         QVERIFY(lines.contains(m_boxes.first()));
     }
 
-    // A damaged settings file is read as far as it is valid, kept aside, and
-    // the user is told once the window shows.
+    // A damaged settings file is read without its damaged lines, kept aside
+    // under a name of its own, and the user is told where once the window
+    // shows.
     void damagedSettingsAreKeptAsideAndTold()
     {
         const QByteArray damaged = QByteArray("[MDIMainUI]\r\nTabbedMDI=True\r\n") + QByteArray(16, '\0') +
@@ -404,15 +405,19 @@ private slots:
         auto window = start();
         QTRY_COMPARE(m_boxes.size(), 1);
         const QString path = QString::fromStdString(settingsPath());
+        const QStringList copies = QFileInfo(path).dir().entryList({"Tallyvox.ini.damaged-*"}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        const QString copy = path + copies.first().mid(QStringLiteral("Tallyvox.ini").size());
         QCOMPARE(m_boxes.first(), "The settings file " + path +
-                                      " was damaged (line 3 holds bytes that are not text). The settings were read as "
-                                      "far as they were valid; the damaged file is kept as " + path + ".damaged.");
+                                      " was damaged (line 3 holds bytes that are not text). The damaged lines were "
+                                      "skipped and every other setting was read; the damaged file is kept as " +
+                                      copy + ".");
         QVERIFY(window->findChild<QMdiArea*>()->viewMode() == QMdiArea::TabbedView);
         stop(window);
-        QFile aside(path + ".damaged");
+        QFile aside(copy);
         QVERIFY(aside.open(QIODevice::ReadOnly));
         QCOMPARE(aside.readAll(), damaged);
-        QCOMPARE(IniFile(settingsPath()).readString("General", "SecEnb", "absent"), std::string("absent"));
+        QCOMPARE(IniFile(settingsPath()).readString("General", "SecEnb", "absent"), std::string("True"));
     }
 
     void resetDisplayDefaultsKeepsTheSectionsAway()

@@ -195,6 +195,10 @@ run(2 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --where
 expect_match("${ERR}" "must be a single expression" "a second query")
 run(1 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --where "0" -o -)
 expect_match("${ERR}" "No matching audit data was found." "nothing passes --where")
+# one function call cannot run past the budget: refused at once with SQLite's message
+run(1 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03
+    --where "length(printf('%.*c', 2147483647, CartNo)) > 0" -o -)
+expect_match("${ERR}" "Error in the expression: string or blob too big" "--where past the value length")
 # a range reads the multi-day store
 run(1 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-02 --to 2019-11-03 --view rvUser1 -o -)
 expect_match("${ERR}" "view rvUser1 not found .*vxAuditMDViews.xml" "no multi-day view")

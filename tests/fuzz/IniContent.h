@@ -2,6 +2,7 @@
 // The sections and values of a settings text or file, in order, to compare
 // what two readings of the same bytes hold.
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,15 @@ inline Content snapshot(const tvx::IniFileBase& ini)
     for (const std::string& section : ini.readSections())
         content.emplace_back(section, ini.readSectionValues(section));
     return content;
+}
+
+// Removes the copies of damaged settings files kept aside in folder.
+inline void removeDamagedCopies(const std::string& folder)
+{
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (entry.path().filename().string().starts_with("Tallyvox.ini.damaged"))
+            std::filesystem::remove(entry.path(), ec);
 }
 
 } // namespace fuzz

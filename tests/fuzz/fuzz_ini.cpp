@@ -78,7 +78,7 @@ const std::string& fuzzFolder()
         std::atexit([] {
             ::unlink((fuzzFolder() + "/Tallyvox.ini").c_str());
             ::unlink((fuzzFolder() + "/Tallyvox.ini.lock").c_str());
-            ::unlink((fuzzFolder() + "/Tallyvox.ini.damaged").c_str());
+            fuzz::removeDamagedCopies(fuzzFolder());
             ::rmdir(fuzzFolder().c_str());
         });
         return made;
@@ -96,11 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tvx::IniDocument doc(bytes);
     checkRoundTrip(doc);
     const Content content = snapshot(doc);
-    // The file reads as far as it is valid text.
+    // The file reads as its readable text: without its damaged lines.
     std::string damage;
-    const std::size_t valid = tvx::validSettingsText(bytes, false, damage);
-    Check(valid <= size && (valid == size || !damage.empty()));
-    const tvx::IniDocument fileDoc(bytes.substr(0, valid));
+    const std::string readable = tvx::readableSettingsText(bytes, false, damage);
+    Check(readable.size() <= size * 3 / 2 + 3);
+    Check(damage.empty() == (readable == bytes) || bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"));
+    const tvx::IniDocument fileDoc(readable);
     const Content fileContent = snapshot(fileDoc);
 
     // Names and a value taken from the input.
@@ -146,6 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         direct.eraseSection(section);
         Check(!direct.sectionExists(section));
     }
+
+    fuzz::removeDamagedCopies(fuzzFolder());
 
     // Writes on the text layer. Every name read from the text can be written,
     // but for keys that start with '['.

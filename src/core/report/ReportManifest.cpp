@@ -4,14 +4,31 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/settings/TimeZones.h"
 #include "core/util/FileDigest.h"
+#include "core/util/FileUtil.h"
 
 namespace tvx {
 
 namespace {
+
+constexpr const char* kManifestTooLarge = "larger than 64 MB, which no manifest of a run is; not read";
+constexpr const char* kAbsolutePaths = "absolute";
+constexpr const char* kRelativePaths = "relative";
+
+bool hasAbsoluteSourcePaths(const ReportManifest& manifest)
+{
+    if (manifest.AbsoluteSourcePaths)
+        return true;
+    for (const ManifestFile& source : manifest.Sources)
+        if (source.Path.starts_with('/'))
+            return true;
+    return false;
+}
 
 JsonValue stringList(const std::vector<std::string>& texts)
 {
@@ -107,6 +124,17 @@ bool climbsOut(const std::string& path)
     }
 }
 
+// A missing member reads as 0, as before; a number that is not whole or
+// does not fit an int is refused.
+bool readWholeNumber(const JsonValue& value, int& number)
+{
+    const double d = value.asNumber();
+    if (!(d >= -2147483648.0 && d <= 2147483647.0) || d != std::floor(d))
+        return false;
+    number = static_cast<int>(d);
+    return true;
+}
+
 bool fileFromJson(const JsonValue& json, ManifestFile& file, std::string& problem)
 {
     file.Path = json.member("path").asString();
@@ -144,9 +172,11 @@ bool reportFromJson(const JsonValue& json, ManifestReport& report, std::string& 
     for (std::size_t i = 0; i < rules.size(); ++i) {
         const JsonValue& r = rules.at(i);
         ManifestZoneRule rule;
-        rule.Year = static_cast<int>(r.member("year").asNumber());
-        rule.Bias = static_cast<int>(r.member("bias").asNumber());
-        rule.DaylightBias = static_cast<int>(r.member("daylightBias").asNumber());
+        if (!readWholeNumber(r.member("year"), rule.Year) || !readWholeNumber(r.member("bias"), rule.Bias) ||
+            !readWholeNumber(r.member("daylightBias"), rule.DaylightBias)) {
+            problem = "a zone rule whose year or bias is not a whole number";
+            return false;
+        }
         rule.DaylightStart = r.member("daylightStart").asString();
         rule.StandardStart = r.member("standardStart").asString();
         report.ZoneRules.push_back(std::move(rule));
@@ -185,6 +215,7 @@ JsonValue manifestToJson(const ReportManifest& manifest)
     for (const ManifestFile& source : manifest.Sources)
         sources.append(fileToJson(source));
     json.set("auditFiles", std::move(sources));
+    json.set("auditFilePaths", hasAbsoluteSourcePaths(manifest) ? kAbsolutePaths : kRelativePaths);
     JsonValue failed = JsonValue::array();
     for (const ManifestFailure& failure : manifest.Failed) {
         JsonValue f = JsonValue::object();
@@ -230,10 +261,17 @@ bool manifestFromJson(const JsonValue& json, ReportManifest& manifest, std::stri
             return false;
         manifest.Reports.push_back(std::move(report));
     }
+    // An audit file is named relative to the manifest's folder and stays in
+    // it, unless the manifest says it was written with absolute paths.
+    manifest.AbsoluteSourcePaths = json.member("auditFilePaths").asString() == kAbsolutePaths;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         ManifestFile file;
         if (!fileFromJson(sources.at(i), file, problem))
             return false;
+        if (!manifest.AbsoluteSourcePaths && (file.Path.front() == '/' || climbsOut(file.Path))) {
+            problem = "an audit file outside the manifest's folder: " + file.Path;
+            return false;
+        }
         manifest.Sources.push_back(std::move(file));
     }
     const JsonValue& failed = json.member("failed");
@@ -249,6 +287,53 @@ bool manifestFromJson(const JsonValue& json, ReportManifest& manifest, std::stri
         manifest.MissingDays.push_back(std::move(station));
     }
     return true;
+}
+
+bool manifestFromText(std::string_view text, ReportManifest& manifest, std::string& problem)
+{
+    JsonValue json;
+    return readJson(text, json, problem) && manifestFromJson(json, manifest, problem);
+}
+
+bool readManifestFile(const std::string& path, ReportManifest& manifest, std::string& problem)
+{
+    // O_NONBLOCK: a FIFO in the manifest's place must not block the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        problem = std::string("cannot read it: ") + std::strerror(errno);
+        return false;
+    }
+    FileDescriptorCloser closer(fd);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem = "not a file";
+        return false;
+    }
+    if (static_cast<unsigned long long>(info.st_size) > kMaxManifestSize) {
+        problem = kManifestTooLarge;
+        return false;
+    }
+    std::string text;
+    text.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            problem = std::string("cannot read it: ") + std::strerror(errno);
+            return false;
+        }
+        if (n == 0)
+            break;
+        // A file that grows while it is read is held to the same size.
+        if (text.size() + static_cast<std::size_t>(n) > kMaxManifestSize) {
+            problem = kManifestTooLarge;
+            return false;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return manifestFromText(text, manifest, problem);
 }
 
 std::string utcTimestamp(long long unixSeconds)
@@ -332,7 +417,8 @@ ManifestCheckResult checkManifest(const ReportManifest& manifest, const std::str
         ++result.ReportsChecked;
     }
     for (const ManifestFile& source : manifest.Sources) {
-        check(source.Path, source.Path, source.Size, source.SHA256, &source.Modified, false);
+        check(source.Path, source.Path.starts_with('/') ? source.Path : base + source.Path, source.Size,
+              source.SHA256, &source.Modified, false);
         ++result.SourcesChecked;
     }
     return result;

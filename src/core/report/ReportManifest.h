@@ -7,6 +7,7 @@
 // missing since.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/util/Json.h"
@@ -73,11 +74,26 @@ struct ReportManifest {
     std::vector<ManifestFile> Sources;
     std::vector<ManifestFailure> Failed;
     std::vector<ManifestMissingDays> MissingDays; // stations with such days only
+    // The audit files are named by absolute paths (also set when writing
+    // whenever one of them is), so they may lie outside the manifest's folder.
+    bool AbsoluteSourcePaths = false;
 };
 
 JsonValue manifestToJson(const ReportManifest& manifest);
-// False with problem when the JSON is not a manifest this program can read.
+// False with problem when the JSON is not a manifest this program can read:
+// among others, one naming a report, or an audit file, outside the manifest's
+// folder (an absolute path, or one that climbs out with ".."), unless its
+// "auditFilePaths" member says the audit files were named by absolute paths
+// (which manifestToJson writes when one of them is).
 bool manifestFromJson(const JsonValue& json, ReportManifest& manifest, std::string& problem);
+// The JSON text of a manifest, read as by manifestFromJson.
+bool manifestFromText(std::string_view text, ReportManifest& manifest, std::string& problem);
+
+// A manifest file larger than this is refused unread.
+inline constexpr unsigned long long kMaxManifestSize = 64ull << 20;
+// Reads a manifest file; false with problem when it is not a plain file, is
+// larger than kMaxManifestSize or is not a manifest (see manifestFromJson).
+bool readManifestFile(const std::string& path, ReportManifest& manifest, std::string& problem);
 
 // The size, modification time and SHA-256 of a file; false with error when it
 // cannot be read.
@@ -104,8 +120,9 @@ struct ManifestCheckResult {
     std::vector<ManifestFinding> Findings; // empty when everything is unchanged
 };
 
-// Checks every report (relative to folder) and audit file of a manifest:
-// size and SHA-256, and for audit files the modification time as well.
+// Checks every report and audit file of a manifest (named relative to folder,
+// but for audit files named by absolute paths): size and SHA-256, and for
+// audit files the modification time as well.
 ManifestCheckResult checkManifest(const ReportManifest& manifest, const std::string& folder);
 
 } // namespace tvx

@@ -9,19 +9,19 @@
 #include <new>
 #include <utility>
 
+#include "core/report/ViewExpressionLimits.h"
+
 namespace tvx {
 
 namespace {
 
 constexpr const char* kTableName = "ReportRows";
 constexpr std::string_view kRowIdAlias = kExprRowIdAlias;
-constexpr int kMaxValueLength = 1000000;   // longest text or blob a function may make
-constexpr int kMaxSqlLength = 100000;
 constexpr std::size_t kMaxCachedStatements = 32;
 // A statement that runs longer than this is stopped (checked every so many
 // virtual machine steps), so no expression can hang the program.
 constexpr std::chrono::seconds kMaxRunTime{30};
-constexpr int kProgressSteps = 100000;
+constexpr int kProgressSteps = 1000;
 
 constexpr const char* kMsgEmpty = "The expression is empty.";
 constexpr const char* kMsgNotOne =
@@ -461,9 +461,8 @@ bool Impl::open()
     sqlite3_db_config(Db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(Db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
     sqlite3_db_config(Db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
-    sqlite3_limit(Db, SQLITE_LIMIT_ATTACHED, 0);
-    sqlite3_limit(Db, SQLITE_LIMIT_LENGTH, kMaxValueLength);
-    sqlite3_limit(Db, SQLITE_LIMIT_SQL_LENGTH, kMaxSqlLength);
+    if (!applyViewExpressionLimits(Db))
+        return false;
     if (sqlite3_create_module_v2(Db, kTableName, &rowsModule(), this, nullptr) != SQLITE_OK)
         return false;
     // Connect the table before the authorizer is in force.

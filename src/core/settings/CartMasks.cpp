@@ -2,6 +2,7 @@
 
 #include "core/eventlog/EventLog.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/SettingsCount.h"
 
 namespace tvx {
 
@@ -141,10 +142,30 @@ GeneralDataRecord makeCategoryRow(const std::string& name, const std::string& ma
                               masksCommaText};
 }
 
-void loadCategoryInfo(GeneralDataSet& categories, const std::string& fileName, const std::string& section, bool append)
+void loadCategoryInfo(GeneralDataSet& categories, const std::string& fileName, const std::string& section, bool append,
+                      std::string* damage)
 {
-    IniFile ini(fileName);
-    const int count = ini.readInteger(section, "Count", 0);
+    // One reading of the file for all the keys.
+    loadCategoryInfo(categories, BufferedIniFile(fileName), section, append, damage);
+}
+
+void loadCategoryInfo(GeneralDataSet& categories, const IniFileBase& ini, const std::string& section, bool append,
+                      std::string* damage)
+{
+    const std::string& fileName = ini.fileName();
+    std::string countDamage;
+    const int count = boundedSettingsCount(
+        ini, section, "Count", "cart categories",
+        [&](int i) {
+            const std::string n = std::to_string(i);
+            return ini.valueExists(section, "Name" + n) || ini.valueExists(section, "Color" + n) ||
+                   ini.valueExists(section, "BkColor" + n) || ini.valueExists(section, "Masks" + n);
+        },
+        countDamage);
+    if (!countDamage.empty())
+        logEvent(kLogSource, countDamage);
+    if (damage)
+        *damage = countDamage;
     if (categories.count() > 0) {
         if (append) {
             logEvent(kLogSource, "pLoadCategoryInfo: Appending cart category information from " + fileName + ".");
@@ -157,11 +178,12 @@ void loadCategoryInfo(GeneralDataSet& categories, const std::string& fileName, c
         return;
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
+        // Values as long as a direct read gives them.
         categories.add(GeneralDataRecord{
-            ini.readString(section, "Name" + n, kDefaultCategoryName),
-            colorOr(ini.readString(section, "Color" + n, kDefaultColor), kDefaultColor),
-            colorOr(ini.readString(section, "BkColor" + n, kDefaultBkColor), kDefaultBkColor),
-            ini.readString(section, "Masks" + n, kDefaultMask),
+            cutIniValue(ini.readString(section, "Name" + n, kDefaultCategoryName)),
+            colorOr(cutIniValue(ini.readString(section, "Color" + n, kDefaultColor)), kDefaultColor),
+            colorOr(cutIniValue(ini.readString(section, "BkColor" + n, kDefaultBkColor)), kDefaultBkColor),
+            cutIniValue(ini.readString(section, "Masks" + n, kDefaultMask)),
         });
     }
     logEvent(kLogSource, "Cart category info loaded from file: " + fileName + " Section: " + section + ". [" +
@@ -207,18 +229,30 @@ void convertCartMasks(GeneralDataSet& categories, const std::string& settingsFil
 {
     IniFile ini(settingsFile);
     logEvent(kLogSource, "Starting cart mask conversion. File: " + settingsFile + ". [" + "pConvertCartMasks" + "]");
-    const int count = ini.readInteger(kOldMasksSection, "Count", 0);
+    // The old sections are read from one reading of the file, their counts
+    // held to the keys they hold.
+    const BufferedIniFile old(settingsFile);
+    std::string damage;
+    const auto hasKey = [&](const std::string& section) {
+        return [&old, section](int i) { return old.valueExists(section, std::to_string(i)); };
+    };
+    const int count = boundedSettingsCount(old, kOldMasksSection, "Count", "cart categories", hasKey(kOldMasksSection),
+                                           damage);
+    if (!damage.empty())
+        logEvent(kLogSource, damage);
     logEvent(kLogSource, "pConvertCartMasks : " + std::to_string(count) + " old cart masks found.");
 
     std::vector<std::string> names;
     for (int i = 0; i < count; ++i)
-        names.push_back(ini.readString(kOldMasksSection, std::to_string(i), kDefaultCategoryName));
+        names.push_back(cutIniValue(old.readString(kOldMasksSection, std::to_string(i), kDefaultCategoryName)));
     for (const std::string& name : names) {
         const std::string section = name + "Mask";
-        const int masks = ini.readInteger(section, "Count", 0);
+        const int masks = boundedSettingsCount(old, section, "Count", "cart masks", hasKey(section), damage);
+        if (!damage.empty())
+            logEvent(kLogSource, damage);
         std::vector<std::string> list;
         for (int m = 0; m < masks; ++m)
-            list.push_back(ini.readString(section, std::to_string(m), kDefaultMask));
+            list.push_back(cutIniValue(old.readString(section, std::to_string(m), kDefaultMask)));
         categories.add(makeCategoryRow(name, listToCommaText(list)));
         logEvent(kLogSource, "pConvertCartMasks : Category \"" + name + " added to dataset.");
     }

@@ -13,6 +13,8 @@
 
 namespace tvx {
 
+class IniFileBase;
+
 // Columns of a category row.
 enum CategoryColumn : int { ccName = 0, ccColor = 1, ccBkColor = 2, ccMasks = 3 };
 
@@ -35,7 +37,15 @@ std::string getCategoryMasks(const GeneralDataSet& categories, std::string_view 
 // A new category row with the defaults of a new category.
 GeneralDataRecord makeCategoryRow(const std::string& name, const std::string& masksCommaText);
 
-void loadCategoryInfo(GeneralDataSet& categories, const std::string& fileName, const std::string& section, bool append);
+// Reads the categories of the section into the list, appended to the rows
+// there or replacing them. A Count past the keys the section holds is damage
+// (see boundedSettingsCount): logged, and its sentence given to damage when
+// asked for.
+void loadCategoryInfo(GeneralDataSet& categories, const std::string& fileName, const std::string& section, bool append,
+                      std::string* damage = nullptr);
+// The same from a file already read.
+void loadCategoryInfo(GeneralDataSet& categories, const IniFileBase& ini, const std::string& section, bool append,
+                      std::string* damage = nullptr);
 void saveCategoryInfo(const GeneralDataSet& categories, const std::string& fileName, const std::string& section);
 bool oldCartMasksExist(const std::string& settingsFile);
 // Adds the categories of the old mask layout to the list, saves the list and

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -41,19 +43,9 @@ enum class FileState { Read, Damaged, Missing, Unreadable };
 
 constexpr const char* kDamagedKeptAsideFailedReason = "the settings file is damaged and could not be kept aside";
 
-// The part of a line that holds a name: a header line whole, else the text
-// before the first '='.
-std::string_view namePart(std::string_view line)
-{
-    const std::size_t first = line.find_first_not_of(" \t");
-    if (first != std::string_view::npos && line[first] == '[')
-        return line;
-    return line.substr(0, line.find('='));
-}
-
-// Reads the settings file: at most MaxFileSize bytes of a plain file, cut
-// to its valid start (see validSettingsText). damage, when given, receives
-// what made the file Damaged.
+// Reads the settings file: at most MaxFileSize bytes of a plain file, as
+// readable text (see readableSettingsText). damage, when given, receives what
+// made the file Damaged.
 FileState readSettingsText(const std::string& path, std::string& text, std::string* damage = nullptr)
 {
     text.clear();
@@ -63,14 +55,15 @@ FileState readSettingsText(const std::string& path, std::string& text, std::stri
         return (errno == ENOENT || errno == ENOTDIR) ? FileState::Missing : FileState::Unreadable;
     FileState state = FileState::Read;
     bool cutShort = false;
+    std::string bytes;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         state = FileState::Unreadable;
     } else {
-        text.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), IniFileBase::MaxFileSize));
+        bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), IniFileBase::MaxFileSize));
         char buf[64 * 1024];
         for (;;) {
-            const std::size_t room = IniFileBase::MaxFileSize - text.size();
+            const std::size_t room = IniFileBase::MaxFileSize - bytes.size();
             // One byte past the limit tells a file that is larger.
             const ssize_t n = ::read(fd, buf, std::min(sizeof buf, room + 1));
             if (n < 0 && errno == EINTR)
@@ -82,22 +75,19 @@ FileState readSettingsText(const std::string& path, std::string& text, std::stri
             if (n == 0)
                 break;
             if (static_cast<std::size_t>(n) > room) {
-                text.append(buf, room);
+                bytes.append(buf, room);
                 cutShort = true;
                 break;
             }
-            text.append(buf, static_cast<std::size_t>(n));
+            bytes.append(buf, static_cast<std::size_t>(n));
         }
     }
     ::close(fd);
-    if (state != FileState::Read) {
-        text.clear();
+    if (state != FileState::Read)
         return state;
-    }
     std::string reason;
-    const std::size_t valid = validSettingsText(text, cutShort, reason);
-    if (valid < text.size() || cutShort) {
-        text.resize(valid);
+    text = readableSettingsText(bytes, cutShort, reason);
+    if (!reason.empty()) {
         if (damage)
             *damage = reason;
         return FileState::Damaged;
@@ -105,18 +95,86 @@ FileState readSettingsText(const std::string& path, std::string& text, std::stri
     return FileState::Read;
 }
 
-// Copies a damaged settings file aside (path + ".damaged") before anything
-// is written over it; false when the copy could not be made.
-bool keepDamagedFileAside(const std::string& path, const std::string& reason)
+// "PATH.damaged-YYYYMMDD-HHMMSS" in local time; "-2", "-3", ... follow when
+// that name is taken.
+std::string damagedCopyName(const std::string& path, int attempt)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return path + kDamagedSettingsSuffix + "-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+}
+
+constexpr int kMaxDamagedCopyAttempts = 1000;
+
+// Writes bytes to a file of a new name (see damagedCopyName): complete in a
+// temporary file first, then linked to a name that no file has, so an earlier
+// copy is never replaced. Where the folder takes no links, the copy is made
+// under its new name with an exclusive create. keptAs receives the name.
+bool writeDamagedCopy(const std::string& path, const std::string& bytes, std::string& keptAs, std::string& error)
+{
+    std::string temp = path + kDamagedSettingsSuffix + ".tmpXXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const int writeErrno = errno;
+    if (::close(fd) != 0 || !written) {
+        error = std::strerror(written ? errno : writeErrno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    bool linked = false;
+    bool exclusive = false;
+    for (int attempt = 1; attempt <= kMaxDamagedCopyAttempts && !linked; ++attempt) {
+        keptAs = damagedCopyName(path, attempt);
+        if (!exclusive) {
+            if (::link(temp.c_str(), keptAs.c_str()) == 0) {
+                linked = true;
+                break;
+            }
+            if (errno == EEXIST)
+                continue;
+            exclusive = true; // no links here
+        }
+        const int out = ::open(keptAs.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (out < 0) {
+            if (errno == EEXIST)
+                continue;
+            error = std::strerror(errno);
+            break;
+        }
+        const bool copied = writeAll(out, bytes) && ::fsync(out) == 0;
+        const int copyErrno = errno;
+        if (::close(out) != 0 || !copied) {
+            error = std::strerror(copied ? errno : copyErrno);
+            ::unlink(keptAs.c_str());
+            break;
+        }
+        linked = true;
+    }
+    ::unlink(temp.c_str());
+    if (!linked && error.empty())
+        error = "no free name for the copy";
+    return linked;
+}
+
+// Copies a damaged settings file aside under a name of its own before
+// anything is written over it; false when the copy could not be made.
+// keptAs receives the copy's name.
+bool keepDamagedFileAside(const std::string& path, const std::string& reason, std::string& keptAs)
 {
     std::string bytes;
-    std::string error;
-    if (!readWholeFile(path, bytes) ||
-        !writeFileAtomically(path + kDamagedSettingsSuffix, bytes, &error)) {
+    std::string error = "it cannot be read";
+    if (!readWholeFile(path, bytes) || !writeDamagedCopy(path, bytes, keptAs, error)) {
         logEvent(kLogSource, "Unable to keep the damaged settings file " + path + " aside: " + error, llNormal);
         return false;
     }
-    logEvent(kLogSource, damagedSettingsText(path, reason), llNormal);
+    logEvent(kLogSource, damagedSettingsText(path, reason, keptAs), llNormal);
     return true;
 }
 
@@ -187,7 +245,8 @@ void changeFile(const std::string& path, Change change)
     }
     if (!change(doc))
         return;
-    if (state == FileState::Damaged && !keepDamagedFileAside(path, damage)) {
+    std::string keptAs;
+    if (state == FileState::Damaged && !keepDamagedFileAside(path, damage, keptAs)) {
         noteWriteResult(path, false, kDamagedKeptAsideFailedReason);
         return;
     }
@@ -214,10 +273,18 @@ void guarded(F f) noexcept
     }
 }
 
+std::string withoutTrailingSlashes(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
 bool isUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// At most MaxValueLength bytes, not ending inside a UTF-8 character.
-std::string cutValue(std::string_view value)
+} // namespace
+
+std::string cutIniValue(std::string_view value)
 {
     constexpr std::size_t max = IniFile::MaxValueLength;
     if (value.size() <= max)
@@ -229,15 +296,6 @@ std::string cutValue(std::string_view value)
         cut = max;
     return std::string(value.substr(0, cut));
 }
-
-std::string withoutTrailingSlashes(std::string folder)
-{
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    return folder;
-}
-
-} // namespace
 
 // ---- values on top of text -------------------------------------------------
 
@@ -289,7 +347,7 @@ std::string IniFile::readString(const std::string& section, const std::string& k
     return guarded(def, [&] {
         const IniDocument doc = loadDocument(fileName());
         const auto value = doc.findValue(section, key);
-        return value ? cutValue(*value) : def;
+        return value ? cutIniValue(*value) : def;
     });
 }
 
@@ -318,7 +376,7 @@ std::vector<std::pair<std::string, std::string>> IniFile::readSectionValues(cons
     return guarded(std::vector<std::pair<std::string, std::string>>(), [&] {
         auto values = loadDocument(fileName()).sectionValues(section);
         for (auto& [key, value] : values)
-            value = cutValue(value);
+            value = cutIniValue(value);
         return values;
     });
 }
@@ -344,7 +402,7 @@ BufferedIniFile::BufferedIniFile(std::string path) : IniFileBase(std::move(path)
 {
     try {
         std::string text;
-        m_canUpdate = readSettingsText(fileName(), text) != FileState::Unreadable;
+        m_canUpdate = readSettingsText(fileName(), text, &m_damage) != FileState::Unreadable;
         m_doc = std::make_unique<IniDocument>(text);
     } catch (...) {
         m_canUpdate = false;
@@ -434,7 +492,8 @@ bool BufferedIniFile::updateFile()
             noteWriteResult(fileName(), false, kUnreadableReason);
             return false;
         }
-        if (state == FileState::Damaged && !keepDamagedFileAside(fileName(), damage)) {
+        std::string keptAs;
+        if (state == FileState::Damaged && !keepDamagedFileAside(fileName(), damage, keptAs)) {
             noteWriteResult(fileName(), false, kDamagedKeptAsideFailedReason);
             return false;
         }
@@ -521,38 +580,28 @@ void setSettingsWriteFailureHandler(SettingsWriteFailureHandler handler)
     g_failing = false;
 }
 
-std::size_t validSettingsText(std::string_view text, bool cutShort, std::string& reason)
-{
-    std::size_t start = 0;
-    std::size_t lineNumber = 1;
-    while (start < text.size()) {
-        const std::size_t newline = text.find('\n', start);
-        const std::size_t end = newline == std::string_view::npos ? text.size() : newline;
-        if (newline == std::string_view::npos && cutShort)
-            break; // the rest of this line lies past the size limit
-        const std::string_view line = text.substr(start, end - start);
-        if (line.find('\0') != std::string_view::npos) {
-            reason = "line " + std::to_string(lineNumber) + " holds bytes that are not text";
-            return start;
-        }
-        if (namePart(iniTrim(line)).size() > kIniMaxNameLength) {
-            reason = "line " + std::to_string(lineNumber) + " has a name longer than " +
-                     std::to_string(kIniMaxNameLength) + " characters";
-            return start;
-        }
-        start = newline == std::string_view::npos ? text.size() : newline + 1;
-        ++lineNumber;
-    }
-    if (cutShort)
-        reason = "it is larger than 16 MB";
-    return start;
-}
-
-std::string damagedSettingsText(const std::string& path, const std::string& reason)
+std::string damagedSettingsText(const std::string& path, const std::string& reason, const std::string& keptAs)
 {
     return "The settings file " + path + " was damaged (" + reason +
-           "). The settings were read as far as they were valid; the damaged file is kept as " + path +
-           kDamagedSettingsSuffix + ".";
+           "). The damaged lines were skipped and every other setting was read; the damaged file is kept as " +
+           keptAs + ".";
+}
+
+std::string damagedSettingsReadText(const std::string& path, const std::string& reason)
+{
+    return "The settings file " + path + " is damaged (" + reason +
+           "). The damaged lines were skipped and every other setting was read; the file is left as it is.";
+}
+
+std::string checkSettingsFile(const std::string& path)
+{
+    return guarded(std::string(), [&] {
+        std::string text;
+        std::string damage;
+        if (readSettingsText(path, text, &damage) != FileState::Damaged)
+            return std::string();
+        return damagedSettingsReadText(path, damage);
+    });
 }
 
 std::string repairDamagedSettingsFile(const std::string& path)
@@ -564,11 +613,12 @@ std::string repairDamagedSettingsFile(const std::string& path)
         std::string damage;
         if (readSettingsText(path, text, &damage) != FileState::Damaged)
             return std::string();
-        if (!keepDamagedFileAside(path, damage))
+        std::string keptAs;
+        if (!keepDamagedFileAside(path, damage, keptAs))
             return settingsWriteFailureText(path, kDamagedKeptAsideFailedReason);
-        // The valid start is rewritten as the program writes the file.
+        // The readable lines are rewritten as the program writes the file.
         writeSettingsText(path, IniDocument(text).serialize());
-        return damagedSettingsText(path, damage);
+        return damagedSettingsText(path, damage, keptAs);
     });
 }
 

@@ -20,11 +20,14 @@
 // a plain file, larger than MaxFileSize) reads as empty and is never
 // overwritten. Nothing here throws.
 //
-// A damaged file (a NUL byte, a name longer than kIniMaxNameLength, or more
-// than MaxFileSize bytes) reads as far as it is valid: the lines
-// before the first damaged one. Before the first write over it, the whole
-// damaged file is copied aside to "<name>.damaged"; when that copy fails,
-// nothing is written.
+// A damaged file (a line with a NUL byte or a name longer than
+// kIniMaxNameLength, or more than MaxFileSize bytes) is read without its
+// damaged lines: every sound line before and after them is read, in every
+// section. A UTF-16 file (by its byte-order mark) is read as text and written
+// back as UTF-8. Before the first write over a damaged file, the whole file
+// is copied aside under a name no earlier copy has (see
+// kDamagedSettingsSuffix); when that copy fails, nothing is written. Reading
+// never writes, moves or copies the file.
 
 #include <cstddef>
 #include <functional>
@@ -104,11 +107,19 @@ public:
     void deleteKey(const std::string& section, const std::string& key) override;
 };
 
+// At most IniFile::MaxValueLength bytes of a value, not ending inside a UTF-8
+// character: what a read through IniFile returns.
+std::string cutIniValue(std::string_view value);
+
 class BufferedIniFile final : public IniFileBase {
 public:
     // Reads the file into memory.
     explicit BufferedIniFile(std::string fileName);
     ~BufferedIniFile() override;
+
+    // What made the file damaged when it was read (see readableSettingsText);
+    // empty when it was sound.
+    const std::string& damage() const { return m_damage; }
 
     std::string readString(const std::string& section, const std::string& key, const std::string& def) const override;
     void writeString(const std::string& section, const std::string& key, const std::string& value) override;
@@ -139,6 +150,7 @@ private:
     std::unique_ptr<IniDocument> m_doc;
     std::vector<Change> m_changes;
     bool m_canUpdate = false;
+    std::string m_damage;
 };
 
 // The program folder: set by --home, else $TALLYVOX_HOME, else the folder of
@@ -158,22 +170,34 @@ void setSettingsWriteFailureHandler(SettingsWriteFailureHandler handler);
 // not kept until the file can be written."
 std::string settingsWriteFailureText(const std::string& path, const std::string& reason);
 
-// A damaged settings file is kept aside under its name with this ending.
+// A damaged settings file is kept aside under its name with this ending, the
+// local date and time ("-YYYYMMDD-HHMMSS") and, when that name is taken, a
+// counter ("-2", "-3", ...).
 inline constexpr const char* kDamagedSettingsSuffix = ".damaged";
-// The length of the valid start of a settings text: its whole lines up to the
-// first one that holds a NUL byte or whose name part (a header line whole,
-// else the text before the first '=', blanks around it aside) is longer than
-// kIniMaxNameLength; values may be of any length. cutShort says the text
-// was cut at MaxFileSize, so its last line without a line end is not whole.
-// reason says what ended the valid start.
-std::size_t validSettingsText(std::string_view text, bool cutShort, std::string& reason);
-// "The settings file PATH was damaged (REASON). The settings were read as far
-// as they were valid; the damaged file is kept as PATH.damaged."
-std::string damagedSettingsText(const std::string& path, const std::string& reason);
-// Checks the settings file once, at start: a damaged file is copied aside and
-// rewritten with its valid start. Returns the sentence that tells the user
-// (damagedSettingsText, or the write failure), empty when the file is sound
-// or missing.
+// The text of a settings file's bytes as it is read: a UTF-16 text (by its
+// byte-order mark) as UTF-8, without its damaged lines: a line that holds a
+// NUL byte, or whose name part (a header line whole, else the text before
+// the first '=', blanks around it aside) is longer than kIniMaxNameLength;
+// after a damaged section header, its lines up to the next header go too.
+// Values may be of any length. cutShort says the bytes were cut at
+// MaxFileSize, so their last line without a line end is not whole and is
+// left out. reason says what was left out; empty when nothing was.
+std::string readableSettingsText(std::string_view bytes, bool cutShort, std::string& reason);
+// "The settings file PATH was damaged (REASON). The damaged lines were
+// skipped and every other setting was read; the damaged file is kept as
+// KEPT."
+std::string damagedSettingsText(const std::string& path, const std::string& reason, const std::string& keptAs);
+// "The settings file PATH is damaged (REASON). The damaged lines were
+// skipped and every other setting was read; the file is left as it is."
+std::string damagedSettingsReadText(const std::string& path, const std::string& reason);
+// For commands that only read: the sentence of damagedSettingsReadText when
+// the file is damaged, else empty. Writes nothing. (A command that holds the
+// file in a BufferedIniFile asks it for its damage() instead.)
+std::string checkSettingsFile(const std::string& path);
+// Checks the settings file once, at start, for a program that writes it: a
+// damaged file is copied aside and rewritten with its readable lines. Returns
+// the sentence that tells the user (damagedSettingsText, or the write
+// failure), empty when the file is sound or missing.
 std::string repairDamagedSettingsFile(const std::string& path);
 
 // programFolder() + "/Tallyvox.ini".

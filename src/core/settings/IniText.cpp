@@ -243,16 +243,37 @@ void IniDocument::rebuildIndex()
         m_index.try_emplace(fold(headerName(m_sections[i].header)), i);
 }
 
+void IniDocument::indexKeys(const Section& section)
+{
+    if (section.keys)
+        return;
+    auto index = std::make_unique<Section::KeyIndex>();
+    for (std::size_t i = 0; i < section.lines.size(); ++i) {
+        const Line& l = section.lines[i];
+        if (!l.entry)
+            continue;
+        index->lines.try_emplace(fold(entryKey(l.text)), i);
+        index->afterLastEntry = i + 1;
+    }
+    section.keys = std::move(index);
+}
+
+std::size_t IniDocument::findEntry(const Section& section, std::string_view key)
+{
+    indexKeys(section);
+    const auto it = section.keys->lines.find(fold(iniTrim(key)));
+    return it == section.keys->lines.end() ? std::string_view::npos : it->second;
+}
+
 std::optional<std::string_view> IniDocument::findValue(std::string_view section, std::string_view key) const
 {
     const Section* s = findSection(section);
     if (!s)
         return std::nullopt;
-    key = iniTrim(key);
-    for (const Line& l : s->lines)
-        if (l.entry && iniNamesEqual(entryKey(l.text), key))
-            return entryValue(l.text);
-    return std::nullopt;
+    const std::size_t at = findEntry(*s, key);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    return entryValue(s->lines[at].text);
 }
 
 bool IniDocument::sectionExists(std::string_view section) const { return findSection(section) != nullptr; }
@@ -303,21 +324,18 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
     value = value.substr(0, value.find_first_of(std::string_view("\r\n\0", 3)));
 
     if (Section* s = findSection(section)) {
-        std::size_t insertAt = 0;
-        for (std::size_t i = 0; i < s->lines.size(); ++i) {
-            Line& l = s->lines[i];
-            if (!l.entry)
-                continue;
-            const std::string_view existing = entryKey(l.text);
-            if (iniNamesEqual(existing, key)) {
-                std::string text = std::string(existing) + '=' + std::string(value);
-                l.text = std::move(text);
-                return true;
-            }
-            insertAt = i + 1;
+        if (const std::size_t at = findEntry(*s, key); at != std::string_view::npos) {
+            Line& l = s->lines[at];
+            std::string text = std::string(entryKey(l.text)) + '=' + std::string(value);
+            l.text = std::move(text);
+            return true;
         }
+        // After the last entry only other lines move, so the index holds.
+        const std::size_t insertAt = s->keys->afterLastEntry;
         s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
                         Line{std::string(key) + '=' + std::string(value), true});
+        s->keys->lines.try_emplace(fold(key), insertAt);
+        s->keys->afterLastEntry = insertAt + 1;
         return true;
     }
 
@@ -345,10 +363,12 @@ bool IniDocument::deleteKey(std::string_view section, std::string_view key)
     Section* s = findSection(section);
     if (!s)
         return false;
+    if (findEntry(*s, key) == std::string_view::npos)
+        return false;
     key = iniTrim(key);
-    const std::size_t removed = std::erase_if(
-        s->lines, [key](const Line& l) { return l.entry && iniNamesEqual(entryKey(l.text), key); });
-    return removed > 0;
+    std::erase_if(s->lines, [key](const Line& l) { return l.entry && iniNamesEqual(entryKey(l.text), key); });
+    s->keys.reset();
+    return true;
 }
 
 bool IniDocument::eraseSection(std::string_view section)

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +32,7 @@ namespace tvx {
 
 // The longest name part of a line in a sound settings file: the text before
 // the first '=', or the whole line of a section header (see
-// validSettingsText in core/settings/IniFile.h).
+// readableSettingsText in core/settings/IniFile.h).
 inline constexpr std::size_t kIniMaxNameLength = 4096;
 
 // ASCII case-insensitive comparison of section and key names.
@@ -88,10 +89,21 @@ private:
     struct Section {
         std::string header; // the header line; empty for the lines before the first header
         std::vector<Line> lines;
+        // Made on the first look-up of a key and dropped by changes that
+        // move lines, so that reading every key of a large section stays
+        // linear; none for the many sections never looked into.
+        struct KeyIndex {
+            std::unordered_map<std::string, std::size_t> lines; // folded key -> line of its first entry
+            std::size_t afterLastEntry = 0;                      // where a new key goes
+        };
+        mutable std::unique_ptr<KeyIndex> keys;
     };
 
     const Section* findSection(std::string_view name) const;
     Section* findSection(std::string_view name);
+    static void indexKeys(const Section& section);
+    // The line of the first entry of the key, or npos.
+    static std::size_t findEntry(const Section& section, std::string_view key);
     void rebuildIndex();
     void appendRawLine(std::string_view line);
 

@@ -7,6 +7,7 @@
 
 #include "core/eventlog/EventLog.h"
 #include "core/settings/IniFile.h"
+#include "core/settings/SettingsCount.h"
 
 namespace tvx {
 
@@ -130,11 +131,34 @@ GeneralDataRecord newStationRecord()
 }
 
 void loadStationsInfo(GeneralDataSet& stations, const std::string& fileName, const std::string& section,
-                       bool append)
+                       bool append, std::string* damage)
 {
     try {
-        const BufferedIniFile ini(fileName);
-        int count = ini.readInteger(section, kCountKey, 0);
+        loadStationsInfo(stations, BufferedIniFile(fileName), section, append, damage);
+    } catch (...) {
+        // Problems of the file show up as defaults; nothing escapes.
+    }
+}
+
+void loadStationsInfo(GeneralDataSet& stations, const IniFileBase& ini, const std::string& section, bool append,
+                       std::string* damage)
+{
+    const std::string& fileName = ini.fileName();
+    try {
+        std::string countDamage;
+        int count = boundedSettingsCount(
+            ini, section, kCountKey, "stations",
+            [&](int i) {
+                for (int column = 0; column < scColumnCount; ++column)
+                    if (ini.valueExists(section, stationKey(column, i)))
+                        return true;
+                return false;
+            },
+            countDamage);
+        if (!countDamage.empty())
+            logEvent(kLogSource, countDamage, llNormal);
+        if (damage)
+            *damage = countDamage;
         if (count > kMaxStationCount)
             count = kMaxStationCount;
         if (stations.count() > 0) {
@@ -216,6 +240,9 @@ bool convertStationsInfo01(GeneralDataSet& stations, const std::string& settings
         int count = ini->readInteger(kGeneralSection, kOldCountKey, 0);
         if (count > kMaxStationCount)
             count = kMaxStationCount;
+        // One section a station: a count past the sections is damage.
+        if (count > 0 && static_cast<std::size_t>(count) > ini->readSections().size())
+            count = static_cast<int>(ini->readSections().size());
         if (count > 0) {
             stations.clear();
             for (int k = 1; k <= count; ++k) {

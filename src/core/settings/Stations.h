@@ -13,6 +13,8 @@
 
 namespace tvx {
 
+class IniFileBase;
+
 // Columns of a station row, in the order of the station editor's rows.
 enum StationColumn : int {
     scGUID = 0,         // GUID text; identity of the station, never changed
@@ -43,9 +45,14 @@ std::string newGUID();
 GeneralDataRecord newStationRecord();
 
 // Reads the stations of the section into the list: appended to the rows there,
-// or replacing them; then sorts the list by name.
+// or replacing them; then sorts the list by name. A Count past the keys the
+// section holds is damage (see boundedSettingsCount): logged, and its
+// sentence given to damage when asked for.
 void loadStationsInfo(GeneralDataSet& stations, const std::string& fileName, const std::string& section,
-                       bool append);
+                       bool append, std::string* damage = nullptr);
+// The same from a file already read.
+void loadStationsInfo(GeneralDataSet& stations, const IniFileBase& ini, const std::string& section, bool append,
+                       std::string* damage = nullptr);
 // Writes the whole list into the section, replacing what was there; an empty
 // list leaves the file without the section. False when the file could not be
 // written.

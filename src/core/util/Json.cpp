@@ -3,12 +3,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unordered_set>
 
 namespace tvx {
 
 namespace {
 
 constexpr int kMaxDepth = 64;
+// Each value read costs about a hundred bytes of memory however short its
+// text ("0," is two bytes), so a text may hold one value for every so many of
+// its bytes (and a few beyond): the memory of a reading stays within a
+// bounded multiple of the text's size.
+constexpr std::size_t kBytesPerValue = 16;
+constexpr std::size_t kValuesOfAnyText = 1024;
 
 const JsonValue& nullValue()
 {
@@ -163,7 +171,10 @@ void writeValue(std::string& out, const JsonValue& value, int indent)
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : m_text(text) {}
+    explicit Parser(std::string_view text)
+        : m_text(text), m_valuesLeft(text.size() / kBytesPerValue + kValuesOfAnyText)
+    {
+    }
 
     bool parseDocument(JsonValue& value, std::string& problem)
     {
@@ -220,6 +231,8 @@ private:
     {
         if (m_at >= m_text.size())
             return fail("the text ends where a value should be");
+        if (m_valuesLeft-- == 0)
+            return fail("more values than a text of this size can hold");
         switch (m_text[m_at]) {
         case '{': return parseObject(value, depth + 1);
         case '[': return parseArray(value, depth + 1);
@@ -254,6 +267,9 @@ private:
             ++m_at;
             return true;
         }
+        // Names are looked up here, so that a large object is read in linear
+        // time; a name given twice is refused.
+        std::unordered_set<std::string> names;
         for (;;) {
             skipSpace();
             if (m_at >= m_text.size() || m_text[m_at] != '"')
@@ -266,10 +282,12 @@ private:
                 return fail("':' expected after a member name");
             ++m_at;
             skipSpace();
+            if (!names.insert(name).second)
+                return fail("a member name given twice");
             JsonValue item;
             if (!parseValue(item, depth))
                 return false;
-            value.set(name, std::move(item));
+            value.addMember(std::move(name), std::move(item));
             skipSpace();
             if (m_at < m_text.size() && m_text[m_at] == ',') {
                 ++m_at;
@@ -432,6 +450,7 @@ private:
 
     std::string_view m_text;
     std::size_t m_at = 0;
+    std::size_t m_valuesLeft;
     std::string m_problem;
 };
 
@@ -445,6 +464,12 @@ const std::string& JsonValue::asString() const
 JsonValue& JsonValue::append(JsonValue value)
 {
     m_items.emplace_back(std::string(), std::move(value));
+    return m_items.back().second;
+}
+
+JsonValue& JsonValue::addMember(std::string name, JsonValue value)
+{
+    m_items.emplace_back(std::move(name), std::move(value));
     return m_items.back().second;
 }
 

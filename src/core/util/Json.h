@@ -48,6 +48,8 @@ public:
 
     // Objects: set replaces a member of that name or adds it at the end.
     JsonValue& set(const std::string& name, JsonValue value);
+    // Adds a member at the end without looking for one of that name.
+    JsonValue& addMember(std::string name, JsonValue value);
     // The member of that name, or a null value when there is none.
     const JsonValue& member(std::string_view name) const;
     const std::vector<std::pair<std::string, JsonValue>>& members() const { return m_items; }
@@ -71,7 +73,10 @@ std::string writeJson(const JsonValue& value);
 std::string jsonQuoted(std::string_view text);
 
 // Parses JSON text; false with problem ("line L, column C: ...") when it is
-// not one valid JSON value. Nesting deeper than 64 levels is refused.
+// not one valid JSON value. Nesting deeper than 64 levels, a member name
+// given twice in an object, and more values than one for every 16 bytes of
+// text (beyond the first 1024) are refused, so memory and time stay
+// proportional to the text.
 bool readJson(std::string_view text, JsonValue& value, std::string& problem);
 
 } // namespace tvx

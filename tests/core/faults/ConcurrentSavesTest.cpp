@@ -91,7 +91,8 @@ TEST(ConcurrentSaves, SettingsKeepEveryWritersKeys)
     runTogether({buffered("Program"), buffered("Nightly"), direct}, [&] {
         std::string text = test::readFile(file);
         std::string reason;
-        if (validSettingsText(text, false, reason) != text.size())
+        readableSettingsText(text, false, reason);
+        if (!reason.empty())
             return 10;
         return BufferedIniFile(file).readString("General", "DefaultStation", "") == "KTVX" ? 0 : 11;
     });

@@ -146,6 +146,20 @@ TEST(ReportManifest, RefusesWhatItCannotTrust)
              list.append(report);
              j.set("reports", list);
          }, "outside the manifest's folder"},
+        {"zone rule", [](JsonValue& j) {
+             JsonValue reports = j.member("reports");
+             JsonValue report = reports.at(0);
+             JsonValue zone = report.member("zone");
+             JsonValue rules = JsonValue::array();
+             JsonValue rule = JsonValue::object();
+             rule.set("year", -6.07778e+89);
+             rules.append(rule);
+             zone.set("rules", rules);
+             report.set("zone", zone);
+             JsonValue list = JsonValue::array();
+             list.append(report);
+             j.set("reports", list);
+         }, "a zone rule whose year or bias is not a whole number"},
         {"digest", [](JsonValue& j) {
              JsonValue sources = j.member("auditFiles");
              JsonValue source = sources.at(0);
@@ -195,6 +209,60 @@ TEST(ReportManifest, CheckFindsChangedAndMissingFiles)
     ASSERT_EQ(result.Findings.size(), 2u);
     EXPECT_EQ(result.Findings[0].What, ManifestFinding::Kind::Missing);
     EXPECT_EQ(result.Findings[1].What, ManifestFinding::Kind::Missing);
+}
+
+// Audit files are named as reports are: relative to the manifest's folder,
+// never outside it, unless the manifest was written with absolute paths.
+TEST(ReportManifest, AuditFilePathsStayInTheFolderUnlessWrittenAbsolute)
+{
+    ManifestFixture f;
+    JsonValue json = manifestToJson(f.manifest);
+    EXPECT_EQ(json.member("auditFilePaths").asString(), "absolute");
+    ReportManifest back;
+    std::string problem;
+    ASSERT_TRUE(manifestFromJson(json, back, problem)) << problem;
+    EXPECT_TRUE(back.AbsoluteSourcePaths);
+
+    // Relative: checked in the manifest's folder.
+    f.manifest.Sources[0].Path = "031524S7.ADT";
+    json = manifestToJson(f.manifest);
+    EXPECT_EQ(json.member("auditFilePaths").asString(), "relative");
+    ASSERT_TRUE(manifestFromJson(json, back, problem)) << problem;
+    EXPECT_TRUE(checkManifest(back, f.dir.Path()).Findings.empty());
+
+    for (const char* outside : {"../031524S7.ADT", "KTVX/../../031524S7.ADT", "/etc/passwd", ".."}) {
+        SCOPED_TRACE(outside);
+        f.manifest.Sources[0].Path = outside;
+        json = manifestToJson(f.manifest);
+        json.set("auditFilePaths", "relative");
+        EXPECT_FALSE(manifestFromJson(json, back, problem));
+        EXPECT_EQ(problem, std::string("an audit file outside the manifest's folder: ") + outside);
+        json.set("auditFilePaths", "absolute");
+        EXPECT_TRUE(manifestFromJson(json, back, problem)) << problem;
+    }
+}
+
+// A manifest file is read only when it is a plain file of at most 64 MB: a
+// larger one is refused unread (its size is all that is looked at), a FIFO
+// does not block.
+TEST(ReportManifest, ReadingTheFileIsBounded)
+{
+    ManifestFixture f;
+    const std::string path = f.dir.write("manifest.json", writeJson(manifestToJson(f.manifest)));
+    ReportManifest back;
+    std::string problem;
+    ASSERT_TRUE(readManifestFile(path, back, problem)) << problem;
+    EXPECT_EQ(back.Reports.size(), 1u);
+
+    const std::string large = f.dir.write("large.json", "[");
+    std::filesystem::resize_file(large, kMaxManifestSize + 1);
+    EXPECT_FALSE(readManifestFile(large, back, problem));
+    EXPECT_NE(problem.find("larger than 64 MB"), std::string::npos) << problem;
+
+    const std::string fifo = f.dir.file("fifo.json");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(readManifestFile(fifo, back, problem));
+    EXPECT_EQ(problem, "not a file");
 }
 
 } // namespace

@@ -147,6 +147,65 @@ TEST(UserViewExpressions, AnExpressionFailingWhileRunningShowsNoRowsAndSaysWhy)
     EXPECT_TRUE(model.expressionError().empty());
 }
 
+// One function call cannot run past the budget: a width or a "%c" repeat
+// past the longest value fails at once with SQLite's own message, however the
+// format gets there; what fits is formatted as SQLite formats it.
+TEST(UserViewExpressions, FormattingIsHeldToTheLongestValue)
+{
+    struct Case {
+        const char* Expression;
+        const char* Error; // empty: the filter runs and selects Carts
+        Texts Carts;
+    };
+    const Case cases[] = {
+        {"length(printf('%.*c', 2147483647, CartNo)) > 0", "string or blob too big", {}},
+        {"length(format('%.*c', 2147483647, CartNo)) > 0", "string or blob too big", {}},
+        {"length(printf('%%%n%-.*c', -2147483647, CartNo)) > 0", "string or blob too big", {}},
+        {"length(printf('%d%.2000000c', Seq, CartNo)) > 0", "string or blob too big", {}},
+        {"length(printf('%*d', 1000001, Seq)) > 0", "string or blob too big", {}},
+        {"printf('%.*c|%5.2f|%s', 3, CartNo, 1.5, CartNo) = '111| 1.50|1001'", "", {"1001"}},
+        {"printf('%%%-4s|', 'ab') = '%ab  |' AND CartNo = '1001'", "", {"1001"}},
+        {"length(printf('%.*c', 1000, CartNo)) = 1000 AND CartNo = '1001'", "", {"1001"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Expression);
+        ReportModel model = modelWithViews();
+        std::string message;
+        ReportViewDef view = viewWith(model, c.Expression);
+        ASSERT_TRUE(model.addView(view, message)) << message;
+        ASSERT_TRUE(model.setActiveView(view.Name));
+        if (*c.Error) {
+            EXPECT_EQ(model.countDisplayed(), 0u);
+            EXPECT_EQ(model.expressionError(), std::string("Error in the expression: ") + c.Error);
+        } else {
+            EXPECT_EQ(model.expressionError(), "");
+            EXPECT_EQ(shownTexts(model, rfCartNo), c.Carts);
+        }
+    }
+}
+
+// Expressions nested past the depth limit, or calls with too many arguments,
+// are refused with SQLite's message before they run.
+TEST(UserViewExpressions, DeepOrWideExpressionsAreRefused)
+{
+    std::string deep = "Seq";
+    for (int i = 0; i < 150; ++i)
+        deep += " + 1";
+    std::string wide = "coalesce(NULL";
+    for (int i = 0; i < 40; ++i)
+        wide += ",NULL";
+    wide += ") IS NULL";
+    for (const std::string& expression : {deep, wide}) {
+        ReportModel model = modelWithViews();
+        std::string message;
+        ReportViewDef view = viewWith(model, expression);
+        EXPECT_FALSE(model.addView(view, message)) << expression;
+        EXPECT_TRUE(message.starts_with("Error in the expression: ")) << message;
+        EXPECT_TRUE(message.find("too large") != std::string::npos || message.find("too many arguments") != std::string::npos)
+            << message;
+    }
+}
+
 TEST(UserViewExpressions, AFilterExpressionTakesThePlaceOfTheCartFilter)
 {
     ReportModel model = modelWithViews();

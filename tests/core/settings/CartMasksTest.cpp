@@ -73,6 +73,24 @@ TEST(cartMasks, EditorChecks)
     EXPECT_EQ(cartMaskToUpper("ab1?"), "AB1?");
 }
 
+// [Cart Masks] Count is read as at most the keys the section holds: a wild
+// count gives the categories there, once named as damage, and returns at
+// once (it would otherwise make a hundred million rows).
+TEST(cartMasks, ACountPastTheKeysIsHeldToTheCategoriesThere)
+{
+    test::TempDir dir;
+    const std::string ini = dir.write("Tallyvox.ini", "[Cart Masks]\r\nCount=100000000\r\nName0=Spots\r\n"
+                                                      "Masks0=1###\r\nName1=Music\r\nMasks1=2###\r\n");
+    GeneralDataSet list;
+    std::string damage;
+    loadCategoryInfo(list, ini, kCartMasksSection, false, &damage);
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.row(1).text(ccName), "Music");
+    EXPECT_EQ(damage, "The settings file " + ini +
+                          " is damaged: [Cart Masks] Count=100000000 names more cart categories than the file holds; "
+                          "the 2 there are read.");
+}
+
 TEST(cartMasks, SaveLoadAndDefaults)
 {
     test::TempDir dir;

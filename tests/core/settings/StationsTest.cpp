@@ -122,7 +122,7 @@ TEST(StationsTest, LoadReadsSortsAndDefaults)
 TEST(StationsTest, LoadDefaultsWhereKeysAreMissing)
 {
     TempDir dir;
-    const std::string file = dir.write("Tallyvox.ini", "[Stations]\nCount=1\n");
+    const std::string file = dir.write("Tallyvox.ini", "[Stations]\nCount=1\nLogPath_00=\n");
     GeneralDataSet stations;
     loadStationsInfo(stations, file, kStationsSection, false);
     ASSERT_EQ(stations.count(), 1);
@@ -153,13 +153,29 @@ TEST(StationsTest, LoadAppendsOrReplaces)
     EXPECT_EQ(stations.count(), 0);
 }
 
-TEST(StationsTest, WildCountDoesNotExhaustMemory)
+// A count is read as at most the keys the section holds: a count past them
+// is damage, named once, and only the stations there are read.
+TEST(StationsTest, ACountPastTheKeysIsHeldToTheStationsThere)
 {
     TempDir dir;
-    const std::string file = dir.write("Tallyvox.ini", "[Stations]\nCount=2000000000\n");
+    for (const char* count : {"2000000000", "100"}) {
+        SCOPED_TRACE(count);
+        const std::string file = dir.write("Tallyvox.ini", std::string("[Stations]\nCount=") + count +
+                                                               "\nStnName_00=KABC\nStnName_01=WXYZ\nStnID_01=W\n");
+        GeneralDataSet stations;
+        std::string damage;
+        loadStationsInfo(stations, file, kStationsSection, false, &damage);
+        EXPECT_EQ(names(stations), (std::vector<std::string>{"KABC", "WXYZ"}));
+        EXPECT_EQ(damage, "The settings file " + file + " is damaged: [Stations] Count=" + count +
+                              " names more stations than the file holds; the 2 there are read.");
+    }
+    // A count within the keys is sound, rows without keys of their own too.
+    const std::string file = dir.write("Tallyvox.ini", "[Stations]\nCount=3\nStnName_00=KABC\nStnID_00=K\nStnNo_00=7\n");
     GeneralDataSet stations;
-    loadStationsInfo(stations, file, kStationsSection, false);
-    EXPECT_LE(stations.count(), 10000);
+    std::string damage = "?";
+    loadStationsInfo(stations, file, kStationsSection, false, &damage);
+    EXPECT_EQ(stations.count(), 3);
+    EXPECT_EQ(damage, "");
 }
 
 TEST(StationsTest, SaveThenLoadGivesTheSameList)

@@ -87,6 +87,7 @@ TEST(Json, RefusesWhatIsNotJson)
         {"{} {}", "text after the end of the value"},
         {"[\n  1,\n  x]", "line 3, column 3: a value expected"},
         {std::string(65, '[') + std::string(65, ']'), "nested too deeply"},
+        {"{\"a\": 1, \"b\": 2, \"a\": 3}", "a member name given twice"},
     };
     for (const Case& c : cases) {
         JsonValue value;
@@ -97,6 +98,36 @@ TEST(Json, RefusesWhatIsNotJson)
     JsonValue deep;
     std::string problem;
     EXPECT_TRUE(readJson(std::string(64, '[') + std::string(64, ']'), deep, problem)) << problem;
+}
+
+// A text holds at most one value for every 16 of its bytes (beyond the first
+// 1024), so a dense text of short values is refused where its values would
+// take a hundred times its size; a large object reads in linear time.
+TEST(Json, ValuesAreBoundedByTheSizeOfTheText)
+{
+    std::string zeros = "[0";
+    for (int i = 0; i < 200000; ++i)
+        zeros += ",0";
+    zeros += "]";
+    JsonValue value;
+    std::string problem;
+    EXPECT_FALSE(readJson(zeros, value, problem));
+    EXPECT_NE(problem.find("more values than a text of this size can hold"), std::string::npos) << problem;
+
+    std::string padded = "[0";
+    for (int i = 0; i < 20000; ++i)
+        padded += ",              0";
+    padded += "]";
+    ASSERT_TRUE(readJson(padded, value, problem)) << problem;
+    EXPECT_EQ(value.size(), 20001u);
+
+    std::string members = "{";
+    for (int i = 0; i < 200000; ++i)
+        members += (i ? ",\"member" : "\"member") + std::to_string(i) + "\": 1";
+    members += "}";
+    ASSERT_TRUE(readJson(members, value, problem)) << problem;
+    EXPECT_EQ(value.members().size(), 200000u);
+    EXPECT_EQ(value.member("member199999").asNumber(), 1.0);
 }
 
 } // namespace
