@@ -312,6 +312,11 @@ int runBatchReport(const BatchReportRequest& request, std::ostream& out, std::os
     std::string problem;
     if (!loadProgramData(request.Report.Home, data, problem))
         return commandFailed(err, problem);
+    // A damaged settings file is named once for the run, not once per station.
+    if (!data.SettingsNotice.empty()) {
+        err << "tallyvox-cli: " << data.SettingsNotice << "\n";
+        data.SettingsNotice.clear();
+    }
     const bool all = !isNamePattern(request.Report.Station);
     std::vector<int> chosen;
     for (int i = 0; i < data.Stations.count(); ++i)

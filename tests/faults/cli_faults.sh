@@ -78,6 +78,13 @@ for cmd in "summary --date 2026-11-01" "report --date 2026-11-01 -o $WORK/two.RP
     [ "$(grep -c "is damaged (line" "$WORK/stderr")" -eq 1 ] || fail "two damages: ${cmd%% *} not told once: $(cat "$WORK/stderr")"
     cmp -s "$WORK/second.ini" "$D/Tallyvox.ini" || fail "two damages: ${cmd%% *} changed the file"
 done
+# A run of every station names the damage once for the run, not per station.
+"$CLI" report --home "$D" --station all --date 2026-11-01 -o "$WORK/allrun" > "$WORK/stdout" 2> "$WORK/stderr"
+rc=$?
+[ $rc -le 1 ] || fail "two damages: run of every station exit $rc: $(cat "$WORK/stderr")"
+[ "$(grep -c "is damaged (line" "$WORK/stderr")" -eq 1 ] ||
+    fail "two damages: run of every station not told once: $(cat "$WORK/stderr")"
+cmp -s "$WORK/second.ini" "$D/Tallyvox.ini" || fail "two damages: a run of every station changed the file"
 "$CLI" summary --home "$D" --station "KPHX Phoenix" --date 2026-11-01 > /dev/null 2> "$WORK/stderr" ||
     fail "two damages: KPHX lost: $(cat "$WORK/stderr")"
 [ -z "$(find "$D" -maxdepth 1 -name 'Tallyvox.ini.*')" ] || fail "two damages: a read-only command made a copy"
