@@ -1,4 +1,5 @@
 #include "core/engine/DemoFolder.h"
+#include "core/engine/DemoDayLayout.h"
 
 #include <filesystem>
 
@@ -160,8 +161,14 @@ bool makeDemoFolder(std::string home, int days, DateTime end, int records, DemoF
                                          ? biasAtDayStart(nextZone, st.ObserveDST, day + 1)
                                          : o.BiasMinutes;
             o.DaySeconds = 86400 + (nextBias - o.BiasMinutes) * 60;
+            // The demo's days run along the clock, so their summaries read
+            // like a station's; the generator's own layout stays as it is.
+            std::vector<RawAuditRecord> generated = generateAuditRecords(o);
+            const int64_t dayStart =
+                dateTimeToUnixSecs(encodeDate(o.Year, o.Month, o.Day)) + int64_t{o.BiasMinutes} * 60;
+            layOutAlongTheClock(generated, dayStart, o.DaySeconds);
             AuditFileWriter writer;
-            for (const auto& r : generateAuditRecords(o))
+            for (const auto& r : generated)
                 writer.add(r);
             const std::string name = folder + "/" + formatDateTime("mmddyy", day) + stationFileCode(st.Number) + ".ADT";
             if (!writer.save(name, message)) {
