@@ -26,7 +26,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QRegularExpression>
 #include <QtTest>
 #include <filesystem>
 #include <memory>
@@ -678,19 +677,11 @@ private slots:
         });
         QVERIFY(window->printReport());
         QCOMPARE(caption, QStringLiteral("Print Multi-Day Audit Report"));
-        QProcess process;
         // The status names the file and its pages, as pdfinfo counts them.
-        process.start(QStringLiteral("pdfinfo"), {pdf});
-        QVERIFY(process.waitForFinished(30000));
-        const QRegularExpressionMatch pagesLine =
-            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(process.readAllStandardOutput()));
-        QVERIFY(pagesLine.hasMatch());
-        const int pageCount = pagesLine.captured(1).toInt();
-        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage),
-                 QStringLiteral("Print audit report complete. %1 %2 written to %3")
-                     .arg(pageCount)
-                     .arg(pageCount == 1 ? QStringLiteral("page") : QStringLiteral("pages"),
-                          QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath())));
+        const QString printed = report_fixture::pdfPrintedStatus(pdf);
+        QVERIFY(!printed.isEmpty());
+        QCOMPARE(bar().panelText(MainStatusBar::pnlMessage), printed);
+        QProcess process;
         process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(process.waitForFinished(30000));
         const QString text = QString::fromUtf8(process.readAllStandardOutput());

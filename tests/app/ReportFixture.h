@@ -5,6 +5,10 @@
 // folder.
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QFile>
 #include <QStringList>
 #include <QtTest>
@@ -102,6 +106,25 @@ inline std::unique_ptr<tvx::app::MainWindow> startProgram(
     if (!QTest::qWaitFor([window] { return window->startupComplete(); }))
         return nullptr;
     return main;
+}
+
+// The status a print to the PDF file leaves: its pages, as pdfinfo counts
+// them, and the file. Empty when pdfinfo cannot read the file.
+inline QString pdfPrintedStatus(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!process.waitForFinished(30000))
+        return {};
+    const QRegularExpressionMatch pagesLine =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(process.readAllStandardOutput()));
+    if (!pagesLine.hasMatch())
+        return {};
+    const int pageCount = pagesLine.captured(1).toInt();
+    return QStringLiteral("Print audit report complete. %1 %2 written to %3")
+        .arg(pageCount)
+        .arg(pageCount == 1 ? QStringLiteral("page") : QStringLiteral("pages"),
+             QDir::toNativeSeparators(QFileInfo(pdf).absoluteFilePath()));
 }
 
 } // namespace report_fixture

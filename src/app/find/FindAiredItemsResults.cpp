@@ -147,7 +147,7 @@ bool FindAiredItemsWindow::saveResults()
     return true;
 }
 
-int FindAiredItemsWindow::printResultsOn(QPrinter& printer, QString& error) const
+int FindAiredItemsWindow::layOutResultPages(QPrinter& printer, QString& error) const
 {
     // Padded columns in a fixed-pitch font, the headings above a rule.
     const TableRow headings = resultHeadings();
@@ -179,6 +179,21 @@ int FindAiredItemsWindow::printResultsOn(QPrinter& printer, QString& error) cons
                           &printer, &error);
 }
 
+bool FindAiredItemsWindow::printResultsOn(QPrinter& printer)
+{
+    QString error;
+    int pages = 0;
+    {
+        WaitCursor wait;
+        pages = layOutResultPages(printer, error);
+    }
+    if (pages == 0) {
+        messageBox(error, MessageType::Error, mbOK, this);
+        return false;
+    }
+    return true;
+}
+
 bool FindAiredItemsWindow::printResults()
 {
     if (m_model.count() == 0)
@@ -187,17 +202,7 @@ bool FindAiredItemsWindow::printResults()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    QString error;
-    int pages = 0;
-    {
-        WaitCursor wait;
-        pages = printResultsOn(printer, error);
-    }
-    if (pages == 0) {
-        messageBox(error, MessageType::Error, mbOK, this);
-        return false;
-    }
-    return true;
+    return printResultsOn(printer);
 }
 
 bool FindAiredItemsWindow::saveResultsPdf()
@@ -212,17 +217,7 @@ bool FindAiredItemsWindow::saveResultsPdf()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(fileName);
-    QString error;
-    int pages = 0;
-    {
-        WaitCursor wait;
-        pages = printResultsOn(printer, error);
-    }
-    if (pages == 0) {
-        messageBox(error, MessageType::Error, mbOK, this);
-        return false;
-    }
-    return true;
+    return printResultsOn(printer);
 }
 
 } // namespace tvx::app

@@ -100,7 +100,10 @@ private:
     void buildResultCommands(QPushButton* button);
     TableRow resultHeadings() const;
     std::vector<TableRow> resultRows() const;
-    int printResultsOn(QPrinter& printer, QString& error) const;
+    // The rows as printed pages: the page count, 0 with error set.
+    int layOutResultPages(QPrinter& printer, QString& error) const;
+    // Prints on printer, the user told when it fails.
+    bool printResultsOn(QPrinter& printer);
     void updateButtons();
     void updateCounts();
     bool makeQuery(AiredQuery& query, std::vector<AiredStation>& stations, QStringList& guids);

@@ -564,13 +564,19 @@ void MainWindow::minimizeAll()
     arrangeMinimized();
 }
 
-void MainWindow::cascadeWindows()
+QList<QMdiSubWindow*> MainWindow::openWindows() const
 {
     QList<QMdiSubWindow*> windows;
     const QList<QMdiSubWindow*> children = m_mdiArea->subWindowList();
     for (QMdiSubWindow* child : children)
         if (!child->isMinimized() && !child->isHidden())
             windows << child;
+    return windows;
+}
+
+void MainWindow::cascadeWindows()
+{
+    const QList<QMdiSubWindow*> windows = openWindows();
     if (windows.isEmpty())
         return;
     // Every window the same size, each one a title bar lower and to the right
@@ -594,11 +600,7 @@ void MainWindow::cascadeWindows()
 
 void MainWindow::tileWindows(Qt::Orientation orientation)
 {
-    QList<QMdiSubWindow*> windows;
-    const QList<QMdiSubWindow*> children = m_mdiArea->subWindowList();
-    for (QMdiSubWindow* child : children)
-        if (!child->isMinimized() && !child->isHidden())
-            windows << child;
+    const QList<QMdiSubWindow*> windows = openWindows();
     if (windows.isEmpty())
         return;
     const QRect area = m_mdiArea->viewport()->rect();

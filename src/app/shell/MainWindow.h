@@ -210,6 +210,8 @@ private:
     void refreshWindowsMenu();
     void arrangeMinimized();
     void minimizeAll();
+    // The child windows shown neither minimised nor hidden, in the area's order.
+    QList<QMdiSubWindow*> openWindows() const;
     void cascadeWindows();
     void tileWindows(Qt::Orientation orientation);
     void updateCaption();

@@ -405,7 +405,7 @@ bool AuditEngine::loadAuditFile(AuditRecordArray& array, const std::string& file
     std::string notRegular;
     const int fd = openForReading(fileName, fileSize, &notRegular);
     if (fd < 0) {
-        message = "Unable to open the file: " + fileName + (notRegular.empty() ? "" : " (" + notRegular + ")");
+        message = kMsgUnableToOpenFile + fileName + (notRegular.empty() ? "" : " (" + notRegular + ")");
         return false;
     }
     FileDescriptorCloser closer(fd);

@@ -17,6 +17,10 @@ inline constexpr int kAuditFieldCount = 6;
 // Longest valid text of each field (CartNo has no limit in DCSBegin records).
 inline constexpr std::size_t kAuditFieldLimits[kAuditFieldCount] = {8, 7, 25, 16, 11, 30};
 
+// The start of the message when an audit file cannot be opened; the file's
+// name follows.
+inline constexpr const char* kMsgUnableToOpenFile = "Unable to open the file: ";
+
 // Hands the reader the bytes of an audit file one chunk at a time.
 class AuditByteSource {
 public:

@@ -33,6 +33,12 @@ OpenResult removed(const std::string& fileName, std::string& message)
     return OpenResult::Removed;
 }
 
+OpenResult unableToOpen(const std::string& fileName, std::string& message)
+{
+    message = kMsgUnableToOpenFile + fileName + " (" + std::strerror(errno) + ")";
+    return OpenResult::Failed;
+}
+
 bool errorMeansRemoved(int error)
 {
     return error == ENOENT || error == ENOTDIR || error == ELOOP;
@@ -44,8 +50,7 @@ OpenResult openFile(const std::string& fileName, OpenedFile& file, std::string& 
     if (::stat(fileName.c_str(), &st) != 0) {
         if (errorMeansRemoved(errno))
             return removed(fileName, message);
-        message = "Unable to open the file: " + fileName + " (" + std::strerror(errno) + ")";
-        return OpenResult::Failed;
+        return unableToOpen(fileName, message);
     }
     if (!S_ISREG(st.st_mode))
         return removed(fileName, message);
@@ -54,8 +59,7 @@ OpenResult openFile(const std::string& fileName, OpenedFile& file, std::string& 
     if (file.Fd < 0) {
         if (errorMeansRemoved(errno))
             return removed(fileName, message);
-        message = "Unable to open the file: " + fileName + " (" + std::strerror(errno) + ")";
-        return OpenResult::Failed;
+        return unableToOpen(fileName, message);
     }
     if (::fstat(file.Fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(file.Fd);
@@ -142,6 +146,25 @@ bool readRecords(int fd, int64_t offset, int64_t length, const std::string& file
     return true;
 }
 
+// Opens the followed file for a read; false with the change told in result: a
+// file removed stops the following, an unreadable one is tried again at the
+// next read.
+bool openForRead(const std::string& fileName, OpenedFile& file, AuditTailRead& result, bool& following)
+{
+    switch (openFile(fileName, file, result.Message)) {
+    case OpenResult::Opened:
+        return true;
+    case OpenResult::Removed:
+        following = false;
+        result.Change = AuditTailChange::Removed;
+        return false;
+    case OpenResult::Failed:
+        result.Change = AuditTailChange::Failed;
+        return false;
+    }
+    return false;
+}
+
 // How many bytes before the end of the records read are compared on each read.
 constexpr int64_t kCheckedBytes = 64;
 
@@ -190,17 +213,8 @@ AuditTailRead AuditFileTail::readAll()
 {
     AuditTailRead result;
     OpenedFile file;
-    switch (openFile(m_fileName, file, result.Message)) {
-    case OpenResult::Opened:
-        break;
-    case OpenResult::Removed:
-        m_following = false;
-        result.Change = AuditTailChange::Removed;
+    if (!openForRead(m_fileName, file, result, m_following))
         return result;
-    case OpenResult::Failed:
-        result.Change = AuditTailChange::Failed;
-        return result;
-    }
     FileDescriptorCloser closer(file.Fd);
     if (!readRecords(file.Fd, 0, file.Size, m_fileName, result.Records, result.Facts, result.Message)) {
         result.Change = AuditTailChange::Failed;
@@ -226,17 +240,8 @@ AuditTailRead AuditFileTail::readAppended()
     if (!m_following)
         return result;
     OpenedFile file;
-    switch (openFile(m_fileName, file, result.Message)) {
-    case OpenResult::Opened:
-        break;
-    case OpenResult::Removed:
-        m_following = false;
-        result.Change = AuditTailChange::Removed;
+    if (!openForRead(m_fileName, file, result, m_following))
         return result;
-    case OpenResult::Failed: // unreadable for a moment: the next read tries again
-        result.Change = AuditTailChange::Failed;
-        return result;
-    }
     FileDescriptorCloser closer(file.Fd);
     if (file.Device != m_device || file.Inode != m_inode ||
         (file.Size >= m_offset && !sameLastBytes(file.Fd))) {

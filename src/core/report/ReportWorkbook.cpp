@@ -435,41 +435,24 @@ std::size_t countWorkbookRows(const ReportRowSource& source, const WorkbookReque
     return rows;
 }
 
-bool writeReportWorkbook(const ReportRowSource& source, const std::string& fileName, const WorkbookRequest& request,
-                         std::string& message, std::size_t* rowsWritten)
+bool writeWorkbookFile(const std::string& fileName, bool constantMemory,
+                       const std::function<bool(lxw_workbook* book, std::string& message)>& fill, std::string& message)
 {
-    if (rowsWritten)
-        *rowsWritten = 0;
     const TemporaryFile temp(makeTemporaryName());
     if (temp.name().empty()) {
         message = "Unable to create a temporary file for " + outputTargetName(fileName);
         return false;
     }
     try {
-        const std::vector<Sheet> sheets = sheetsOf(source, request);
-        allowOpenFiles(sheets.size() + 256); // with room for the files open already
-        // Rows go out as they are written: the sheets are written one after
-        // the other, each row by row.
         lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
+        options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
         WorkbookHandle handle(workbook_new_opt(temp.name().c_str(), &options));
         lxw_workbook* book = handle.get();
         if (!book) {
             message = "Unable to create the workbook " + outputTargetName(fileName);
             return false;
         }
-        std::size_t rows = 0;
-        bool ok = true;
-        {
-            WorkbookWriter writer(book, source);
-            for (const Sheet& sheet : sheets) {
-                if (!(ok = writer.writeDay(sheet, message)))
-                    break;
-                rows += sheet.Positions.size();
-            }
-            if (ok)
-                ok = writer.writeTotals(request.Notes, message);
-        }
+        const bool ok = fill(book, message);
         const lxw_error closed = handle.close();
         if (!ok)
             return false;
@@ -487,14 +470,36 @@ bool writeReportWorkbook(const ReportRowSource& source, const std::string& fileN
             message = error;
             return false;
         }
-        if (rowsWritten)
-            *rowsWritten = rows;
     } catch (const std::exception& e) {
         message = std::string("Unexpected error while writing the workbook: ") + e.what();
         return false;
     }
     message.clear();
     return true;
+}
+
+bool writeReportWorkbook(const ReportRowSource& source, const std::string& fileName, const WorkbookRequest& request,
+                         std::string& message, std::size_t* rowsWritten)
+{
+    if (rowsWritten)
+        *rowsWritten = 0;
+    std::size_t rows = 0;
+    // Rows go out as they are written: the sheets are written one after the
+    // other, each row by row.
+    const bool written = writeWorkbookFile(fileName, true, [&](lxw_workbook* book, std::string& problem) {
+        const std::vector<Sheet> sheets = sheetsOf(source, request);
+        allowOpenFiles(sheets.size() + 256); // with room for the files open already
+        WorkbookWriter writer(book, source);
+        for (const Sheet& sheet : sheets) {
+            if (!writer.writeDay(sheet, problem))
+                return false;
+            rows += sheet.Positions.size();
+        }
+        return writer.writeTotals(request.Notes, problem);
+    }, message);
+    if (written && rowsWritten)
+        *rowsWritten = rows;
+    return written;
 }
 
 } // namespace tvx

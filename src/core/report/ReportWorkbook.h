@@ -13,11 +13,14 @@
 // UTF-8, as the format wants.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/report/ReportColumns.h"
 #include "core/util/DateTime.h"
+
+struct lxw_workbook; // libxlsxwriter's workbook
 
 namespace tvx {
 
@@ -46,6 +49,15 @@ std::size_t countWorkbookRows(const ReportRowSource& source, const WorkbookReque
 // number of report rows written.
 bool writeReportWorkbook(const ReportRowSource& source, const std::string& fileName, const WorkbookRequest& request,
                          std::string& message, std::size_t* rowsWritten = nullptr);
+
+// Writes the workbook that fill makes in a private temporary file to
+// fileName, replacing it whole or leaving it as it was (a device or pipe is
+// written in place). constantMemory writes rows as they come (libxlsxwriter's
+// constant memory mode: each row once, in order). False with a message for
+// the user, fill's own when fill says false.
+bool writeWorkbookFile(const std::string& fileName, bool constantMemory,
+                       const std::function<bool(lxw_workbook* book, std::string& message)>& fill,
+                       std::string& message);
 
 // The name of a day's sheet: "yyyy-mm-dd".
 std::string workbookSheetName(DateTime day);
