@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandOptions.h"
+
 namespace tvx::cli {
 
-// tallyvox-cli demo --home DIR [--days N] [--end DAY] [--records N]: a ready
+// tallyvox-cli demo [--home DIR] [--days N] [--end DAY] [--records N]: a ready
 // program folder with stations, cart categories, templates and generated
 // audit files.
-int runDemo(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runDemo(const DemoOptions& options, std::ostream& out, std::ostream& err);
 
 } // namespace tvx::cli

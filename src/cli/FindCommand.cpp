@@ -1,6 +1,7 @@
 #include "cli/FindCommand.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
@@ -13,98 +14,23 @@
 #include "core/report/ReportWriters.h"
 #include "core/settings/Stations.h"
 #include "core/util/EscapedText.h"
-#include "core/util/Json.h"
+#include "core/util/Utf8Text.h"
 
 namespace tvx::cli {
 
 namespace {
 
-const char* const kFindHelp =
-    "Usage: tallyvox-cli find --cart MASK | --customer NO | --agency TEXT | --text TEXT\n"
-    "                         --date DAY [--to DAY] [--station S]...\n"
-    "                         [--template NAME] [--cart-filter NAME] [--show-unknown]\n"
-    "                         [--hide-recid] [--format padded|tabbed|csv|json]\n"
-    "                         [--force-range] [--home DIR]\n"
-    "Lists the report rows, over one or more stations and a range of days, whose\n"
-    "cart number matches MASK (four characters: ? or * any character, # any digit;\n"
-    "several masks separated by commas), whose customer number is NO, whose agency\n"
-    "holds TEXT, or whose description holds TEXT (any case). Each row shows the\n"
-    "station, the station's local date and the row as that day's report shows it,\n"
-    "in the station's own time zone; a time in the hour that comes twice when\n"
-    "daylight saving ends is marked (2) in its second pass.\n"
-    "Every station is searched unless --station names some (name or GUID; repeat it).\n"
-    "--template and --cart-filter narrow the rows as they narrow a report.\n"
-    "DAY is YYYY-MM-DD, today, yesterday or -N (N days ago), from 1970 to 2069.\n"
-    "A range over 10 years needs --force-range. Every station day without audit\n"
-    "data is named on standard error; a range shows its progress when standard\n"
-    "error is a terminal.\n"
-    "Exit status: 0 rows found, 1 none found or something is missing, 2 usage error.\n";
+constexpr const char* kCommand = "find";
 
-struct Options {
-    AiredSearchBy By = AiredSearchBy::CartMask;
-    int QueryCount = 0;
-    std::string Value, Date, To, Template, CartFilter, Format{"padded"}, Home;
-    std::vector<std::string> Stations;
-    bool ShowUnknown = false, HideRecID = false, ForceRange = false;
-};
-
-bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& problem, bool& help)
-{
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const auto value = [&](std::string& target) {
-            if (i + 1 >= args.size()) {
-                problem = a + " needs a value";
-                return false;
-            }
-            target = args[++i];
-            return true;
-        };
-        const auto query = [&](AiredSearchBy by) {
-            o.By = by;
-            ++o.QueryCount;
-            return value(o.Value);
-        };
-        bool ok = true;
-        if (a == "--help" || a == "-h") {
-            help = true;
-            return true;
-        } else if (a == "--cart") ok = query(AiredSearchBy::CartMask);
-        else if (a == "--customer") ok = query(AiredSearchBy::Customer);
-        else if (a == "--agency") ok = query(AiredSearchBy::Agency);
-        else if (a == "--text") ok = query(AiredSearchBy::Description);
-        else if (a == "--date") ok = value(o.Date);
-        else if (a == "--to") ok = value(o.To);
-        else if (a == "--station") {
-            std::string s;
-            ok = value(s);
-            o.Stations.push_back(s);
-        }
-        else if (a == "--template") ok = value(o.Template);
-        else if (a == "--cart-filter") ok = value(o.CartFilter);
-        else if (a == "--format") ok = value(o.Format);
-        else if (a == "--home") ok = value(o.Home);
-        else if (a == "--show-unknown") o.ShowUnknown = true;
-        else if (a == "--hide-recid") o.HideRecID = true;
-        else if (a == kForceRangeOption) o.ForceRange = true;
-        else {
-            problem = "unknown argument " + a;
-            return false;
-        }
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-// Writes the rows as they come, in one of the four formats.
+// Writes the rows as they come, in one of the four formats. Dates are ISO
+// 8601; CSV and JSON name each station's time zone; CSV lines end in CR LF.
 class FindOutput {
 public:
-    FindOutput(std::ostream& out, std::string format, std::vector<std::string> stationNames)
-        : m_out(out), m_format(std::move(format)), m_names(std::move(stationNames))
+    FindOutput(std::ostream& out, std::string format, std::vector<AiredStation> stations)
+        : m_out(out), m_format(std::move(format)), m_stations(std::move(stations))
     {
-        for (const std::string& n : m_names)
-            m_stationWidth = std::max(m_stationWidth, static_cast<int>(escapeControlCharacters(n).size()) + 2);
+        for (const AiredStation& s : m_stations)
+            m_stationWidth = std::max(m_stationWidth, static_cast<int>(escapeControlCharacters(s.Name).size()) + 2);
     }
 
     void begin()
@@ -116,27 +42,31 @@ public:
         ColumnTexts names;
         for (int c = 0; c < kReportColumnCount; ++c)
             names[static_cast<std::size_t>(c)] = std::string(reportFieldInfo(static_cast<ReportField>(c), ReportKind::SingleDay).Name);
-        line("Station", "Date", names);
+        line("Station", "Date", "Zone", names);
     }
 
     void item(const AiredItem& found, bool hideRecID)
     {
         ColumnTexts texts;
         found.columnTexts(texts, hideRecID);
-        const std::string date = formatDateTime("mm/dd/yyyy", found.Day);
+        const AiredStation& station = m_stations[found.Station];
+        const std::string date = formatDateTime("yyyy-mm-dd", found.Day);
         if (m_format == "json") {
-            m_out << (m_first ? "\n" : ",\n") << "  {\"Station\": " << jsonQuoted(m_names[found.Station])
-                  << ", \"Date\": " << jsonQuoted(formatDateTime("yyyy-mm-dd", found.Day));
+            nlohmann::ordered_json row;
+            row["Station"] = utf8FromMixedText(station.Name);
+            row["Date"] = date;
+            row["Zone"] = utf8FromMixedText(station.ZoneKey);
             for (int c = 0; c < kReportColumnCount; ++c)
-                m_out << ", " << jsonQuoted(reportFieldInfo(static_cast<ReportField>(c), ReportKind::SingleDay).Name)
-                      << ": " << jsonQuoted(texts[static_cast<std::size_t>(c)]);
-            m_out << ", \"SecondPass\": " << (found.Row.SecondPass ? "true" : "false") << "}";
+                row[std::string(reportFieldInfo(static_cast<ReportField>(c), ReportKind::SingleDay).Name)] =
+                    utf8FromMixedText(texts[static_cast<std::size_t>(c)]);
+            row["SecondPass"] = found.Row.SecondPass;
+            m_out << (m_first ? "\n  " : ",\n  ") << row.dump();
             m_first = false;
             return;
         }
         if (found.Row.SecondPass)
             texts[rfRealTime] += kSecondPassMark;
-        line(m_names[found.Station], date, texts);
+        line(station.Name, date, station.ZoneKey, texts);
     }
 
     void end()
@@ -146,7 +76,7 @@ public:
     }
 
 private:
-    void line(const std::string& station, const std::string& date, const ColumnTexts& texts)
+    void line(const std::string& station, const std::string& date, const std::string& zone, const ColumnTexts& texts)
     {
         std::string s;
         // A line of text shows control characters in a name escaped; CSV quotes them.
@@ -155,50 +85,46 @@ private:
                 reportRowLine(rfcPadded, texts, kPaddedWidths[rfRealTime] + static_cast<int>(kSecondPassMark.size()));
             while (!s.empty() && s.back() == ' ')
                 s.pop_back();
+            s += '\n';
         } else if (m_format == "tabbed") {
-            s = escapeControlCharacters(station) + '\t' + date + '\t' + reportRowLine(rfcTabbed, texts);
+            s = escapeControlCharacters(station) + '\t' + date + '\t' + reportRowLine(rfcTabbed, texts) + '\n';
         } else {
-            s = csvQuoted(station) + ',' + csvQuoted(date);
+            s = csvQuoted(station) + ',' + csvQuoted(date) + ',' + csvQuoted(zone);
             for (const std::string& t : texts)
                 s += ',' + csvQuoted(t);
+            s += "\r\n";
         }
-        m_out << s << '\n';
+        m_out << s;
     }
 
     std::ostream& m_out;
     std::string m_format;
-    std::vector<std::string> m_names;
+    std::vector<AiredStation> m_stations;
     int m_stationWidth = 9;
     bool m_first = true;
 };
 
 } // namespace
 
-int runFind(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int runFind(const FindOptions& o, std::ostream& out, std::ostream& err)
 {
-    Options o;
     std::string problem;
-    bool help = false;
-    if (!parseArgs(args, o, problem, help))
-        return usageError(err, kFindHelp, problem);
-    if (help) {
-        out << kFindHelp;
-        return kExitOk;
-    }
-    if (o.QueryCount != 1)
-        return usageError(err, kFindHelp, "give one of --cart, --customer, --agency and --text");
-    if (o.Date.empty())
-        return usageError(err, kFindHelp, "--date is required");
-    if (o.Format != "padded" && o.Format != "tabbed" && o.Format != "csv" && o.Format != "json")
-        return usageError(err, kFindHelp, "--format must be padded, tabbed, csv or json");
     AiredQuery query;
-    query.By = o.By;
-    query.Value = o.Value;
+    int queries = 0;
+    for (const auto& [by, value] : {std::pair{AiredSearchBy::CartMask, &o.Cart}, {AiredSearchBy::Customer, &o.Customer},
+                                    {AiredSearchBy::Agency, &o.Agency}, {AiredSearchBy::Description, &o.Text}})
+        if (!value->empty()) {
+            query.By = by;
+            query.Value = *value;
+            ++queries;
+        }
+    if (queries != 1)
+        return usageError(err, kCommand, "give one of --cart, --customer, --agency and --text");
     if (!parseDayRange(o.Date, o.To, query.FirstDay, query.LastDay, problem, o.ForceRange))
-        return usageError(err, kFindHelp, problem);
+        return usageError(err, kCommand, problem);
     std::string message;
     if (!checkAiredQuery(query, message))
-        return usageError(err, kFindHelp, message);
+        return usageError(err, kCommand, message);
 
     ProgramData data;
     if (!loadProgramData(o.Home, data, problem))
@@ -225,7 +151,7 @@ int runFind(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         stations.push_back(airedStationOf(data.Stations.row(i)));
         names.push_back(stations.back().Name);
     }
-    FindOutput output(out, o.Format, names);
+    FindOutput output(out, o.Format, stations);
     output.begin();
     AiredSearchCallbacks callbacks;
     // The progress line stands below the rows written so far: the rows go

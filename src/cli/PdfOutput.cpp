@@ -60,8 +60,8 @@ bool writePdfReport(const ReportModel& model, const PdfRequest& request, const s
     return pages > 0;
 }
 
-bool writePdfAffidavit(const Affidavit& affidavit, DateTime now, const std::string& fileName, int& pages,
-                       std::string& problem)
+bool writePdfAffidavit(const Affidavit& affidavit, DateTime now, const std::string& fileName,
+                       const std::string& /*pageSize*/, int& pages, std::string& problem)
 {
     ensureGuiApplication();
     QString error;
@@ -75,7 +75,8 @@ bool writePdfAffidavit(const Affidavit& affidavit, DateTime now, const std::stri
 
 bool pdfSupported() { return false; }
 
-bool writePdfAffidavit(const Affidavit&, DateTime, const std::string&, int& pages, std::string& problem)
+bool writePdfAffidavit(const Affidavit&, DateTime, const std::string&, const std::string&, int& pages,
+                       std::string& problem)
 {
     pages = 0;
     problem = kMsgNoPdfInThisBuild;

@@ -13,6 +13,7 @@ namespace tvx::cli {
 struct PdfRequest {
     ReportPrintInfo Info;     // header and footer texts
     bool Landscape = true;
+    std::string PageSize;     // letter, a4 or legal; empty: the locale's paper
 };
 
 inline constexpr const char* kMsgNoPdfInThisBuild = "this build of tallyvox-cli writes no PDF files";
@@ -25,9 +26,9 @@ bool pdfSupported();
 bool writePdfReport(const ReportModel& model, const PdfRequest& request, const std::string& fileName, int& pages,
                     std::string& problem);
 
-// Writes the affidavit as portrait Letter pages; now is the date and time in
-// the page headers.
-bool writePdfAffidavit(const Affidavit& affidavit, DateTime now, const std::string& fileName, int& pages,
-                       std::string& problem);
+// Writes the affidavit as portrait pages of pageSize (letter, a4 or legal;
+// empty: the locale's paper); now is the date and time in the page headers.
+bool writePdfAffidavit(const Affidavit& affidavit, DateTime now, const std::string& fileName,
+                       const std::string& pageSize, int& pages, std::string& problem);
 
 } // namespace tvx::cli

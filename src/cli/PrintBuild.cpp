@@ -5,22 +5,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-#include "core/settings/GeneralDataSet.h"
 
 namespace tvx::cli {
-
-bool needsPrintBuild(const std::string& command, const std::vector<std::string>& args)
-{
-    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-        const std::string& value = args[i + 1];
-        if (command == "report" && args[i] == "--format" && value == "pdf")
-            return true;
-        if (command == "affidavit" && (args[i] == "-o" || args[i] == "--output") && value.size() >= 4 &&
-            compareTextNoCase(value.substr(value.size() - 4), ".pdf") == 0)
-            return true;
-    }
-    return false;
-}
 
 std::string printBuildPath()
 {

@@ -5,15 +5,10 @@
 // sibling tallyvox-cli-pdf, the same tool built with the print engine.
 
 #include <string>
-#include <vector>
 
 namespace tvx::cli {
 
 inline constexpr const char* kPrintBuildName = "tallyvox-cli-pdf";
-
-// Whether the command and its arguments draw pages: report --format pdf,
-// affidavit -o FILE.pdf.
-bool needsPrintBuild(const std::string& command, const std::vector<std::string>& args);
 
 // The printing build beside this program (a build folder) or in the
 // installed libexec folder; empty when there is none.

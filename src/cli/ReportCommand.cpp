@@ -31,61 +31,7 @@ namespace tvx::cli {
 
 namespace {
 
-const char* const kReportHelp =
-    "Usage: tallyvox-cli report --station NAME|GUID|all|PATTERN --date DAY [--to DAY]\n"
-    "                           [--template NAME] [--cart-filter NAME] [--view NAME]\n"
-    "                           [--where EXPR]\n"
-    "                           [--format padded|tabbed|csv|cbsi|selector|xlsx|pdf]\n"
-    "                           [--header]\n"
-    "                           [--orientation landscape|portrait] [--title TEXT]\n"
-    "                           [-o|--output FILE | --daily-dir DIR [--suppress-date]]\n"
-    "                           [--show-unknown] [--hide-recid] [--follow] [--force-range]\n"
-    "                           [--home DIR]\n"
-    "Writes the report file that the program's save command writes, for one day or,\n"
-    "with --to, for a range of days (formats padded, tabbed, csv and xlsx only).\n"
-    "DAY is YYYY-MM-DD, today, yesterday or -N (N days ago), from 1970 to 2069.\n"
-    "A range over 10 years needs --force-range. Every day of a range without audit\n"
-    "data (no audit file, an empty or unreadable one, or one of other days) is named\n"
-    "on standard error (\"No audit data for STATION on MM/DD/YYYY.\"), and under\n"
-    "the totals of a workbook; a range shows its progress when standard error is a\n"
-    "terminal.\n"
-    "Stations, cart categories and templates come from the program folder (--home DIR,\n"
-    "else $TALLYVOX_HOME, else the folder of this program when a file 'portable' stands\n"
-    "beside it, else $XDG_DATA_HOME/Tallyvox). Without --output the file\n"
-    "gets its usual name (e.g. 031524S7.RPT) in the current folder; -o - writes to\n"
-    "standard output. --daily-dir writes one file per day of a range.\n"
-    "--format pdf writes the printed report (the program's print layout, Letter\n"
-    "pages, landscape unless --orientation portrait) for a day or a range; --title\n"
-    "prints a title of your own in place of the station's. No display is needed.\n"
-    "--view takes the name or title of a built-in view or of a user-defined view of\n"
-    "the program's view store (vxAuditViews.xml for a day, vxAuditMDViews.xml with\n"
-    "--to); the rows are those the view shows, in its order. --where keeps only the\n"
-    "rows for which the expression is true, on top of the view's own filter, e.g.\n"
-    "  --where \"Status <> 'ok' AND CartNo GLOB '1*'\"\n"
-    "It may name the report fields and the store's calculated fields (see the help\n"
-    "page User-defined data views).\n"
-    "--follow (one day; padded, tabbed or csv) writes the day's rows to standard output,\n"
-    "then the rows of the records appended to its audit file as they come, until\n"
-    "interrupted (Ctrl+C or SIGTERM; exit status 0).\n"
-    "--format xlsx writes an Excel workbook: a sheet per day and a Totals sheet.\n"
-    "--station all, or a pattern of the stations' names (* ? [..], any case, e.g.\n"
-    "'K*'), writes the report of every station that matches, two at a time, each\n"
-    "into a folder named after the station under the folder -o DIR or --daily-dir\n"
-    "DIR (default: the current folder), with the usual file names, and writes\n"
-    "manifest.json there: every report with its station, days, format, template,\n"
-    "filters, time zone rules, rows and SHA-256, and every audit file read with\n"
-    "its size, time and SHA-256 (check them with tallyvox-cli verify). A station\n"
-    "that fails is named on standard error and the others go on; the exit status\n"
-    "is then 1. Not for --format pdf or --follow.\n"
-    "Exit status: 0 written, 1 something is missing or no data (or a station\n"
-    "failed), 2 usage error.\n";
-
-struct Options {
-    std::string Station, Date, To, Template{kAllDataEntry}, CartFilter, View, Where, Format{"padded"};
-    std::string Output, DailyDir, Home, Orientation{"landscape"}, Title;
-    bool Header = false, SuppressDate = false, ShowUnknown = false, HideRecID = false, HasTitle = false;
-    bool Follow = false, ForceRange = false;
-};
+constexpr const char* kCommand = "report";
 
 // The format list index of a format name.
 int formatIndexOf(const std::string& name)
@@ -104,101 +50,41 @@ std::string outputPath(const std::string& requested)
     return requested == "-" ? std::string(kStandardOutputPath) : requested;
 }
 
-bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& problem, bool& help)
-{
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const auto value = [&](std::string& target) {
-            if (i + 1 >= args.size()) {
-                problem = a + " needs a value";
-                return false;
-            }
-            target = args[++i];
-            return true;
-        };
-        bool ok = true;
-        if (a == "--help" || a == "-h") {
-            help = true;
-            return true;
-        } else if (a == "--station") ok = value(o.Station);
-        else if (a == "--date") ok = value(o.Date);
-        else if (a == "--to") ok = value(o.To);
-        else if (a == "--template") ok = value(o.Template);
-        else if (a == "--cart-filter") ok = value(o.CartFilter);
-        else if (a == "--view") ok = value(o.View);
-        else if (a == "--where") ok = value(o.Where);
-        else if (a == "--format") ok = value(o.Format);
-        else if (a == "-o" || a == "--output") ok = value(o.Output);
-        else if (a == "--daily-dir") ok = value(o.DailyDir);
-        else if (a == "--home") ok = value(o.Home);
-        else if (a == "--orientation") ok = value(o.Orientation);
-        else if (a == "--title") {
-            ok = value(o.Title);
-            o.HasTitle = true;
-        }
-        else if (a == "--header") o.Header = true;
-        else if (a == "--suppress-date") o.SuppressDate = true;
-        else if (a == "--show-unknown") o.ShowUnknown = true;
-        else if (a == "--hide-recid") o.HideRecID = true;
-        else if (a == "--follow") o.Follow = true;
-        else if (a == kForceRangeOption) o.ForceRange = true;
-        else {
-            problem = "unknown argument " + a;
-            return false;
-        }
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
-int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int runReport(const ReportOptions& o, std::ostream& out, std::ostream& err)
 {
-    Options o;
     std::string problem;
-    bool help = false;
-    if (!parseArgs(args, o, problem, help))
-        return usageError(err, kReportHelp, problem);
-    if (help) {
-        out << kReportHelp;
-        return kExitOk;
-    }
-    if (o.Station.empty() || o.Date.empty())
-        return usageError(err, kReportHelp, "--station and --date are required");
     DateTime first = 0, last = 0;
     if (!parseDayRange(o.Date, o.To, first, last, problem, o.ForceRange))
-        return usageError(err, kReportHelp, problem);
+        return usageError(err, kCommand, problem);
     const bool multiDay = !o.To.empty();
     const bool pdf = o.Format == "pdf";
     if (pdf && !pdfSupported())
         return commandFailed(err, kMsgNoPdfInThisBuild);
-    if (o.Orientation != "landscape" && o.Orientation != "portrait")
-        return usageError(err, kReportHelp, "--orientation must be landscape or portrait");
-    if (!pdf && (o.HasTitle || o.Orientation != "landscape"))
-        return usageError(err, kReportHelp, "--orientation and --title go with --format pdf");
+    if (!pdf && (o.TitleGiven || o.Orientation != "landscape" || !o.PageSize.empty()))
+        return usageError(err, kCommand, "--orientation, --page-size and --title go with --format pdf");
     if (pdf && !o.DailyDir.empty())
-        return usageError(err, kReportHelp, "--format pdf writes one file; --daily-dir is not for it");
+        return usageError(err, kCommand, "--format pdf writes one file; --daily-dir is not for it");
     const int formatIndex = pdf ? 0 : formatIndexOf(o.Format);
     if (formatIndex < 0)
-        return usageError(err, kReportHelp, "--format must be padded, tabbed, csv, cbsi, selector, xlsx or pdf");
-    if (multiDay && !reportFormatOffered(formatIndex, true))
-        return usageError(err, kReportHelp, "a range of days is written as padded, tabbed, csv or xlsx only");
+        return usageError(err, kCommand, "--format must be padded, tabbed, csv, cbsi, selector, xlsx or pdf");
+    if (multiDay && !pdf && !reportFormatOffered(formatIndex, true))
+        return usageError(err, kCommand, "a range of days is written as padded, tabbed, csv, xlsx or pdf");
     if (!o.DailyDir.empty() && (!multiDay || !o.Output.empty()))
-        return usageError(err, kReportHelp, "--daily-dir needs --to and no --output");
+        return usageError(err, kCommand, "--daily-dir needs --to and no --output");
     if (o.SuppressDate && o.DailyDir.empty())
-        return usageError(err, kReportHelp, "--suppress-date goes with --daily-dir");
+        return usageError(err, kCommand, "--suppress-date goes with --daily-dir");
     if (o.Follow) {
         if (const std::string follow = followUsageProblem(multiDay, o.Format, o.Output, !o.DailyDir.empty());
             !follow.empty())
-            return usageError(err, kReportHelp, follow);
+            return usageError(err, kCommand, follow);
     }
     const ReportFormatInfo& format = reportFormat(formatIndex, multiDay);
     CliReportChoice choice;
     choice.Home = o.Home;
     choice.Station = o.Station;
-    choice.Template = o.Template;
+    choice.Template = o.Template.empty() ? std::string(kAllDataEntry) : o.Template;
     choice.CartFilter = o.CartFilter;
     choice.View = o.View;
     choice.Where = o.Where;
@@ -209,11 +95,11 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     choice.MultiDay = multiDay;
     if (namesManyStations(o.Station)) {
         if (pdf)
-            return usageError(err, kReportHelp, "--format pdf writes one station at a time");
+            return usageError(err, kCommand, "--format pdf writes one station at a time");
         if (o.Follow)
-            return usageError(err, kReportHelp, "--follow follows one station at a time");
+            return usageError(err, kCommand, "--follow follows one station at a time");
         if (o.Output == "-")
-            return usageError(err, kReportHelp, "many stations are written to a folder, not to standard output");
+            return usageError(err, kCommand, "many stations are written to a folder, not to standard output");
         BatchReportRequest request;
         request.Report = choice;
         request.Header = o.Header;
@@ -263,7 +149,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         info.ReportDate = first;
         info.FirstDay = first;
         info.LastDay = multiDay ? last : first;
-        info.HasCustomTitle = o.HasTitle;
+        info.HasCustomTitle = o.TitleGiven;
         info.CustomTitle = o.Title;
         info.ViewTitle = model.activeView().Title;
         info.SortCaption = model.sortCaption();
@@ -274,6 +160,7 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
         info.AuditFilePath = singleDayFile;
         info.Now = currentDateTime();
         request.Landscape = o.Orientation == "landscape";
+        request.PageSize = o.PageSize;
         const std::string target = o.Output.empty()
                                        ? formatDateTime("mmddyy", first) + fileCode + (multiDay ? "M.PDF" : ".PDF")
                                        : outputPath(o.Output);

@@ -1,6 +1,7 @@
 #include "cli/SummaryCommand.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
@@ -8,67 +9,14 @@
 #include "cli/CliReportLoad.h"
 #include "core/report/ReportSummary.h"
 #include "core/settings/Stations.h"
-#include "core/util/Json.h"
+#include "core/report/ReportWriters.h"
+#include "core/util/Utf8Text.h"
 
 namespace tvx::cli {
 
 namespace {
 
-const char* const kSummaryHelp =
-    "Usage: tallyvox-cli summary --station NAME|GUID --date DAY [--to DAY]\n"
-    "                            [--template NAME] [--cart-filter NAME]\n"
-    "                            [--format text|json|csv] [--show-unknown]\n"
-    "                            [--force-range] [--home DIR]\n"
-    "The day at a glance: rows per hour and cart category, rows per status, time\n"
-    "on air per category, lateness (RealTime - LogTime: median, 95th percentile,\n"
-    "worst, rows more than 60 s late), automation-off periods and the rows with a\n"
-    "problem, for one day or, with --to, for every day of a range and in total.\n"
-    "The rows are those of the report (the same template and cart filter), so the\n"
-    "counts agree with 'tallyvox-cli report' and with the program's Summary.\n"
-    "DAY is YYYY-MM-DD, today, yesterday or -N (N days ago), from 1970 to 2069.\n"
-    "A range over 10 years needs --force-range.\n"
-    "--format csv writes the table of hours: one line per hour of each day.\n"
-    "Exit status: 0 written, 1 something is missing or no data, 2 usage error.\n";
-
-struct Options {
-    std::string Station, Date, To, Template{kAllDataEntry}, CartFilter, Format{"text"}, Home;
-    bool ShowUnknown = false, ForceRange = false;
-};
-
-bool parseArgs(const std::vector<std::string>& args, Options& o, std::string& problem, bool& help)
-{
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const auto value = [&](std::string& target) {
-            if (i + 1 >= args.size()) {
-                problem = a + " needs a value";
-                return false;
-            }
-            target = args[++i];
-            return true;
-        };
-        bool ok = true;
-        if (a == "--help" || a == "-h") {
-            help = true;
-            return true;
-        } else if (a == "--station") ok = value(o.Station);
-        else if (a == "--date") ok = value(o.Date);
-        else if (a == "--to") ok = value(o.To);
-        else if (a == "--template") ok = value(o.Template);
-        else if (a == "--cart-filter") ok = value(o.CartFilter);
-        else if (a == "--format") ok = value(o.Format);
-        else if (a == "--home") ok = value(o.Home);
-        else if (a == "--show-unknown") o.ShowUnknown = true;
-        else if (a == kForceRangeOption) o.ForceRange = true;
-        else {
-            problem = "unknown argument " + a;
-            return false;
-        }
-        if (!ok)
-            return false;
-    }
-    return true;
-}
+constexpr const char* kCommand = "summary";
 
 std::string isoDate(DateTime day) { return formatDateTime("yyyy-mm-dd", day); }
 
@@ -158,7 +106,7 @@ void writeProblemsText(std::ostream& out, const ReportModel& model, const std::v
             << " " << model.fieldText(r, rfDesc) << "\n";
 }
 
-void writeText(std::ostream& out, const CliReport& report, const ReportSummary& s, const Options& o,
+void writeText(std::ostream& out, const CliReport& report, const ReportSummary& s, const SummaryOptions& o,
                const CliReportChoice& choice)
 {
     const ReportModel& model = report.Model;
@@ -166,7 +114,7 @@ void writeText(std::ostream& out, const CliReport& report, const ReportSummary& 
     out << "Summary of " << report.station().text(scName) << ", " << isoDate(choice.FirstDay);
     if (multiDay)
         out << " to " << isoDate(choice.LastDay);
-    out << "\nTemplate: " << o.Template << "; cart filter: " << model.cartFilterName() << "\n\n";
+    out << "\nTemplate: " << (o.Template.empty() ? std::string(kAllDataEntry) : o.Template) << "; cart filter: " << model.cartFilterName() << "\n\n";
     writeFiguresText(out, s, s.Total);
 
     if (multiDay) {
@@ -217,135 +165,133 @@ void writeText(std::ostream& out, const CliReport& report, const ReportSummary& 
 
 // ---- JSON ------------------------------------------------------------------------------------------
 
-const char* boolText(bool b) { return b ? "true" : "false"; }
+using Json = nlohmann::ordered_json;
 
-void writeFiguresJson(std::ostream& out, const ReportSummary& s, const SummaryFigures& f)
+// A count of seconds as the text shows it: one decimal, none when whole.
+Json secondsValue(double value)
 {
-    out << "{\"rows\":" << f.Rows << ",\"ok\":" << f.OkRows << ",\"problems\":" << f.ProblemRows
-        << ",\"other\":" << f.OtherRows << ",\"categories\":[";
+    return Json::parse(seconds(value));
+}
+
+Json figuresJson(const ReportSummary& s, const SummaryFigures& f)
+{
+    Json figures;
+    figures["rows"] = f.Rows;
+    figures["ok"] = f.OkRows;
+    figures["problems"] = f.ProblemRows;
+    figures["other"] = f.OtherRows;
+    figures["categories"] = Json::array();
     for (std::size_t c = 0; c < s.Categories.size(); ++c)
-        out << (c ? "," : "") << "{\"name\":" << jsonQuoted(s.Categories[c]) << ",\"rows\":" << f.CategoryRows[c]
-            << ",\"onAirSeconds\":" << seconds(static_cast<double>(f.CategoryLength[c]) / 100.0) << "}";
-    out << "],\"statuses\":[";
-    bool first = true;
+        figures["categories"].push_back({{"name", utf8FromMixedText(s.Categories[c])},
+                                         {"rows", f.CategoryRows[c]},
+                                         {"onAirSeconds", secondsValue(static_cast<double>(f.CategoryLength[c]) / 100.0)}});
+    figures["statuses"] = Json::array();
     for (std::size_t code = 0; code < f.StatusRows.size(); ++code)
         if (f.StatusRows[code] > 0) {
             const StatusKind kind = statusKindOf(static_cast<unsigned>(code));
-            out << (first ? "" : ",") << "{\"status\":" << jsonQuoted(statusName(code))
-                << ",\"rows\":" << f.StatusRows[code]
-                << ",\"kind\":\"" << (kind == StatusKind::Ok ? "ok" : kind == StatusKind::Problem ? "problem" : "other")
-                << "\"}";
-            first = false;
+            figures["statuses"].push_back(
+                {{"status", statusName(code)},
+                 {"rows", f.StatusRows[code]},
+                 {"kind", kind == StatusKind::Ok ? "ok" : kind == StatusKind::Problem ? "problem" : "other"}});
         }
     const LatenessFigures& l = f.Lateness;
-    out << "],\"lateness\":{\"rows\":" << l.Rows << ",\"medianSeconds\":" << seconds(l.MedianSecs)
-        << ",\"percentile95Seconds\":" << l.Percentile95Secs << ",\"worstSeconds\":" << l.WorstSecs
-        << ",\"lateRows\":" << l.LateRows << "},\"automationOffSeconds\":" << f.AutomationOffSecs
-        << ",\"automationOffPeriods\":" << f.AutomationOffPeriods << "}";
+    figures["lateness"] = {{"rows", l.Rows},
+                           {"medianSeconds", secondsValue(l.MedianSecs)},
+                           {"percentile95Seconds", l.Percentile95Secs},
+                           {"worstSeconds", l.WorstSecs},
+                           {"lateRows", l.LateRows}};
+    figures["automationOffSeconds"] = f.AutomationOffSecs;
+    figures["automationOffPeriods"] = f.AutomationOffPeriods;
+    return figures;
 }
 
-void writeJson(std::ostream& out, const CliReport& report, const ReportSummary& s, const Options& o)
+Json dayJson(const ReportModel& model, const ReportSummary& s, const DaySummary& day)
+{
+    Json json;
+    json["date"] = isoDate(day.Date);
+    json["missing"] = day.Missing;
+    json["outsideRange"] = day.OutsideRange;
+    json["figures"] = figuresJson(s, day.Figures);
+    json["hours"] = Json::array();
+    for (const SummaryHour& hour : day.Hours)
+        json["hours"].push_back({{"hour", hour.Hour},
+                                 {"secondPass", hour.SecondPass},
+                                 {"skipped", hour.Skipped},
+                                 {"rows", hour.Rows},
+                                 {"problems", hour.Problems},
+                                 {"categories", hour.CategoryRows}});
+    json["automationOff"] = Json::array();
+    for (const AutomationOffPeriod& period : day.AutomationOff)
+        json["automationOff"].push_back({{"start", periodTime(period.Start, period.StartSecondPass, false)},
+                                         {"end", periodTime(period.End, period.EndSecondPass, period.ToDayEnd)},
+                                         {"seconds", period.DurationSecs},
+                                         {"fromDayStart", period.FromDayStart},
+                                         {"toDayEnd", period.ToDayEnd}});
+    json["problemRows"] = Json::array();
+    for (const uint32_t r : day.ProblemRows)
+        json["problemRows"].push_back({{"realTime", rowTime(model, r, TimePattern::Time)},
+                                       {"action", utf8FromMixedText(model.fieldText(r, rfAction))},
+                                       {"cartNo", utf8FromMixedText(model.fieldText(r, rfCartNo))},
+                                       {"description", utf8FromMixedText(model.fieldText(r, rfDesc))},
+                                       {"status", utf8FromMixedText(model.fieldText(r, rfStatus))}});
+    return json;
+}
+
+// The summary as one JSON object; each day on a line of its own.
+void writeJson(std::ostream& out, const CliReport& report, const ReportSummary& s, const SummaryOptions& o)
 {
     const ReportModel& model = report.Model;
-    out << "{\"station\":" << jsonQuoted(report.station().text(scName)) << ",\"template\":" << jsonQuoted(o.Template)
-        << ",\"cartFilter\":" << jsonQuoted(model.cartFilterName()) << ",\"categories\":[";
-    for (std::size_t c = 0; c < s.Categories.size(); ++c)
-        out << (c ? "," : "") << jsonQuoted(s.Categories[c]);
-    out << "],\"automationShown\":" << boolText(s.AutomationShown) << ",\"total\":";
-    writeFiguresJson(out, s, s.Total);
-    out << ",\"days\":[";
-    for (std::size_t d = 0; d < s.Days.size(); ++d) {
-        const DaySummary& day = s.Days[d];
-        out << (d ? ",\n" : "\n") << "{\"date\":\"" << isoDate(day.Date) << "\",\"missing\":" << boolText(day.Missing)
-            << ",\"outsideRange\":" << boolText(day.OutsideRange) << ",\"figures\":";
-        writeFiguresJson(out, s, day.Figures);
-        out << ",\"hours\":[";
-        for (std::size_t h = 0; h < day.Hours.size(); ++h) {
-            const SummaryHour& hour = day.Hours[h];
-            out << (h ? "," : "") << "{\"hour\":" << hour.Hour << ",\"secondPass\":" << boolText(hour.SecondPass)
-                << ",\"skipped\":" << boolText(hour.Skipped) << ",\"rows\":" << hour.Rows
-                << ",\"problems\":" << hour.Problems << ",\"categories\":[";
-            for (std::size_t c = 0; c < hour.CategoryRows.size(); ++c)
-                out << (c ? "," : "") << hour.CategoryRows[c];
-            out << "]}";
-        }
-        out << "],\"automationOff\":[";
-        for (std::size_t p = 0; p < day.AutomationOff.size(); ++p) {
-            const AutomationOffPeriod& period = day.AutomationOff[p];
-            out << (p ? "," : "") << "{\"start\":"
-                << jsonQuoted(periodTime(period.Start, period.StartSecondPass, false))
-                << ",\"end\":" << jsonQuoted(periodTime(period.End, period.EndSecondPass, period.ToDayEnd))
-                << ",\"seconds\":" << period.DurationSecs << ",\"fromDayStart\":" << boolText(period.FromDayStart)
-                << ",\"toDayEnd\":" << boolText(period.ToDayEnd) << "}";
-        }
-        out << "],\"problemRows\":[";
-        for (std::size_t p = 0; p < day.ProblemRows.size(); ++p) {
-            const uint32_t r = day.ProblemRows[p];
-            out << (p ? "," : "") << "{\"realTime\":" << jsonQuoted(rowTime(model, r, TimePattern::Time))
-                << ",\"action\":" << jsonQuoted(model.fieldText(r, rfAction))
-                << ",\"cartNo\":" << jsonQuoted(model.fieldText(r, rfCartNo))
-                << ",\"description\":" << jsonQuoted(model.fieldText(r, rfDesc))
-                << ",\"status\":" << jsonQuoted(model.fieldText(r, rfStatus))
-                << "}";
-        }
-        out << "]}";
-    }
+    Json head;
+    head["station"] = utf8FromMixedText(report.station().text(scName));
+    head["zone"] = utf8FromMixedText(report.station().text(scTimeZoneName));
+    head["template"] = utf8FromMixedText(o.Template.empty() ? std::string(kAllDataEntry) : o.Template);
+    head["cartFilter"] = utf8FromMixedText(model.cartFilterName());
+    head["categories"] = Json::array();
+    for (const std::string& name : s.Categories)
+        head["categories"].push_back(utf8FromMixedText(name));
+    head["automationShown"] = s.AutomationShown;
+    head["total"] = figuresJson(s, s.Total);
+    head["days"] = Json::array();
+    std::string text = head.dump();
+    text.resize(text.size() - 3); // the empty days array and the object's end: "[]}"
+    out << text << "[";
+    for (std::size_t d = 0; d < s.Days.size(); ++d)
+        out << (d ? ",\n" : "\n") << dayJson(model, s, s.Days[d]).dump();
     out << "\n]}\n";
 }
 
 // ---- CSV -------------------------------------------------------------------------------------------
 
-std::string csv(const std::string& text)
+void writeCsv(std::ostream& out, const CliReport& report, const ReportSummary& s)
 {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string out = "\"";
-    for (const char c : text)
-        out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
-
-void writeCsv(std::ostream& out, const ReportSummary& s)
-{
-    out << "Date,Hour,SecondPass,Skipped,Missing,Rows";
+    const std::string zone = csvQuoted(report.station().text(scTimeZoneName));
+    out << "\"Date\",\"Zone\",\"Hour\",\"SecondPass\",\"Skipped\",\"Missing\",\"Rows\"";
     for (const std::string& name : s.Categories)
-        out << "," << csv(name);
-    out << ",Problems\n";
+        out << "," << csvQuoted(name);
+    out << ",\"Problems\"\r\n";
     for (const DaySummary& day : s.Days)
         for (const SummaryHour& hour : day.Hours) {
-            out << isoDate(day.Date) << "," << hour.Hour << "," << (hour.SecondPass ? 1 : 0) << ","
+            out << isoDate(day.Date) << "," << zone << "," << hour.Hour << "," << (hour.SecondPass ? 1 : 0) << ","
                 << (hour.Skipped ? 1 : 0) << "," << (day.Missing ? 1 : 0) << "," << hour.Rows;
             for (const std::size_t n : hour.CategoryRows)
                 out << "," << n;
-            out << "," << hour.Problems << "\n";
+            out << "," << hour.Problems << "\r\n";
         }
 }
 
 } // namespace
 
-int runSummary(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int runSummary(const SummaryOptions& o, std::ostream& out, std::ostream& err)
 {
-    Options o;
     std::string problem;
-    bool help = false;
-    if (!parseArgs(args, o, problem, help))
-        return usageError(err, kSummaryHelp, problem);
-    if (help) {
-        out << kSummaryHelp;
-        return kExitOk;
-    }
-    if (o.Station.empty() || o.Date.empty())
-        return usageError(err, kSummaryHelp, "--station and --date are required");
-    if (o.Format != "text" && o.Format != "json" && o.Format != "csv")
-        return usageError(err, kSummaryHelp, "--format must be text, json or csv");
     CliReportChoice choice;
     if (!parseDayRange(o.Date, o.To, choice.FirstDay, choice.LastDay, problem, o.ForceRange))
-        return usageError(err, kSummaryHelp, problem);
+        return usageError(err, kCommand, problem);
     choice.MultiDay = !o.To.empty();
     choice.ShowProgress = choice.MultiDay && standardErrorIsTerminal();
     choice.Home = o.Home;
     choice.Station = o.Station;
-    choice.Template = o.Template;
+    choice.Template = o.Template.empty() ? std::string(kAllDataEntry) : o.Template;
     choice.CartFilter = o.CartFilter;
     choice.ShowUnknown = o.ShowUnknown;
 
@@ -363,7 +309,7 @@ int runSummary(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (o.Format == "json")
         writeJson(out, report, summary, o);
     else if (o.Format == "csv")
-        writeCsv(out, summary);
+        writeCsv(out, report, summary);
     else
         writeText(out, report, summary, o, choice);
     out.flush();

@@ -7,39 +7,9 @@
 
 namespace tvx::cli {
 
-namespace {
-
-const char* const kVerifyHelp =
-    "Usage: tallyvox-cli verify MANIFEST\n"
-    "Checks that the reports and audit files a manifest.json of report --station\n"
-    "all (or a pattern) lists are unchanged: the size and SHA-256 of every report\n"
-    "(named relative to the manifest's folder) and the size, modification time and\n"
-    "SHA-256 of every audit file (named relative to that folder too, unless the\n"
-    "manifest was written with absolute paths). Prints one line for each file that\n"
-    "changed (\"changed\") or is gone (\"missing\"), then a count. A manifest that\n"
-    "names a file outside its folder, or is larger than 64 MB, is not read.\n"
-    "Exit status: 0 all unchanged, 1 a file changed or is missing (or the manifest\n"
-    "cannot be read), 2 usage error.\n";
-
-} // namespace
-
-int runVerify(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err)
 {
-    std::string manifestPath;
-    for (const std::string& a : args) {
-        if (a == "--help" || a == "-h") {
-            out << kVerifyHelp;
-            return kExitOk;
-        }
-        if (!a.empty() && a[0] == '-')
-            return usageError(err, kVerifyHelp, "unknown option " + a);
-        if (!manifestPath.empty())
-            return usageError(err, kVerifyHelp, "one manifest at a time");
-        manifestPath = a;
-    }
-    if (manifestPath.empty())
-        return usageError(err, kVerifyHelp, "the manifest file is missing");
-
+    const std::string& manifestPath = options.Manifest;
     ReportManifest manifest;
     std::string problem;
     if (!readManifestFile(manifestPath, manifest, problem))

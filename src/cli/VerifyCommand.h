@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandOptions.h"
+
 namespace tvx::cli {
 
 // tallyvox-cli verify MANIFEST: checks the reports and audit files a report
@@ -11,6 +13,6 @@ namespace tvx::cli {
 // modification time); one line per file that changed or is missing. Exit
 // status 0 when all are unchanged, 1 when any changed or is missing or the
 // manifest cannot be read, 2 for a usage error.
-int runVerify(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runVerify(const VerifyOptions& options, std::ostream& out, std::ostream& err);
 
 } // namespace tvx::cli

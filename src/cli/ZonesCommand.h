@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandOptions.h"
+
 namespace tvx::cli {
 
-int runZones(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runZones(const ZonesOptions& options, std::ostream& out, std::ostream& err);
 
 } // namespace tvx::cli

@@ -170,7 +170,7 @@ endif()
 run(0 verify "${WORK}/guid/manifest.json")
 # The find listing shows the name escaped too, one row a line.
 run(0 find --home "${GHOME}" --cart "????" --date 2026-11-02 --station "../2TVX${tab}Sydney" --format tabbed)
-expect_match("${OUT}" "\n\\.\\./2TVX\\\\x09Sydney\t11/02/2026\t" "escaped name in find")
+expect_match("${OUT}" "\n\\.\\./2TVX\\\\x09Sydney\t2026-11-02\t" "escaped name in find")
 string(FIND "${OUT}" "2TVX${tab}" raw_tab)
 if(NOT raw_tab EQUAL -1)
   message(FATAL_ERROR "a tab in a station name listed by find")

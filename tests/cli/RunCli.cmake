@@ -35,7 +35,7 @@ expect_same("${WORK}/decode.txt" decode.txt)
 
 # failures and usage errors
 run(1 dump "${WORK}/missing.adt")
-expect_match("${ERR}" "^Unable to open the file: .*missing.adt\n$" "missing file")
+expect_match("${ERR}" "^tallyvox-cli: Unable to open the file: .*missing.adt\n$" "missing file")
 run(2 dump)
 run(2 dump a b)
 run(2 generate "${WORK}/x.adt" --records many)
@@ -71,7 +71,7 @@ run(0 templates "${GOLDEN}/v1-template.afb")
 expect_match("${ERR}" "^Converted template file v1 to v2\\. \\[ .*v1-template.afb \\] Records: 1\n$" "v1 message")
 expect_match("${OUT}" "^Old news\t" "v1 listing")
 run(1 templates "${WORK}/missing.afb")
-expect_match("${ERR}" "^Unable to open the template file: " "missing template file")
+expect_match("${ERR}" "^tallyvox-cli: Unable to open the template file: " "missing template file")
 run(2 templates)
 
 # demo: a ready program folder.
@@ -85,7 +85,18 @@ endforeach()
 run(0 templates "${WORK}/demo/vxAudit.afb")
 expect_match("${OUT}" "\nSpots Only\tPlayCart\t" "demo templates")
 run(0 dump "${WORK}/demo/audit/KTVX/110319S7.ADT")
-run(2 demo)
+# demo without --home: the usual program folder, made a demo folder only
+# while it holds no settings file.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TALLYVOX_HOME=${WORK}/default-home ${CLI} demo --days 1 --end 2019-11-03 --records 10
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS "${WORK}/default-home/audit/KTVX/110319S7.ADT")
+  message(FATAL_ERROR "demo into the usual program folder: exit ${rc}: ${err}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env TALLYVOX_HOME=${WORK}/default-home ${CLI} demo --days 1 --end 2019-11-03
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "already holds a settings file")
+  message(FATAL_ERROR "demo over the usual folder's settings: exit ${rc}: ${err}")
+endif()
 run(2 demo --home "${WORK}/demo" --days 0)
 
 # report: one day (the day daylight saving ends: the repeated hour stays in
@@ -231,7 +242,7 @@ run(0 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --forma
 string(REGEX MATCHALL "\n" report_lines "${OUT}")
 list(LENGTH report_lines report_rows)
 run(0 summary --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --template "Spots Only" --format json)
-expect_match("${OUT}" "^\\{\"station\":\"KTVX 101.5 Tallahassee\",\"template\":\"Spots Only\"" "summary json head")
+expect_match("${OUT}" "^\\{\"station\":\"KTVX 101.5 Tallahassee\",\"zone\":\"Eastern Standard Time\",\"template\":\"Spots Only\"" "summary json head")
 expect_match("${OUT}" "\"total\":\\{\"rows\":${report_rows}," "summary rows equal the report's")
 run(0 summary --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03)
 expect_match("${OUT}" "\n01 \\(2\\) +[0-9]+" "summary repeated hour")
@@ -242,7 +253,7 @@ list(LENGTH csv_hours csv_hour_count)
 if(NOT csv_hour_count EQUAL 25)
   message(FATAL_ERROR "summary csv: ${csv_hour_count} hours, expected 25")
 endif()
-expect_match("${OUT}" "^Date,Hour,SecondPass,Skipped,Missing,Rows,Breaks,Music,Remotes,Spots,other,Problems\n" "summary csv header")
+expect_match("${OUT}" "^\"Date\",\"Zone\",\"Hour\",\"SecondPass\",\"Skipped\",\"Missing\",\"Rows\",\"Breaks\",\"Music\",\"Remotes\",\"Spots\",\"other\",\"Problems\"\r?\n2019-11-03,\"Eastern Standard Time\",0," "summary csv header")
 run(0 summary --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-01 --to 2019-11-03)
 expect_match("${OUT}" "\n2019-11-01   no audit file\n" "summary missing day")
 run(2 summary --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --format xml)
@@ -298,11 +309,11 @@ run(2 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --title
 # in Tallahassee (KTVX's file of 11/02 is the empty one written above).
 run(0 find --home "${WORK}/demo" --customer coke01 --date 2019-11-02 --to 2019-11-03 --format tabbed)
 expect_match("${OUT}" "^Station\tDate\tRealTime\tLogTime\tAction\t" "find header")
-expect_match("${OUT}" "\n2TVX Sydney\t11/03/2019\t[0-9:]+\t[0-9:]*\tPlayCart\t[^\n]*\tCOKE01\t" "find row")
+expect_match("${OUT}" "\n2TVX Sydney\t2019-11-03\t[0-9:]+\t[0-9:]*\tPlayCart\t[^\n]*\tCOKE01\t" "find row")
 expect_match("${ERR}" "holds no records" "find names the empty file")
 expect_match("${ERR}" "rows? found in 6 audit files \\(2TVX Sydney: [1-9][0-9]*, KPHX Phoenix: [0-9]+, KTVX 101\\.5 Tallahassee: [0-9]+\\)" "find counts")
 run(0 find --home "${WORK}/demo" --cart "3###,5###" --date 2019-11-03 --station "KPHX Phoenix" --format json)
-expect_match("${OUT}" "^\\[\n  {\"Station\": \"KPHX Phoenix\", \"Date\": \"2019-11-03\", \"RealTime\": " "find json")
+expect_match("${OUT}" "^\\[\n  {\"Station\":\"KPHX Phoenix\",\"Date\":\"2019-11-03\",\"Zone\":\"US Mountain Standard Time\",\"RealTime\":" "find json")
 if(OUT MATCHES "2TVX|KTVX")
   message(FATAL_ERROR "find --station searched other stations:\n${OUT}")
 endif()
@@ -317,7 +328,7 @@ run(1 find --home "${WORK}/demo" --cart 3712 --date 2019-11-03 --station "No Suc
 # affidavit: CSV and PDF.
 run(0 affidavit --home "${WORK}/demo" --agency MCCANN --date 2019-11-02 --to 2019-11-03 -o "${WORK}/aff.csv")
 file(READ "${WORK}/aff.csv" csv)
-expect_match("${csv}" "^\"Station\",\"Date\",\"Time\",\"Cart\",\"Description\",\"Length\",\"Customer\",\"Agency\",\"Status\",\"Aired\"\r?\n\"2TVX Sydney\",\"11/0[23]/2019\",\"[0-9:]+\",\"3[0-9]+\",[^\n]*\"McCann NY\",\"[^\"]+\",\"(Yes|No)\"\r?\n" "affidavit csv")
+expect_match("${csv}" "^\"Station\",\"Date\",\"Zone\",\"Time\",\"Cart\",\"Description\",\"Length\",\"Customer\",\"Agency\",\"Status\",\"Aired\"\r?\n\"2TVX Sydney\",\"2019-11-0[23]\",\"AUS Eastern Standard Time\",\"[0-9:]+\",\"3[0-9]+\",[^\n]*\"McCann NY\",\"[^\"]+\",\"(Yes|No)\"\r?\n" "affidavit csv")
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
                   ${CLI} affidavit --home "${WORK}/demo" --customer COKE01 --date 2019-11-02 --to 2019-11-03
                   -o "${WORK}/aff.pdf"

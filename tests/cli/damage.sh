@@ -75,7 +75,7 @@ for batch in batch batch-range; do
 done
 
 # The affidavit's note line: CSV and PDF.
-note="\"$ST\",\"12/18/2026\",\"\",\"\",\"The audit file of $ST for 12/18/2026 $TAIL\",\"\",\"\",\"\",\"\",\"\""
+note="\"$ST\",\"2026-12-18\",\"Eastern Standard Time\",\"\",\"\",\"The audit file of $ST for 12/18/2026 $TAIL\",\"\",\"\",\"\",\"\",\"\""
 grep -qF "$note" aff.csv || fail "affidavit csv has no note line: $(grep -F 'damaged' aff.csv)"
 [ "$(grep -c 'is damaged' aff.csv)" -eq 1 ] || fail "affidavit csv notes"
 if command -v pdftotext > /dev/null 2>&1; then

@@ -81,10 +81,10 @@ for name, args in commands.items():
 # The affidavit has a line for the day, in its place by date.
 with open(path("aff.csv"), encoding="latin-1", newline="") as f:
     affidavit = f.read()
-gap_line = f'"{KTVX}","11/02/2019","","","{GAP}","","","","",""\r\n'
+gap_line = f'"{KTVX}","2019-11-02","Eastern Standard Time","","","{GAP}","","","","",""\r\n'
 check(gap_line in affidavit, f"affidavit CSV has no line for the day:\n{affidavit}")
-ktvx_days = re.findall(rf'^"{KTVX}","(11/0[0-9]/2019)"', affidavit, re.M)
-check(ktvx_days == sorted(ktvx_days) and "11/01/2019" in ktvx_days and "11/03/2019" in ktvx_days,
+ktvx_days = re.findall(rf'^"{KTVX}","(2019-11-0[0-9])"', affidavit, re.M)
+check(ktvx_days == sorted(ktvx_days) and "2019-11-01" in ktvx_days and "2019-11-03" in ktvx_days,
       f"affidavit lines of KTVX out of date order: {ktvx_days}")
 if shutil.which("pdftotext"):
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}

@@ -75,6 +75,7 @@ bool buildAffidavit(const std::vector<AiredStation>& stations, AiredSearchBy by,
         station.Name = s.Name;
         station.CallLetters = s.CallLetters;
         station.ZoneText = s.ZoneText;
+        station.ZoneKey = s.ZoneKey;
         affidavit.Stations.push_back(std::move(station));
     }
 
@@ -135,19 +136,28 @@ bool buildAffidavit(const std::vector<AiredStation>& stations, AiredSearchBy by,
 
 namespace {
 
-// The note lines of a station's damaged days, in the columns of an airing.
+std::string isoDateText(DateTime day) { return formatDateTime("yyyy-mm-dd", day); }
+
+// A note line of a station's day, in the columns of an airing: the note
+// stands as the description.
+std::string noteLine(const AffidavitStation& station, DateTime day, const std::string& note)
+{
+    return csvQuoted(station.Name) + ',' + csvQuoted(isoDateText(day)) + ',' + csvQuoted(station.ZoneKey) +
+           ",\"\",\"\"," + csvQuoted(note) + ",\"\",\"\",\"\",\"\",\"\"\r\n";
+}
+
+// The note lines of a station's damaged days.
 void appendDamagedDayLines(std::string& text, const AffidavitStation& station)
 {
     for (const AffidavitDamagedDay& damaged : station.DamagedDays)
-        text += csvQuoted(station.Name) + ',' + csvQuoted(formatDateTime("mm/dd/yyyy", damaged.Day)) + ",\"\",\"\"," +
-                csvQuoted(damaged.Text) + ",\"\",\"\",\"\",\"\",\"\"\r\n";
+        text += noteLine(station, damaged.Day, damaged.Text);
 }
 
 } // namespace
 
 bool writeAffidavitCsv(const Affidavit& affidavit, const std::string& fileName, std::string& message)
 {
-    std::string text = "\"Station\",\"Date\",\"Time\",\"Cart\",\"Description\",\"Length\",\"Customer\",\"Agency\","
+    std::string text = "\"Station\",\"Date\",\"Zone\",\"Time\",\"Cart\",\"Description\",\"Length\",\"Customer\",\"Agency\","
                        "\"Status\",\"Aired\"\r\n";
     for (const AffidavitStation& station : affidavit.Stations) {
         // The days without data stand among the airings, by date.
@@ -155,13 +165,12 @@ bool writeAffidavitCsv(const Affidavit& affidavit, const std::string& fileName, 
         std::size_t gap = 0;
         const auto gapsUntil = [&](DateTime day) {
             for (; gap < gaps.size() && gaps[gap] < day; ++gap) {
-                text += csvQuoted(station.Name) + ',' + csvQuoted(formatDateTime("mm/dd/yyyy", gaps[gap])) + ",\"\",\"\"," +
-                        csvQuoted(noAuditDataText(station.Name, gaps[gap])) + ",\"\",\"\",\"\",\"\",\"\"\r\n";
+                text += noteLine(station, gaps[gap], noAuditDataText(station.Name, gaps[gap]));
             }
         };
         for (const AffidavitLine& line : station.Lines) {
             gapsUntil(dateOf(line.Day));
-            for (const std::string& field : {station.Name, affidavitDateText(line), affidavitTimeText(line), line.Cart,
+            for (const std::string& field : {station.Name, isoDateText(line.Day), station.ZoneKey, affidavitTimeText(line), line.Cart,
                                              line.Description, line.Length, line.Customer, line.Agency, line.Status})
                 text += csvQuoted(field) + ',';
             text += line.Aired ? "\"Yes\"\r\n" : "\"No\"\r\n";

@@ -41,6 +41,7 @@ struct AffidavitDamagedDay {
 
 struct AffidavitStation {
     std::string Name, CallLetters, ZoneText;
+    std::string ZoneKey;                    // the zone's key name, as the settings hold it
     std::vector<AffidavitLine> Lines;       // in order of date and time
     std::vector<AffidavitCartTotal> Carts;  // by cart number
     int Aired = 0, NotAired = 0;
@@ -78,14 +79,15 @@ bool buildAffidavit(const std::vector<AiredStation>& stations, AiredSearchBy by,
                     DateTime firstDay, DateTime lastDay, Affidavit& affidavit, std::string& message,
                     const std::function<bool(DateTime day, int percent)>& progress = {});
 
-// The affidavit as comma-separated values: a header line and one line per
-// airing (Station, Date, Time, Cart, Description, Length, Customer, Agency,
+// The affidavit as comma-separated values (RFC 4180, CR LF): a header line
+// and one line per airing (Station, Date as YYYY-MM-DD, Zone (the station's
+// time zone key), Time (local), Cart, Description, Length, Customer, Agency,
 // Status, Aired "Yes"/"No"), written through a temporary file. A day without
 // audit data has a line of its own among the airings, in its place by date:
-// the station, the date, and "No audit data for <station> on <date>." as the
-// description, the other fields empty. Each station's airings are followed by
-// a note line for each of its damaged days (Station, Date and the sentence as
-// Description, the other fields empty).
+// the station, the date, the zone, and "No audit data for <station> on
+// <date>." as the description, the other fields empty. Each station's
+// airings are followed by a note line for each of its damaged days (Station,
+// Date, Zone and the sentence as Description, the other fields empty).
 bool writeAffidavitCsv(const Affidavit& affidavit, const std::string& fileName, std::string& message);
 
 // "mm/dd/yyyy" and "hh:nn:ss", with " (2)" in the second pass of the repeated hour.
