@@ -23,7 +23,7 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 install(FILES ${PACKAGING}/io.github.tallyvox.Tallyvox.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PACKAGING}/tallyvox-audit.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
-install(FILES ${PACKAGING}/completion/tallyvox-cli DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+install(FILES ${TALLYVOX_COMPLETION} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/help/ DESTINATION ${TALLYVOX_DOCDIR}/help)
 install(FILES ${PACKAGING}/copyright DESTINATION ${TALLYVOX_DOCDIR})
 

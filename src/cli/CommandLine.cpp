@@ -439,7 +439,7 @@ int CommandLine::parse(const std::vector<std::string>& args, std::ostream& out, 
 {
     m_command.clear();
     if (args.empty()) {
-        err << help("");
+        err << "tallyvox-cli: no command given\n" << help("");
         return kExitUsage;
     }
     const std::string& first = args.front();
