@@ -54,8 +54,10 @@ TEST(Affidavit, DaysWithoutAuditDataStandAmongTheAiringsByDate)
               (std::vector<DateTime>{encodeDate(2024, 3, 14), encodeDate(2024, 3, 16), encodeDate(2024, 3, 17)}));
 
     ASSERT_TRUE(writeAffidavitCsv(affidavit, dir.file("aff.csv"), message)) << message;
-    const std::string gap14 = "\"KTVX\",\"03/14/2024\",\"\",\"\",\"No audit data for KTVX on 03/14/2024.\",\"\",\"\",\"\",\"\",\"\"\r\n";
-    const std::string airing = "\"KTVX\",\"03/15/2024\",\"12:00:00\",\"3712\",\"Coca-Cola Summer 30\",";
+    // ISO dates, the zone named, CR LF.
+    const std::string gap14 = "\"KTVX\",\"2024-03-14\",\"Eastern Standard Time\",\"\",\"\",\"No audit data for KTVX on "
+                              "03/14/2024.\",\"\",\"\",\"\",\"\",\"\"\r\n";
+    const std::string airing = "\"KTVX\",\"2024-03-15\",\"Eastern Standard Time\",\"12:00:00\",\"3712\",\"Coca-Cola Summer 30\",";
     const std::string csv = test::readFile(dir.file("aff.csv"));
     const std::size_t header = csv.find("\r\n") + 2;
     EXPECT_EQ(csv.compare(header, gap14.size(), gap14), 0) << csv;
