@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "BenchSupport.h"
-#include "core/engine/DemoFolder.h"
+#include "core/demo/DemoFolder.h"
 #include "core/report/Affidavit.h"
 #include "core/report/AiredItemSearch.h"
 #include "core/settings/IniFile.h"

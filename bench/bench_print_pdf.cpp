@@ -36,7 +36,8 @@ void BM_DayToPdf(benchmark::State& state)
     int pages = 0;
     for (auto _ : state) {
         QString error;
-        pages = tvx::print::writeReportPdf(model, dir.filePath(QStringLiteral("day.pdf")), QPageLayout::Landscape,
+        pages = tvx::print::writeReportPdf(model, dir.filePath(QStringLiteral("day.pdf")),
+                                           {QPageLayout::Landscape, tvx::print::PaperSize::Letter, tvx::print::reportPdfInfo(info)},
                                            callbacks, true, &error);
         if (pages == 0)
             state.SkipWithError(error.toStdString().c_str());

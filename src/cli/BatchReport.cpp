@@ -372,7 +372,7 @@ int runBatchReport(const BatchReportRequest& request, std::ostream& out, std::os
     manifest.Sources = mergedSources(outcomes);
     const std::string manifestPath = withTrailingSeparator(request.OutputFolder) + kManifestFileName;
     std::string error;
-    if (!writeFileAtomically(manifestPath, writeJson(manifestToJson(manifest)), &error))
+    if (!writeFileAtomically(manifestPath, manifestText(manifest), &error))
         return commandFailed(err, "cannot write " + manifestPath + ": " + error);
     err << manifest.Reports.size() << (manifest.Reports.size() == 1 ? " report" : " reports") << " of "
         << chosen.size() << (chosen.size() == 1 ? " station" : " stations") << " written; manifest "

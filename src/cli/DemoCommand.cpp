@@ -4,8 +4,8 @@
 
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
+#include "core/demo/DemoFolder.h"
 #include "core/engine/AuditFileDay.h"
-#include "core/engine/DemoFolder.h"
 #include "core/settings/IniFile.h"
 
 namespace tvx::cli {

@@ -52,9 +52,10 @@ bool writePdfReport(const ReportModel& model, const PdfRequest& request, const s
     ensureGuiApplication();
     const print::ReportPageCallbacks callbacks = print::pageTextCallbacks(request.Info);
     QString error;
-    pages = print::writeReportPdf(model, QString::fromStdString(fileName),
-                                  request.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait, callbacks, true,
-                                  &error);
+    print::PdfSetup setup;
+    setup.Orientation = request.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    setup.Document = print::reportPdfInfo(request.Info);
+    pages = print::writeReportPdf(model, QString::fromStdString(fileName), setup, callbacks, true, &error);
     if (pages == 0)
         problem = error.toStdString();
     return pages > 0;
@@ -65,7 +66,7 @@ bool writePdfAffidavit(const Affidavit& affidavit, DateTime now, const std::stri
 {
     ensureGuiApplication();
     QString error;
-    pages = print::writeAffidavitPdf(affidavit, QString::fromStdString(fileName), now, &error);
+    pages = print::writeAffidavitPdf(affidavit, QString::fromStdString(fileName), now, print::defaultPaperSize(), &error);
     if (pages == 0)
         problem = error.toStdString();
     return pages > 0;

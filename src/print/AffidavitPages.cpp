@@ -410,12 +410,12 @@ int printAffidavitPages(const Affidavit& affidavit, QPagedPaintDevice& device, D
     return pageCount;
 }
 
-int writeAffidavitPdf(const Affidavit& affidavit, const QString& fileName, DateTime now, QString* errorMessage)
+int writeAffidavitPdf(const Affidavit& affidavit, const QString& fileName, DateTime now, PaperSize paper,
+                      QString* errorMessage)
 {
-    return writeLetterPdf(fileName, QPageLayout::Portrait,
-                          QString::fromLatin1(kAffidavitTitle) + QStringLiteral(" - ") + latin1(affidavit.subject()),
-                          [&](QPdfWriter& writer) { return printAffidavitPages(affidavit, writer, now, errorMessage); },
-                          errorMessage);
+    return writePdf(fileName, {QPageLayout::Portrait, paper, affidavitPdfInfo(affidavit)},
+                    [&](QPdfWriter& writer) { return printAffidavitPages(affidavit, writer, now, errorMessage); },
+                    errorMessage);
 }
 
 } // namespace tvx::print

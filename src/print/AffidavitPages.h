@@ -9,6 +9,7 @@
 
 #include "core/report/Affidavit.h"
 #include "core/report/ReportPrintTexts.h"
+#include "print/PaperSize.h"
 
 class QPagedPaintDevice;
 
@@ -24,9 +25,10 @@ PrintLineTexts affidavitFooterTexts(int line, int page, int pageCount);
 int printAffidavitPages(const Affidavit& affidavit, QPagedPaintDevice& device, DateTime now,
                         QString* errorMessage = nullptr);
 
-// The affidavit as a PDF file of portrait Letter pages, written through a
-// temporary file. Needs a QGuiApplication.
-int writeAffidavitPdf(const Affidavit& affidavit, const QString& fileName, DateTime now,
+// The affidavit as a PDF file of portrait pages of that paper, written
+// through a temporary file, with its document information
+// (affidavitPdfInfo). Needs a QGuiApplication.
+int writeAffidavitPdf(const Affidavit& affidavit, const QString& fileName, DateTime now, PaperSize paper,
                       QString* errorMessage = nullptr);
 
 } // namespace tvx::print

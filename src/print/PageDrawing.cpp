@@ -53,37 +53,43 @@ void drawLine(QPainter& painter, const QRect& rect, const PrintLineTexts& texts,
 
 namespace {
 
-// Draws the pages into device as a Letter PDF; the number of pages drawn.
-int drawLetterPdf(QIODevice& device, QPageLayout::Orientation orientation, const QString& title,
-                  const std::function<int(QPdfWriter& writer)>& draw)
+// Draws the pages as a PDF in memory and adds the document information; the
+// number of pages drawn.
+int drawPdf(QByteArray& pdf, const PdfSetup& setup, const std::function<int(QPdfWriter& writer)>& draw)
 {
-    QPdfWriter writer(&device);
-    writer.setPageSize(QPageSize(QPageSize::Letter));
-    writer.setPageOrientation(orientation);
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("Tallyvox"));
-    if (!title.isEmpty())
-        writer.setTitle(title);
-    return draw(writer);
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    int pages = 0;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(pageSizeOf(setup.Paper));
+        writer.setPageOrientation(setup.Orientation);
+        writer.setResolution(600);
+        writer.setCreator(pdfCreator());
+        writer.setTitle(setup.Document.Title);
+        pages = draw(writer);
+    }
+    buffer.close();
+    if (pages > 0)
+        addPdfDocumentInfo(pdf, setup.Document);
+    return pages;
 }
 
 } // namespace
 
-int writeLetterPdf(const QString& fileName, QPageLayout::Orientation orientation, const QString& title,
-                   const std::function<int(QPdfWriter& writer)>& draw, QString* errorMessage)
+int writePdf(const QString& fileName, const PdfSetup& setup, const std::function<int(QPdfWriter& writer)>& draw,
+             QString* errorMessage)
 {
     static const char* const kPdfNotWritten = "The PDF file could not be written: ";
     const std::string target = fileName.toStdString();
     if (isWrittenInPlace(target)) {
         // Standard output, a device or a FIFO is written as it is, never
         // replaced: the pages are made in memory, then written in one go.
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        const int pages = drawLetterPdf(buffer, orientation, title, draw);
+        QByteArray bytes;
+        const int pages = drawPdf(bytes, setup, draw);
         if (pages == 0)
             return 0;
         std::string error;
-        const QByteArray& bytes = buffer.data();
         if (!writeFileAtomically(target, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                                  &error)) {
             if (errorMessage != nullptr)
@@ -98,12 +104,13 @@ int writeLetterPdf(const QString& fileName, QPageLayout::Orientation orientation
             *errorMessage = QString::fromLatin1(kPdfNotWritten) + fileName + QStringLiteral(": ") + file.errorString();
         return 0;
     }
-    const int pages = drawLetterPdf(file, orientation, title, draw);
+    QByteArray bytes;
+    const int pages = drawPdf(bytes, setup, draw);
     if (pages == 0) {
         file.cancelWriting();
         return 0;
     }
-    if (!file.commit()) {
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
         if (errorMessage != nullptr)
             *errorMessage = QString::fromLatin1(kPdfNotWritten) + fileName + QStringLiteral(": ") + file.errorString();
         return 0;

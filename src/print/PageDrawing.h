@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/report/ReportPrintTexts.h"
+#include "print/PdfDocumentInfo.h"
 
 class QPainter;
 class QPdfWriter;
@@ -24,12 +25,20 @@ QFont printFont(double pointSize);
 // two texts.
 void drawLine(QPainter& painter, const QRect& rect, const PrintLineTexts& texts, const QFont& font, int gap);
 
-// Writes a PDF of Letter pages at 600 dpi: draw fills the writer and returns
-// its page count (0 with errorMessage set when it fails). The file is written
-// beside fileName and put in its place only when complete, so an interrupted
-// job never leaves half a PDF under the document's name. Returns the pages
+// How a PDF file is laid out and what it says about itself.
+struct PdfSetup {
+    QPageLayout::Orientation Orientation = QPageLayout::Portrait;
+    PaperSize Paper = defaultPaperSize(); // the locale's unless chosen
+    PdfDocumentInfo Document;
+};
+
+// Writes a PDF of pages at 600 dpi: draw fills the writer and returns its
+// page count (0 with errorMessage set when it fails); the document
+// information is added when the pages are done. The file is written beside
+// fileName and put in its place only when complete, so an interrupted job
+// never leaves half a PDF under the document's name. Returns the pages
 // written, or 0 with errorMessage set.
-int writeLetterPdf(const QString& fileName, QPageLayout::Orientation orientation, const QString& title,
-                   const std::function<int(QPdfWriter& writer)>& draw, QString* errorMessage);
+int writePdf(const QString& fileName, const PdfSetup& setup, const std::function<int(QPdfWriter& writer)>& draw,
+             QString* errorMessage);
 
 } // namespace tvx::print

@@ -381,10 +381,10 @@ int printReportPages(const ReportModel& report, QPagedPaintDevice& device, const
     return pageCount;
 }
 
-int writeReportPdf(const ReportModel& report, const QString& fileName, QPageLayout::Orientation orientation,
+int writeReportPdf(const ReportModel& report, const QString& fileName, const PdfSetup& setup,
                    const ReportPageCallbacks& callbacks, bool groupHeadings, QString* errorMessage)
 {
-    return writeLetterPdf(fileName, orientation, {}, [&](QPdfWriter& writer) {
+    return writePdf(fileName, setup, [&](QPdfWriter& writer) {
         return printReportPages(report, writer, callbacks, groupHeadings, nullptr, errorMessage);
     }, errorMessage);
 }

@@ -17,6 +17,7 @@
 
 #include "core/report/ReportModel.h"
 #include "core/report/ReportPrintTexts.h"
+#include "print/PageDrawing.h"
 
 class QFontMetrics;
 class QPagedPaintDevice;
@@ -70,9 +71,10 @@ ReportPageCallbacks pageTextCallbacks(const ReportPrintInfo& info);
 int printReportPages(const ReportModel& report, QPagedPaintDevice& device, const ReportPageCallbacks& callbacks,
                      bool groupHeadings, const std::vector<uint32_t>* onlyRows, QString* errorMessage = nullptr);
 
-// The report as a PDF file of Letter pages in the given orientation. Needs a
+// The report as a PDF file, on the paper, in the orientation and with the
+// document information of setup (see reportPdfInfo). Needs a
 // QGuiApplication (any platform, "offscreen" included).
-int writeReportPdf(const ReportModel& report, const QString& fileName, QPageLayout::Orientation orientation,
+int writeReportPdf(const ReportModel& report, const QString& fileName, const PdfSetup& setup,
                    const ReportPageCallbacks& callbacks, bool groupHeadings, QString* errorMessage = nullptr);
 
 // A long text shortened in its middle ("/audit/…/031019S7.ADT") to fit width

@@ -26,7 +26,7 @@
 #include "app/widgets/FileDialogs.h"
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/ReportView.h"
-#include "core/engine/DemoFolder.h"
+#include "core/demo/DemoFolder.h"
 #include "core/settings/IniFile.h"
 #include "ReportFixture.h"
 

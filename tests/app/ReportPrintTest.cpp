@@ -200,8 +200,9 @@ private slots:
 
         const QString file = nextPdf();
         QString error;
-        const int pages = print::writeReportPdf(*m_report, file, QPageLayout::Orientation(orientation), callbacks(),
-                                                true, &error);
+        const int pages = print::writeReportPdf(*m_report, file,
+                                                {QPageLayout::Orientation(orientation), print::PaperSize::Letter, {}},
+                                                callbacks(), true, &error);
         QVERIFY2(pages >= 2, qPrintable(error));
         const QStringList text = pdfPages(file);
         QCOMPARE(text.size(), pages);

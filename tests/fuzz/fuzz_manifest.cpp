@@ -9,7 +9,6 @@
 
 #include "FuzzCheck.h"
 #include "core/report/ReportManifest.h"
-#include "core/util/Json.h"
 
 namespace {
 
@@ -45,11 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const tvx::ManifestFile& source : manifest.Sources)
             Check(staysInside(source.Path));
 
-    const std::string written = tvx::writeJson(tvx::manifestToJson(manifest));
+    const std::string written = tvx::manifestText(manifest);
     tvx::ReportManifest back;
     Check(tvx::manifestFromText(written, back, problem));
     Check(back.AbsoluteSourcePaths == manifest.AbsoluteSourcePaths);
     Check(back.Reports.size() == manifest.Reports.size() && back.Sources.size() == manifest.Sources.size());
-    Check(tvx::writeJson(tvx::manifestToJson(back)) == written);
+    Check(tvx::manifestText(back) == written);
     return 0;
 }

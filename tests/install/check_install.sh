@@ -81,6 +81,16 @@ if command -v cpack >/dev/null && command -v dpkg-shlibdeps >/dev/null; then
   if command -v lintian >/dev/null; then
     lintian --fail-on error --suppress-tags unstripped-binary-or-object "$deb" >"$work/lintian.log" 2>&1 ||
       fail "lintian: $(cat "$work/lintian.log")"
+    # An optimised build without sanitizers carries the hardening flags: no
+    # binary of its package is without bind-now, RELRO, PIE or fortified
+    # functions.
+    cache=$(cat "$build/CMakeCache.txt")
+    if [[ $cache == *TALLYVOX_HARDENING:BOOL=ON* && $cache != *TALLYVOX_SANITIZE:BOOL=ON* &&
+          $cache != *CMAKE_BUILD_TYPE:STRING=Debug* ]]; then
+      lintian --display-info --tags hardening-no-bindnow,hardening-no-fortify-functions,hardening-no-relro,hardening-no-pie \
+        "$deb" >"$work/hardening.log" 2>&1 || true
+      ! grep -q hardening- "$work/hardening.log" || fail "unhardened binaries: $(cat "$work/hardening.log")"
+    fi
   fi
 fi
 echo "install check: ok"

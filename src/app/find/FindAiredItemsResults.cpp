@@ -6,9 +6,11 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDateEdit>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -21,6 +23,7 @@
 #include "app/widgets/FixedPitchFont.h"
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/PlainTextPrinter.h"
+#include "app/widgets/PrinterPaper.h"
 #include "app/widgets/WaitCursor.h"
 #include "core/util/FileUtil.h"
 
@@ -199,6 +202,7 @@ bool FindAiredItemsWindow::printResults()
     if (m_model.count() == 0)
         return false;
     QPrinter printer(QPrinter::HighResolution);
+    setDefaultPaper(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -217,7 +221,21 @@ bool FindAiredItemsWindow::saveResultsPdf()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(fileName);
-    return printResultsOn(printer);
+    setDefaultPaper(printer);
+    const QString days = m_firstDay->date().toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral(" - ") +
+                         m_lastDay->date().toString(QStringLiteral("MM/dd/yyyy"));
+    const print::PdfDocumentInfo document{QString::fromLatin1(kPrintTitle),
+                                          QStringLiteral("Aired items for %1, %2").arg(m_value->text(), days)};
+    printer.setDocName(document.Title);
+    printer.setCreator(print::pdfCreator());
+    if (!printResultsOn(printer))
+        return false;
+    QString error;
+    if (!print::addPdfDocumentInfoToFile(fileName, document, &error)) {
+        messageBox(error, MessageType::Error, mbOK, this);
+        return false;
+    }
+    return true;
 }
 
 } // namespace tvx::app

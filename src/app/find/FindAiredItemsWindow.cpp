@@ -26,6 +26,7 @@
 #include "app/shell/MainWindow.h"
 #include "app/widgets/FileDialogs.h"
 #include "app/widgets/MessageBox.h"
+#include "app/widgets/PrinterPaper.h"
 #include "app/widgets/WaitCursor.h"
 #include "core/report/ReportModel.h"
 #include "core/settings/CartMasks.h"
@@ -513,6 +514,7 @@ bool FindAiredItemsWindow::printAffidavit()
     if (!makeAffidavit(affidavit))
         return false;
     QPrinter printer(QPrinter::HighResolution);
+    setDefaultPaper(printer);
     printer.setPageOrientation(QPageLayout::Portrait);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QString::fromLatin1(kAffidavitTitle));
@@ -542,7 +544,7 @@ bool FindAiredItemsWindow::saveAffidavitPdf()
     int pages = 0;
     {
         WaitCursor wait;
-        pages = print::writeAffidavitPdf(affidavit, file, nowDateTime(), &error);
+        pages = print::writeAffidavitPdf(affidavit, file, nowDateTime(), print::defaultPaperSize(), &error);
     }
     if (pages == 0) {
         messageBox(error, MessageType::Error, mbOK, this);

@@ -726,7 +726,7 @@ bool ReportWindowBase::printWithTexts(const ReportPrintInfo& info, int statusInd
             bar->setStatusInfo(m_traits.StatusKind, statusIndicator, QString::fromStdString(printingPageText(page)),
                                bar->panelText(MainStatusBar::pnlRecords), bar->panelText(MainStatusBar::pnlDisplayed));
     };
-    return printReportWithDialog(*m_view, m_printOptions, callbacks, this);
+    return printReportWithDialog(*m_view, m_printOptions, callbacks, this, print::reportPdfInfo(info));
 }
 
 ReportTemplateSettings ReportWindowBase::templateSettings(const QString& currentTemplate) const

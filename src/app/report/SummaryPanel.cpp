@@ -31,6 +31,7 @@
 #include <cmath>
 
 #include "app/widgets/FileDialogs.h"
+#include "app/widgets/PrinterPaper.h"
 
 namespace tvx::app {
 
@@ -661,18 +662,26 @@ void SummaryPanel::paintPage(QPainter& painter, const QRect& page) const
 bool SummaryPanel::saveAs(const QString& fileName, QString& problem) const
 {
     if (fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-        QPdfWriter writer(fileName);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF(12, 12, 12, 12),
-                                         QPageLayout::Millimeter));
-        writer.setTitle(m_title->text());
-        writer.setCreator(QStringLiteral("Tallyvox"));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            problem = tr("Cannot write %1").arg(fileName);
+        {
+            QPdfWriter writer(fileName);
+            writer.setPageLayout(QPageLayout(print::pageSizeOf(print::defaultPaperSize()), QPageLayout::Landscape,
+                                             QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+            writer.setTitle(m_title->text());
+            writer.setCreator(print::pdfCreator());
+            QPainter painter;
+            if (!painter.begin(&writer)) {
+                problem = tr("Cannot write %1").arg(fileName);
+                return false;
+            }
+            paintPage(painter, QRect(QPoint(0, 0), QSize(writer.width(), writer.height())));
+            painter.end();
+        }
+        QString error;
+        if (!print::addPdfDocumentInfoToFile(fileName, {m_title->text(), QStringLiteral("Summary chart of an audit report")},
+                                             &error)) {
+            problem = error;
             return false;
         }
-        paintPage(painter, QRect(QPoint(0, 0), QSize(writer.width(), writer.height())));
-        painter.end();
         return QFileInfo(fileName).size() > 0;
     }
     if (!summaryImage().save(fileName, "PNG")) {
@@ -695,6 +704,7 @@ bool SummaryPanel::saveWithDialog()
 bool SummaryPanel::print()
 {
     QPrinter printer(QPrinter::HighResolution);
+    setDefaultPaper(printer);
     printer.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)

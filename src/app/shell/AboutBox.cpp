@@ -18,6 +18,7 @@
 #include "app/widgets/FileDialogs.h"
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/PlainTextPrinter.h"
+#include "app/widgets/PrinterPaper.h"
 #include "core/settings/IniFile.h"
 
 namespace tvx::app {
@@ -203,6 +204,7 @@ int AboutDialog::printInfo(QPrinter* printer, QString* error) const
 void AboutDialog::printInfoWithDialog()
 {
     QPrinter printer;
+    setDefaultPaper(printer);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;

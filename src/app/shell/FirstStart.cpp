@@ -10,7 +10,7 @@
 #include "app/shell/AuditFileZoneDialog.h"
 #include "app/shell/MainWindow.h"
 #include "app/widgets/MessageBox.h"
-#include "core/engine/DemoFolder.h"
+#include "core/demo/DemoFolder.h"
 #include "core/eventlog/EventLog.h"
 #include "core/settings/IniFile.h"
 #include "core/settings/Stations.h"

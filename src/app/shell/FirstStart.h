@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "core/engine/DemoFolder.h"
+#include "core/demo/DemoFolder.h"
 #include "core/settings/GeneralDataSet.h"
 #include "core/util/DateTime.h"
 

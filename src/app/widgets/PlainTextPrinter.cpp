@@ -1,4 +1,5 @@
 #include "app/widgets/PlainTextPrinter.h"
+#include "app/widgets/PrinterPaper.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
@@ -167,6 +168,7 @@ int printPlainText(const QStringList& strings, const QFont& font, bool countOnly
     std::unique_ptr<QPrinter> defaultPrinter;
     if (!printer) {
         defaultPrinter = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        setDefaultPaper(*defaultPrinter);
         printer = defaultPrinter.get();
     }
 

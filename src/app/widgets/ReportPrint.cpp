@@ -19,6 +19,7 @@
 
 #include "app/widgets/FileDialogs.h"
 #include "app/widgets/MessageBox.h"
+#include "app/widgets/PrinterPaper.h"
 #include "app/widgets/ReportView.h"
 
 namespace tvx::app {
@@ -192,7 +193,7 @@ void ReportPrintDialog::accept()
 // --- The print command ------------------------------------------------------------------------------
 
 bool printReportWithDialog(ReportView& view, ReportPrintOptions& options, const ReportPrintCallbacks& callbacks,
-                      QWidget* parent)
+                      QWidget* parent, const tvx::print::PdfDocumentInfo& document)
 {
     tvx::ReportModel* report = view.report();
     if (report == nullptr)
@@ -208,9 +209,12 @@ bool printReportWithDialog(ReportView& view, ReportPrintOptions& options, const 
     if (options.PrinterName.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(options.PdfFileName);
+        printer.setDocName(document.Title);
+        printer.setCreator(tvx::print::pdfCreator());
     } else {
         printer.setPrinterName(options.PrinterName);
     }
+    setDefaultPaper(printer);
     printer.setPageOrientation(options.Orientation);
 
     // The selected rows by row number, so they are found in any view.
@@ -253,6 +257,10 @@ bool printReportWithDialog(ReportView& view, ReportPrintOptions& options, const 
     view.setBusy(false);
     options.PagesPrinted = pages;
 
+    // A PDF file gets the document information Qt's printer leaves out.
+    if (pages > 0 && options.PrinterName.isEmpty() &&
+        !tvx::print::addPdfDocumentInfoToFile(options.PdfFileName, document, &error))
+        pages = 0;
     if (pages == 0) {
         if (!error.isEmpty())
             messageBox(error, MessageType::Warning, mbOK, parent != nullptr ? parent : &view);

@@ -15,6 +15,7 @@
 
 #include "core/report/ReportModel.h"
 #include "core/report/ReportPrintTexts.h"
+#include "print/PdfDocumentInfo.h"
 #include "print/ReportPages.h"
 
 class QCheckBox;
@@ -77,7 +78,8 @@ private:
 // (activated for the job, the active view and its state restored afterwards;
 // busy is signalled meanwhile). Returns true when printed; false on Cancel
 // (nothing printed) or failure (told to the user).
+// document: the title and subject a PDF file carries (see reportPdfInfo).
 bool printReportWithDialog(ReportView& view, ReportPrintOptions& options, const ReportPrintCallbacks& callbacks,
-                      QWidget* parent = nullptr);
+                      QWidget* parent = nullptr, const tvx::print::PdfDocumentInfo& document = {});
 
 } // namespace tvx::app

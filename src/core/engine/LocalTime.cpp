@@ -1,12 +1,8 @@
 #include "core/engine/LocalTime.h"
 
-#include <cmath>
-
 namespace tvx {
 
 namespace {
-
-constexpr int64_t kSecsPerDay = 86400;
 
 // The day on which a zone's transition falls in the given year: a yearly rule
 // (year 0) or a fixed date; 0 when the record names no valid day.
@@ -24,27 +20,6 @@ DateTime transitionMoment(const SystemTime& rule, DateTime day) {
 }
 
 } // namespace
-
-DateTime nthWeekdayOfMonth(int year, int month, int n, int weekday) {
-    if (year < 1 || year > 9999 || month < 1 || month > 12 || weekday < 1 || weekday > 7)
-        return 0;
-    if (n >= 1 && n <= 4) {
-        const int firstWeekday = dayOfWeek(encodeDate(year, month, 1));
-        int first = weekday - firstWeekday + 1;
-        if (first <= 0)
-            first += 7;
-        return encodeDate(year, month, first + (n - 1) * 7);
-    }
-    if (n == 5) {
-        const int last = daysInMonth(year, month);
-        const int lastWeekday = dayOfWeek(encodeDate(year, month, last));
-        int day = weekday - lastWeekday + last;
-        if (day > last)
-            day -= 7;
-        return encodeDate(year, month, day);
-    }
-    return 0;
-}
 
 DstState getDstState(const TimeZoneInformation& zone, DateTime day) {
     DstState state;
@@ -99,13 +74,6 @@ DateTime unixToLocal(int64_t unixSecs, int32_t biasMinutes) {
     if (unixSecs == 0)
         return 0;
     return unixSecsToDateTime(unixSecs - static_cast<int64_t>(biasMinutes) * 60);
-}
-
-int64_t dateTimeToUnixSecs(DateTime value) {
-    const double seconds = (value - kUnixEpochDateTime) * static_cast<double>(kSecsPerDay);
-    if (!std::isfinite(seconds) || std::fabs(seconds) > 9.0e18)
-        return 0;
-    return std::llround(seconds);
 }
 
 } // namespace tvx

@@ -10,14 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "core/util/Json.h"
-
 namespace tvx {
 
 inline constexpr const char* kManifestFileName = "manifest.json";
 // The value of the manifest's "kind" member.
 inline constexpr const char* kManifestKind = "tallyvox-report-manifest";
 inline constexpr int kManifestVersion = 1;
+// The values of the manifest's "auditFilePaths" member.
+inline constexpr const char* kManifestAbsolutePaths = "absolute";
+inline constexpr const char* kManifestRelativePaths = "relative";
 
 // The daylight-saving rule of one year of a report's range.
 struct ManifestZoneRule {
@@ -79,20 +80,27 @@ struct ReportManifest {
     bool AbsoluteSourcePaths = false;
 };
 
-JsonValue manifestToJson(const ReportManifest& manifest);
-// False with problem when the JSON is not a manifest this program can read:
-// among others, one naming a report, or an audit file, outside the manifest's
-// folder (an absolute path, or one that climbs out with ".."), unless its
-// "auditFilePaths" member says the audit files were named by absolute paths
-// (which manifestToJson writes when one of them is).
-bool manifestFromJson(const JsonValue& json, ReportManifest& manifest, std::string& problem);
-// The JSON text of a manifest, read as by manifestFromJson.
+// The JSON text of a manifest: its members in a fixed order, indented by two
+// spaces, ending with a line end. Text that is not UTF-8 is written as if
+// each of its bytes were a Latin-1 character. "auditFilePaths" says
+// "absolute" when AbsoluteSourcePaths is set or an audit file is named by an
+// absolute path.
+std::string manifestText(const ReportManifest& manifest);
+
+// Reads the JSON text of a manifest; false with problem when the text is not
+// JSON ("line L, column C: what is wrong") or not a manifest this program can
+// read: among others, one naming a report, or an audit file, outside the
+// manifest's folder (an absolute path, or one that climbs out with ".."),
+// unless its "auditFilePaths" member says the audit files were named by
+// absolute paths. Only what a manifest holds is kept: members it does not
+// know are read past, and a text that would make the reader hold more than a
+// few times its own size is refused, so memory stays bounded by the text.
 bool manifestFromText(std::string_view text, ReportManifest& manifest, std::string& problem);
 
 // A manifest file larger than this is refused unread.
 inline constexpr unsigned long long kMaxManifestSize = 64ull << 20;
 // Reads a manifest file; false with problem when it is not a plain file, is
-// larger than kMaxManifestSize or is not a manifest (see manifestFromJson).
+// larger than kMaxManifestSize or is not a manifest (see manifestFromText).
 bool readManifestFile(const std::string& path, ReportManifest& manifest, std::string& problem);
 
 // The size, modification time and SHA-256 of a file; false with error when it

@@ -1,7 +1,6 @@
 #pragma once
 // The time zone catalog: the zones a station can be set to, with their
-// daylight-saving rules in the SYSTEMTIME convention that the local-time rules
-// (core/engine/LocalTime.h) evaluate.
+// daylight-saving rules in the SYSTEMTIME convention (core/util/TimeZoneRule.h).
 //
 // The catalog comes from ICU. A zone's key name is its Windows time zone
 // identifier ("Eastern Standard Time"), so a key name stored in the settings
@@ -23,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine/LocalTime.h"
+#include "core/util/TimeZoneRule.h"
 
 namespace tvx {
 

@@ -205,6 +205,34 @@ DateTime unixSecsToDateTime(int64_t seconds) {
            static_cast<DateTime>(rest) / static_cast<DateTime>(kSecsPerDay);
 }
 
+int64_t dateTimeToUnixSecs(DateTime value) {
+    const double seconds = (value - kUnixEpochDateTime) * static_cast<double>(kSecsPerDay);
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 9.0e18)
+        return 0;
+    return std::llround(seconds);
+}
+
+DateTime nthWeekdayOfMonth(int year, int month, int n, int weekday) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || weekday < 1 || weekday > 7)
+        return 0;
+    if (n >= 1 && n <= 4) {
+        const int firstWeekday = dayOfWeek(encodeDate(year, month, 1));
+        int first = weekday - firstWeekday + 1;
+        if (first <= 0)
+            first += 7;
+        return encodeDate(year, month, first + (n - 1) * 7);
+    }
+    if (n == 5) {
+        const int last = daysInMonth(year, month);
+        const int lastWeekday = dayOfWeek(encodeDate(year, month, last));
+        int day = weekday - lastWeekday + last;
+        if (day > last)
+            day -= 7;
+        return encodeDate(year, month, day);
+    }
+    return 0;
+}
+
 std::string formatDateTime(std::string_view pattern, DateTime value) {
     const DateTimeParts p = decodeDateTime(value);
     const int weekday = dayOfWeek(value); // 1 = Sunday

@@ -31,8 +31,14 @@ int dayOfWeek(DateTime value);
 // The date part (whole days) of a date-time.
 DateTime dateOf(DateTime value);
 
-// Unix seconds to a date-time (UTC) and back, exact to the second.
+// Unix seconds to a date-time (UTC) and back, exact to the second (0 for a
+// date-time too far out to count in seconds).
 DateTime unixSecsToDateTime(int64_t seconds);
+int64_t dateTimeToUnixSecs(DateTime value);
+
+// The n-th (1 to 4, 5 = last) weekday (1 = Sunday to 7 = Saturday) of a month;
+// 0 when n, the weekday, the month or the year is out of range.
+DateTime nthWeekdayOfMonth(int year, int month, int n, int weekday);
 
 // Formats a date-time with the usual pattern letters: d dd ddd dddd, m mm mmm mmmm,
 // yy yyyy, h hh, n nn, s ss, z zzz, ampm, am/pm, a/p, quoted literals; "m" or "mm"

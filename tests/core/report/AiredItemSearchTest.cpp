@@ -6,9 +6,9 @@
 #include <tuple>
 
 #include "TestFiles.h"
+#include "core/demo/DemoFolder.h"
 #include "core/engine/AuditEngine.h"
 #include "core/engine/AuditFileWriter.h"
-#include "core/engine/DemoFolder.h"
 #include "core/engine/TemplateRecord.h"
 #include "core/report/AiredItemSearch.h"
 #include "core/report/MultiDayReport.h"

@@ -11,15 +11,13 @@ TEST(ReportManifest, MissingDaysPerStationRoundTrip)
 {
     ReportManifest manifest;
     manifest.MissingDays.push_back({"KTVX 101.5 Tallahassee", "{G}", {"2026-12-15", "2026-12-31"}});
-    const std::string text = writeJson(manifestToJson(manifest));
+    const std::string text = manifestText(manifest);
     EXPECT_NE(text.find("\"missingDays\": ["), std::string::npos) << text;
     EXPECT_NE(text.find("\"2026-12-15\""), std::string::npos) << text;
 
-    JsonValue json;
     std::string problem;
-    ASSERT_TRUE(readJson(text, json, problem)) << problem;
     ReportManifest back;
-    ASSERT_TRUE(manifestFromJson(json, back, problem)) << problem;
+    ASSERT_TRUE(manifestFromText(text, back, problem)) << problem;
     ASSERT_EQ(back.MissingDays.size(), 1u);
     EXPECT_EQ(back.MissingDays[0].Station, "KTVX 101.5 Tallahassee");
     EXPECT_EQ(back.MissingDays[0].StationGUID, "{G}");

@@ -6,12 +6,27 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <nlohmann/json.hpp>
+
 #include "TestFiles.h"
 #include "core/report/ReportManifest.h"
 #include "core/util/FileDigest.h"
 
 namespace tvx {
 namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A manifest's JSON, to spoil it in ways the writer never would.
+Json manifestJson(const ReportManifest& manifest)
+{
+    return Json::parse(manifestText(manifest));
+}
+
+bool manifestFromJson(const Json& json, ReportManifest& manifest, std::string& problem)
+{
+    return manifestFromText(json.dump(2), manifest, problem);
+}
 
 // A manifest of one report in folder "KTVX" and one audit file, as a run
 // would leave them.
@@ -75,7 +90,7 @@ TEST(ReportManifest, JsonRoundTrip)
 {
     ManifestFixture f;
     f.manifest.Failed.push_back({"2TVX Sydney", "no audit file"});
-    const std::string text = writeJson(manifestToJson(f.manifest));
+    const std::string text = manifestText(f.manifest);
     for (const char* expected :
          {"\"kind\": \"tallyvox-report-manifest\"", "\"file\": \"KTVX/031524S7.CSV\"", "\"format\": \"csv\"",
           "\"template\": \"Spots\"", "\"cartFilter\": \"Music\"", "\"where\": \"Status <> 'ok'\"",
@@ -83,11 +98,9 @@ TEST(ReportManifest, JsonRoundTrip)
           "\"rows\": 1", "\"auditFiles\": [", "\"modified\": \""})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 
-    JsonValue json;
     std::string problem;
-    ASSERT_TRUE(readJson(text, json, problem)) << problem;
     ReportManifest back;
-    ASSERT_TRUE(manifestFromJson(json, back, problem)) << problem;
+    ASSERT_TRUE(manifestFromText(text, back, problem)) << problem;
     ASSERT_EQ(back.Reports.size(), 1u);
     const ManifestReport& r = back.Reports[0];
     const ManifestReport& was = f.manifest.Reports[0];
@@ -110,18 +123,16 @@ TEST(ReportManifest, JsonRoundTrip)
 TEST(ReportManifest, DamagedAuditFileIsNamedInItsEntry)
 {
     ManifestFixture f;
-    EXPECT_EQ(writeJson(manifestToJson(f.manifest)).find("\"damage\""), std::string::npos);
+    EXPECT_EQ(manifestText(f.manifest).find("\"damage\""), std::string::npos);
 
     const std::string sentence =
         "The audit file for 03/15/2024 is damaged near record 666 (after 14:03:12); records there may be missing or wrong.";
     f.manifest.Sources[0].Damage = sentence;
-    const std::string text = writeJson(manifestToJson(f.manifest));
+    const std::string text = manifestText(f.manifest);
     EXPECT_NE(text.find("\"damage\": \"" + sentence + "\""), std::string::npos) << text;
-    JsonValue json;
     std::string problem;
-    ASSERT_TRUE(readJson(text, json, problem)) << problem;
     ReportManifest back;
-    ASSERT_TRUE(manifestFromJson(json, back, problem)) << problem;
+    ASSERT_TRUE(manifestFromText(text, back, problem)) << problem;
     ASSERT_EQ(back.Sources.size(), 1u);
     EXPECT_EQ(back.Sources[0].Damage, sentence);
 }
@@ -131,46 +142,25 @@ TEST(ReportManifest, RefusesWhatItCannotTrust)
     ManifestFixture f;
     struct Case {
         const char* Name;
-        void (*Spoil)(JsonValue&);
+        void (*Spoil)(Json&);
         const char* Problem;
     };
     const Case cases[] = {
-        {"kind", [](JsonValue& j) { j.set("kind", "other"); }, "not a report manifest"},
-        {"version", [](JsonValue& j) { j.set("version", 2); }, "another version"},
-        {"no lists", [](JsonValue& j) { j.set("reports", JsonValue()); }, "without its"},
-        {"outside", [](JsonValue& j) {
-             JsonValue reports = j.member("reports");
-             JsonValue report = reports.at(0);
-             report.set("file", "KTVX/../../etc/passwd");
-             JsonValue list = JsonValue::array();
-             list.append(report);
-             j.set("reports", list);
-         }, "outside the manifest's folder"},
-        {"zone rule", [](JsonValue& j) {
-             JsonValue reports = j.member("reports");
-             JsonValue report = reports.at(0);
-             JsonValue zone = report.member("zone");
-             JsonValue rules = JsonValue::array();
-             JsonValue rule = JsonValue::object();
-             rule.set("year", -6.07778e+89);
-             rules.append(rule);
-             zone.set("rules", rules);
-             report.set("zone", zone);
-             JsonValue list = JsonValue::array();
-             list.append(report);
-             j.set("reports", list);
-         }, "a zone rule whose year or bias is not a whole number"},
-        {"digest", [](JsonValue& j) {
-             JsonValue sources = j.member("auditFiles");
-             JsonValue source = sources.at(0);
-             source.set("sha256", "abc");
-             JsonValue list = JsonValue::array();
-             list.append(source);
-             j.set("auditFiles", list);
-         }, "audit file entry"},
+        {"kind", [](Json& j) { j["kind"] = "other"; }, "not a report manifest"},
+        {"version", [](Json& j) { j["version"] = 2; }, "another version"},
+        {"version text", [](Json& j) { j["version"] = "1"; }, "another version"},
+        {"no lists", [](Json& j) { j["reports"] = nullptr; }, "without its"},
+        {"outside", [](Json& j) { j["reports"][0]["file"] = "KTVX/../../etc/passwd"; },
+         "outside the manifest's folder"},
+        {"zone rule", [](Json& j) { j["reports"][0]["zone"]["rules"] = Json::array({{{"year", -6.07778e+89}}}); },
+         "a zone rule whose year or bias is not a whole number"},
+        {"row count", [](Json& j) { j["reports"][0]["rows"] = 1.5; }, "a report entry without"},
+        {"size text", [](Json& j) { j["reports"][0]["size"] = "18"; }, "a report entry without"},
+        {"digest", [](Json& j) { j["auditFiles"][0]["sha256"] = "abc"; }, "audit file entry"},
+        {"audit file not an object", [](Json& j) { j["auditFiles"][0] = 7; }, "audit file entry"},
     };
     for (const Case& c : cases) {
-        JsonValue json = manifestToJson(f.manifest);
+        Json json = manifestJson(f.manifest);
         c.Spoil(json);
         ReportManifest back;
         std::string problem;
@@ -216,8 +206,8 @@ TEST(ReportManifest, CheckFindsChangedAndMissingFiles)
 TEST(ReportManifest, AuditFilePathsStayInTheFolderUnlessWrittenAbsolute)
 {
     ManifestFixture f;
-    JsonValue json = manifestToJson(f.manifest);
-    EXPECT_EQ(json.member("auditFilePaths").asString(), "absolute");
+    Json json = manifestJson(f.manifest);
+    EXPECT_EQ(json["auditFilePaths"], "absolute");
     ReportManifest back;
     std::string problem;
     ASSERT_TRUE(manifestFromJson(json, back, problem)) << problem;
@@ -225,19 +215,19 @@ TEST(ReportManifest, AuditFilePathsStayInTheFolderUnlessWrittenAbsolute)
 
     // Relative: checked in the manifest's folder.
     f.manifest.Sources[0].Path = "031524S7.ADT";
-    json = manifestToJson(f.manifest);
-    EXPECT_EQ(json.member("auditFilePaths").asString(), "relative");
+    json = manifestJson(f.manifest);
+    EXPECT_EQ(json["auditFilePaths"], "relative");
     ASSERT_TRUE(manifestFromJson(json, back, problem)) << problem;
     EXPECT_TRUE(checkManifest(back, f.dir.Path()).Findings.empty());
 
     for (const char* outside : {"../031524S7.ADT", "KTVX/../../031524S7.ADT", "/etc/passwd", ".."}) {
         SCOPED_TRACE(outside);
         f.manifest.Sources[0].Path = outside;
-        json = manifestToJson(f.manifest);
-        json.set("auditFilePaths", "relative");
+        json = manifestJson(f.manifest);
+        json["auditFilePaths"] = "relative";
         EXPECT_FALSE(manifestFromJson(json, back, problem));
         EXPECT_EQ(problem, std::string("an audit file outside the manifest's folder: ") + outside);
-        json.set("auditFilePaths", "absolute");
+        json["auditFilePaths"] = "absolute";
         EXPECT_TRUE(manifestFromJson(json, back, problem)) << problem;
     }
 }
@@ -248,7 +238,7 @@ TEST(ReportManifest, AuditFilePathsStayInTheFolderUnlessWrittenAbsolute)
 TEST(ReportManifest, ReadingTheFileIsBounded)
 {
     ManifestFixture f;
-    const std::string path = f.dir.write("manifest.json", writeJson(manifestToJson(f.manifest)));
+    const std::string path = f.dir.write("manifest.json", manifestText(f.manifest));
     ReportManifest back;
     std::string problem;
     ASSERT_TRUE(readManifestFile(path, back, problem)) << problem;

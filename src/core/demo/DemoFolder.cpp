@@ -1,5 +1,5 @@
-#include "core/engine/DemoFolder.h"
-#include "core/engine/DemoDayLayout.h"
+#include "core/demo/DemoFolder.h"
+#include "core/demo/DemoDayLayout.h"
 
 #include <filesystem>
 

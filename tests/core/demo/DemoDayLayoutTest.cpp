@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
+#include "core/demo/DemoDayLayout.h"
 #include "core/engine/AuditGenerator.h"
 #include "core/engine/AuditRecord.h"
-#include "core/engine/DemoDayLayout.h"
 #include "core/engine/LocalTime.h"
 #include "core/util/DateTime.h"
 

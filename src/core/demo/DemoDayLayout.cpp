@@ -1,4 +1,4 @@
-#include "core/engine/DemoDayLayout.h"
+#include "core/demo/DemoDayLayout.h"
 
 #include <algorithm>
 #include <cstdio>
