@@ -14,7 +14,7 @@
 #include "core/report/ReportWriters.h"
 #include "core/settings/Stations.h"
 #include "core/util/EscapedText.h"
-#include "core/util/Utf8Text.h"
+#include "core/util/JsonText.h"
 
 namespace tvx::cli {
 
@@ -53,14 +53,14 @@ public:
         const std::string date = formatDateTime("yyyy-mm-dd", found.Day);
         if (m_format == "json") {
             nlohmann::ordered_json row;
-            row["Station"] = utf8FromMixedText(station.Name);
+            row["Station"] = utf8OrLatin1(station.Name);
             row["Date"] = date;
-            row["Zone"] = utf8FromMixedText(station.ZoneKey);
+            row["Zone"] = utf8OrLatin1(station.ZoneKey);
             for (int c = 0; c < kReportColumnCount; ++c)
                 row[std::string(reportFieldInfo(static_cast<ReportField>(c), ReportKind::SingleDay).Name)] =
-                    utf8FromMixedText(texts[static_cast<std::size_t>(c)]);
+                    utf8OrLatin1(texts[static_cast<std::size_t>(c)]);
             row["SecondPass"] = found.Row.SecondPass;
-            m_out << (m_first ? "\n  " : ",\n  ") << row.dump();
+            m_out << (m_first ? "\n  " : ",\n  ") << jsonText(row, -1);
             m_first = false;
             return;
         }

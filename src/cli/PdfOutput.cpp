@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "print/AffidavitPages.h"
+#include "print/PaperSize.h"
 #include "print/ReportPages.h"
 #endif
 
@@ -42,6 +43,15 @@ void ensureGuiApplication()
     static std::unique_ptr<QGuiApplication> app = std::make_unique<QGuiApplication>(argc, argv);
 }
 
+// The paper --page-size names (letter, a4, legal), else the locale's.
+print::PaperSize paperOf(const std::string& name)
+{
+    print::PaperSize paper = print::defaultPaperSize();
+    if (!name.empty())
+        print::parsePaperSize(name, paper);
+    return paper;
+}
+
 } // namespace
 
 bool pdfSupported() { return true; }
@@ -54,6 +64,7 @@ bool writePdfReport(const ReportModel& model, const PdfRequest& request, const s
     QString error;
     print::PdfSetup setup;
     setup.Orientation = request.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    setup.Paper = paperOf(request.PageSize);
     setup.Document = print::reportPdfInfo(request.Info);
     pages = print::writeReportPdf(model, QString::fromStdString(fileName), setup, callbacks, true, &error);
     if (pages == 0)
@@ -62,11 +73,11 @@ bool writePdfReport(const ReportModel& model, const PdfRequest& request, const s
 }
 
 bool writePdfAffidavit(const Affidavit& affidavit, DateTime now, const std::string& fileName,
-                       const std::string& /*pageSize*/, int& pages, std::string& problem)
+                       const std::string& pageSize, int& pages, std::string& problem)
 {
     ensureGuiApplication();
     QString error;
-    pages = print::writeAffidavitPdf(affidavit, QString::fromStdString(fileName), now, print::defaultPaperSize(), &error);
+    pages = print::writeAffidavitPdf(affidavit, QString::fromStdString(fileName), now, paperOf(pageSize), &error);
     if (pages == 0)
         problem = error.toStdString();
     return pages > 0;

@@ -10,7 +10,7 @@
 #include "core/report/ReportSummary.h"
 #include "core/settings/Stations.h"
 #include "core/report/ReportWriters.h"
-#include "core/util/Utf8Text.h"
+#include "core/util/JsonText.h"
 
 namespace tvx::cli {
 
@@ -182,7 +182,7 @@ Json figuresJson(const ReportSummary& s, const SummaryFigures& f)
     figures["other"] = f.OtherRows;
     figures["categories"] = Json::array();
     for (std::size_t c = 0; c < s.Categories.size(); ++c)
-        figures["categories"].push_back({{"name", utf8FromMixedText(s.Categories[c])},
+        figures["categories"].push_back({{"name", utf8OrLatin1(s.Categories[c])},
                                          {"rows", f.CategoryRows[c]},
                                          {"onAirSeconds", secondsValue(static_cast<double>(f.CategoryLength[c]) / 100.0)}});
     figures["statuses"] = Json::array();
@@ -230,10 +230,10 @@ Json dayJson(const ReportModel& model, const ReportSummary& s, const DaySummary&
     json["problemRows"] = Json::array();
     for (const uint32_t r : day.ProblemRows)
         json["problemRows"].push_back({{"realTime", rowTime(model, r, TimePattern::Time)},
-                                       {"action", utf8FromMixedText(model.fieldText(r, rfAction))},
-                                       {"cartNo", utf8FromMixedText(model.fieldText(r, rfCartNo))},
-                                       {"description", utf8FromMixedText(model.fieldText(r, rfDesc))},
-                                       {"status", utf8FromMixedText(model.fieldText(r, rfStatus))}});
+                                       {"action", utf8OrLatin1(model.fieldText(r, rfAction))},
+                                       {"cartNo", utf8OrLatin1(model.fieldText(r, rfCartNo))},
+                                       {"description", utf8OrLatin1(model.fieldText(r, rfDesc))},
+                                       {"status", utf8OrLatin1(model.fieldText(r, rfStatus))}});
     return json;
 }
 
@@ -242,21 +242,21 @@ void writeJson(std::ostream& out, const CliReport& report, const ReportSummary& 
 {
     const ReportModel& model = report.Model;
     Json head;
-    head["station"] = utf8FromMixedText(report.station().text(scName));
-    head["zone"] = utf8FromMixedText(report.station().text(scTimeZoneName));
-    head["template"] = utf8FromMixedText(o.Template.empty() ? std::string(kAllDataEntry) : o.Template);
-    head["cartFilter"] = utf8FromMixedText(model.cartFilterName());
+    head["station"] = utf8OrLatin1(report.station().text(scName));
+    head["zone"] = utf8OrLatin1(report.station().text(scTimeZoneName));
+    head["template"] = utf8OrLatin1(o.Template.empty() ? std::string(kAllDataEntry) : o.Template);
+    head["cartFilter"] = utf8OrLatin1(model.cartFilterName());
     head["categories"] = Json::array();
     for (const std::string& name : s.Categories)
-        head["categories"].push_back(utf8FromMixedText(name));
+        head["categories"].push_back(utf8OrLatin1(name));
     head["automationShown"] = s.AutomationShown;
     head["total"] = figuresJson(s, s.Total);
     head["days"] = Json::array();
-    std::string text = head.dump();
+    std::string text = jsonText(head, -1);
     text.resize(text.size() - 3); // the empty days array and the object's end: "[]}"
     out << text << "[";
     for (std::size_t d = 0; d < s.Days.size(); ++d)
-        out << (d ? ",\n" : "\n") << dayJson(model, s, s.Days[d]).dump();
+        out << (d ? ",\n" : "\n") << jsonText(dayJson(model, s, s.Days[d]), -1);
     out << "\n]}\n";
 }
 
