@@ -10,6 +10,8 @@ namespace tvx {
 namespace {
 
 constexpr double kMsPerDay = 86400000.0;
+constexpr int64_t kWholeMsPerDay = 86400000;
+constexpr int64_t kMsPerHour = 3600000;
 constexpr std::string_view kNoChannel = "----";
 constexpr std::size_t kDcsDescMax = 40;
 
@@ -165,9 +167,15 @@ ReportRow makeReportRow(const Record& record, uint32_t index, uint32_t dupOffset
 {
     const int32_t realTime = record.RealTime;
     const int32_t logTime = record.LogTime;
+    const int32_t bias = getBiasAt(realTime, dst);
     ReportRow row;
-    row.RealTime = unixToLocal(realTime, getBiasAt(realTime, dst)) + dupOffsetMs / kMsPerDay;
-    row.Hour = static_cast<uint8_t>(decodeDateTime(row.RealTime).Hour);
+    row.RealTime = unixToLocal(realTime, bias) + dupOffsetMs / kMsPerDay;
+    // The hour of RealTime from the whole milliseconds it stands for, as
+    // decodeDateTime would read it, without the date arithmetic.
+    const int64_t localSecs = realTime == 0 ? 0 : int64_t{realTime} - int64_t{bias} * 60;
+    const int64_t ms = localSecs * 1000 + dupOffsetMs;
+    const int64_t msOfDay = ((ms % kWholeMsPerDay) + kWholeMsPerDay) % kWholeMsPerDay;
+    row.Hour = static_cast<uint8_t>(msOfDay / kMsPerHour);
     if (logTime != 0)
         row.LogTime = unixToLocal(logTime, getBiasAt(logTime, dst));
     row.Record = index;

@@ -172,6 +172,34 @@ TEST(ReportModelRows, EqualRawTimesGetMillisecondOffsetsInFileOrder)
     EXPECT_EQ(shownTexts(model, rfCartNo), (std::vector<std::string>{"D", "C", "B", "A"}));
 }
 
+TEST(ReportModelRows, HourFieldIsTheHourOfRealTimeWithItsOffset)
+{
+    // A western zone (UTC-5, bias 300 minutes) takes the local hour, and a
+    // run of a thousand and more records in one second runs into the next
+    // hour (and past midnight) through the duplicate offset.
+    DstState west;
+    west.Bias = 300;
+    struct Case {
+        int32_t RealTime;
+        uint32_t DupOffsetMs;
+        int Hour;
+    };
+    const Case cases[] = {
+        {at(kMar15_2024, 14, 0, 0), 0, 9},
+        {at(kMar15_2024, 15, 59, 59), 999, 10},
+        {at(kMar15_2024, 15, 59, 59), 1000, 11},
+        {at(kMar15_2024, 4, 59, 59), 1500, 0},     // 23:59:59 the day before, then past midnight
+        {-86400 * 400 + 7 * 3600, 0, 2},           // before 1970
+        {0, 2 * 3600 * 1000 + 5, 2},               // unset time: the offset alone
+    };
+    for (const Case& c : cases) {
+        const AuditRecord record = Rec(ttAutoOn, c.RealTime);
+        const ReportRow row = makeReportRow(record, 0, c.DupOffsetMs, 0, west);
+        EXPECT_EQ(row.Hour, c.Hour) << c.RealTime << " + " << c.DupOffsetMs;
+        EXPECT_EQ(row.Hour, decodeDateTime(row.RealTime).Hour) << c.RealTime << " + " << c.DupOffsetMs;
+    }
+}
+
 TEST(ReportModelRows, RowWithoutLogTimeIsLeftOutOfTheLoggedViews)
 {
     ReportModel model;
