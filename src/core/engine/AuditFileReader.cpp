@@ -267,7 +267,10 @@ bool storeField(const FieldText97& field, int f, bool dcsBegin, AuditRecord& rec
     }
     const std::size_t n = std::min(field.Length, limit);
     std::memcpy(storage, field.Text, n);
-    std::memset(storage + n, 0, limit - n);
+    // The record starts all zero; only a DCSBegin text that ran on from the
+    // cart number leaves characters to clear after this field's text.
+    if (dcsBegin)
+        std::memset(storage + n, 0, limit - n);
     return field.Length <= limit;
 }
 

@@ -4,17 +4,37 @@
 #include <cstring>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tvx {
 
 namespace {
 
-// The length of a character field's text: up to its first NUL, at most its width.
+// The length of a character field's text: up to its first NUL, at most its
+// width. Every field lies inside its record, and the record's fields after
+// a short one (CartNo, CustNo, SwMsg) reach 16 bytes past its start, so a
+// field is read as one or two blocks of 16 bytes within the record.
 template <std::size_t N>
 uint8_t storedLength(const char (&field)[N])
 {
-    static_assert(N <= UINT8_MAX);
+    static_assert(N <= 32);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const auto nulsAt = [&zero](const char* p) {
+        return static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero)));
+    };
+    uint32_t nuls = nulsAt(field);
+    if constexpr (N > 16)
+        nuls |= nulsAt(field + N - 16) << (N - 16);
+    nuls |= uint32_t{1} << N; // no NUL: the whole width
+    return static_cast<uint8_t>(__builtin_ctz(nuls));
+#else
     const void* nul = std::memchr(field, '\0', N);
     return static_cast<uint8_t>(nul ? static_cast<const char*>(nul) - field : N);
+#endif
 }
 
 } // namespace
