@@ -619,13 +619,8 @@ void ReportModel::columnViews(uint32_t row, bool datedRealTime, ColumnTexts& scr
         views.fill({});
         return;
     }
-    const ReportRow& r = m_rows[row];
-    const StoredAuditRecord& record = rowRecord(row);
-    for (int i = 0; i < kReportColumnCount; ++i) {
-        const TimePattern pattern = i == rfRealTime && datedRealTime ? TimePattern::DateTime : TimePattern::Time;
-        views[static_cast<std::size_t>(i)] = rowFieldView(r, record, static_cast<ReportField>(i), m_filter.HideXsRecID,
-                                                          pattern, scratch[static_cast<std::size_t>(i)]);
-    }
+    rowColumnViews(m_rows[row], rowRecord(row), m_filter.HideXsRecID,
+                   datedRealTime ? TimePattern::DateTime : TimePattern::Time, scratch, views);
 }
 
 std::size_t ReportModel::recordCount() const

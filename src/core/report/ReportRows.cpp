@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "core/engine/SwitcherDecoder.h"
 
@@ -12,6 +13,9 @@ namespace {
 constexpr double kMsPerDay = 86400000.0;
 constexpr int64_t kWholeMsPerDay = 86400000;
 constexpr int64_t kMsPerHour = 3600000;
+// Row times up to the end of 9999 take the quick path of appendRowTime;
+// anything later is decoded in full.
+constexpr double kLastRowDay = 2958466.0;
 constexpr std::string_view kNoChannel = "----";
 constexpr std::size_t kDcsDescMax = 40;
 
@@ -189,9 +193,49 @@ void appendRowTime(std::string& out, DateTime value, TimePattern pattern)
 {
     if (!(value >= 1.0))
         return;
-    const DateTimeParts p = decodeDateTime(value);
     char text[17]; // "mm-dd-yy hh:nn:ss"
     std::size_t n = 0;
+    if (value < kLastRowDay) {
+        // The whole milliseconds as decodeDateTime rounds them; the date's
+        // text is kept for the next row, which is mostly of the same day.
+        const int64_t ms = std::llround(value * kMsPerDay);
+        const int64_t day = ms / kWholeMsPerDay;
+        const int64_t secondOfDay = (ms - day * kWholeMsPerDay) / 1000;
+        if (pattern != TimePattern::Time) {
+            struct DateText {
+                int64_t Day = -1;
+                char Text[8];
+            };
+            thread_local DateText date;
+            if (date.Day != day) {
+                const DateTimeParts p = decodeDateTime(static_cast<DateTime>(day));
+                putTwoDigits(date.Text, p.Month);
+                date.Text[2] = '-';
+                putTwoDigits(date.Text + 3, p.Day);
+                date.Text[5] = '-';
+                putTwoDigits(date.Text + 6, p.Year % 100);
+                date.Day = day;
+            }
+            std::memcpy(text, date.Text, 8);
+            n = 8;
+            if (pattern == TimePattern::Date) {
+                out.append(text, n);
+                return;
+            }
+            text[n++] = ' ';
+        }
+        const int hour = static_cast<int>(secondOfDay / 3600);
+        const int minute = static_cast<int>(secondOfDay / 60 % 60);
+        const int second = static_cast<int>(secondOfDay % 60);
+        putTwoDigits(text + n, hour);
+        text[n + 2] = ':';
+        putTwoDigits(text + n + 3, minute);
+        text[n + 5] = ':';
+        putTwoDigits(text + n + 6, second);
+        out.append(text, n + 8);
+        return;
+    }
+    const DateTimeParts p = decodeDateTime(value);
     if (pattern != TimePattern::Time) {
         putTwoDigits(text, p.Month);
         text[2] = '-';
@@ -222,9 +266,14 @@ std::string formatRowTime(DateTime value, TimePattern pattern)
 
 DateTime rowDate(const ReportRow& row) { return row.RealTime >= 1.0 ? std::floor(row.RealTime) : 0.0; }
 
+namespace {
+
+// The text of a field (rowFieldView), inlined where the field is known, so
+// a row's twelve columns are made without a switch for each.
 template <class Record>
-std::string_view rowFieldView(const ReportRow& row, const Record& record, ReportField field,
-                              bool hideXsRecID, TimePattern realTimePattern, std::string& scratch)
+inline __attribute__((always_inline)) std::string_view fieldView(const ReportRow& row, const Record& record,
+                                                                 ReportField field, bool hideXsRecID,
+                                                                 TimePattern realTimePattern, std::string& scratch)
 {
     const unsigned type = record.TransactionType;
     switch (field) {
@@ -299,6 +348,38 @@ std::string_view rowFieldView(const ReportRow& row, const Record& record, Report
     return {};
 }
 
+} // namespace
+
+template <class Record>
+std::string_view rowFieldView(const ReportRow& row, const Record& record, ReportField field,
+                              bool hideXsRecID, TimePattern realTimePattern, std::string& scratch)
+{
+    return fieldView(row, record, field, hideXsRecID, realTimePattern, scratch);
+}
+
+template <class Record>
+void rowColumnViews(const ReportRow& row, const Record& record, bool hideXsRecID, TimePattern realTimePattern,
+                    ColumnTexts& scratch, ColumnViews& views)
+{
+    const auto column = [&](ReportField field, TimePattern pattern) {
+        const auto c = static_cast<std::size_t>(field);
+        views[c] = fieldView(row, record, field, hideXsRecID, pattern, scratch[c]);
+    };
+    column(rfRealTime, realTimePattern);
+    column(rfLogTime, TimePattern::Time);
+    column(rfAction, TimePattern::Time);
+    column(rfFunction, TimePattern::Time);
+    column(rfSeq, TimePattern::Time);
+    column(rfCartNo, TimePattern::Time);
+    column(rfDesc, TimePattern::Time);
+    column(rfLength, TimePattern::Time);
+    column(rfAgency, TimePattern::Time);
+    column(rfCustNo, TimePattern::Time);
+    column(rfChannel, TimePattern::Time);
+    column(rfStatus, TimePattern::Time);
+    static_assert(rfStatus == kReportColumnCount - 1);
+}
+
 std::string_view recordText(const AuditRecord& record, AuditText field)
 {
     switch (field) {
@@ -320,6 +401,9 @@ template std::string_view rowFieldView(const ReportRow&, const AuditRecord&, Rep
                                        std::string&);
 template std::string_view rowFieldView(const ReportRow&, const StoredAuditRecord&, ReportField, bool, TimePattern,
                                        std::string&);
+template void rowColumnViews(const ReportRow&, const AuditRecord&, bool, TimePattern, ColumnTexts&, ColumnViews&);
+template void rowColumnViews(const ReportRow&, const StoredAuditRecord&, bool, TimePattern, ColumnTexts&,
+                             ColumnViews&);
 
 std::span<const ReportFieldInfo> reportFieldInfos(ReportKind kind)
 {

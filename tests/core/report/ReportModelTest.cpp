@@ -200,6 +200,32 @@ TEST(ReportModelRows, HourFieldIsTheHourOfRealTimeWithItsOffset)
     }
 }
 
+TEST(ReportModelRows, RowTimesReadAsTheGeneralDatePatternsDo)
+{
+    // Days one after the other and back again (the date text is kept from
+    // row to row), the rounding to the millisecond across midnight, the
+    // first day there is, and days past the year 9999.
+    const DateTime day = encodeDate(2024, 3, 15);
+    const double ms = 1.0 / 86400000.0;
+    const DateTime values[] = {day + encodeTime(6, 30, 15),
+                               day + 1 + encodeTime(0, 0, 1),
+                               day + encodeTime(23, 59, 59, 999),
+                               day + 1 - 0.4 * ms,                 // rounds up to midnight of the next day
+                               day + 1 - 0.6 * ms,                 // 23:59:59.999 stays on the day
+                               day + encodeTime(12, 0, 0) + 2 * ms, // a duplicate offset
+                               1.0,
+                               encodeDate(9999, 12, 31) + encodeTime(23, 59, 59),
+                               encodeDate(9999, 12, 31) + 1 + encodeTime(1, 2, 3),
+                               3.5e6};
+    for (const DateTime value : values) {
+        EXPECT_EQ(formatRowTime(value, TimePattern::DateTime), formatDateTime(kDatedTimeFormat, value)) << value;
+        EXPECT_EQ(formatRowTime(value, TimePattern::Time), formatDateTime(kDayGroupTimeFormat, value)) << value;
+        EXPECT_EQ(formatRowTime(value, TimePattern::Date), formatDateTime(kDateFieldFormat, value)) << value;
+    }
+    EXPECT_EQ(formatRowTime(day + 1 - 0.4 * ms, TimePattern::DateTime), "03-16-24 00:00:00");
+    EXPECT_EQ(formatRowTime(0.5, TimePattern::DateTime), "");
+}
+
 TEST(ReportModelRows, RowWithoutLogTimeIsLeftOutOfTheLoggedViews)
 {
     ReportModel model;
