@@ -8,6 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/util/ShortCopy.h"
+
 namespace tvx {
 
 namespace {
@@ -92,7 +94,7 @@ void AuditRecordStore::append(AuditRecordArray&& records)
         out += sizeof head;
         const char* texts[kAuditTextCount] = {r.CartNo, r.CustNo, r.Description, r.AgencyTape, r.SwMsg, r.WindowName};
         for (int f = 0; f < kAuditTextCount; ++f) {
-            std::memcpy(out, texts[f], head.TextLengths[f]);
+            copyShort(out, texts[f], head.TextLengths[f]);
             out += head.TextLengths[f];
         }
     }

@@ -518,8 +518,11 @@ void ReportModel::reorder() const
     // A view's filter expression takes the place of its filter number and the
     // cart filter.
     const bool byExpression = !view.FilterExpression.empty();
+    // All rows with all carts: every row passes without a look at its record.
+    const bool everyRow = byExpression || (view.FilterNumber == kFilterAllRows && m_masks.empty() &&
+                                           m_cartFilterName == kAllCartsEntry);
     for (uint32_t r = 0; r < m_rows.size(); ++r)
-        if (byExpression || rowPassesFilter(r, view.FilterNumber))
+        if (everyRow || rowPassesFilter(r, view.FilterNumber))
             m_order.push_back(r);
     if (byExpression && !m_order.empty() &&
         !expressionEngine().filter(exprRows(), view.FilterExpression, m_order, m_exprError)) {

@@ -60,6 +60,32 @@ std::string_view decimal(unsigned value, std::string& scratch)
 
 bool isSwitcherType(unsigned type) { return type == ttPcToSwitcher || type == ttSwitcherToPc; }
 
+// The decoded text of a switcher message, from the thread's own table of
+// those decoded last: a day repeats a handful of commands, so most rows find
+// their text there instead of decoding it again. The text stays valid until
+// the thread's next call.
+const std::string& decodedSwitcherText(std::string_view message)
+{
+    struct Entry {
+        std::string Message;
+        std::string Text;
+        bool Used = false;
+    };
+    constexpr std::size_t kEntries = 64;
+    thread_local std::array<Entry, kEntries> table;
+    std::size_t hash = message.size();
+    for (const char c : message)
+        hash = hash * 31 + static_cast<unsigned char>(c);
+    Entry& entry = table[hash % kEntries];
+    if (!entry.Used || entry.Message != message) {
+        entry.Used = false; // until both texts are in place
+        entry.Text = decodeSwitcherMessage(message);
+        entry.Message.assign(message);
+        entry.Used = true;
+    }
+    return entry.Text;
+}
+
 // The field tables. RealTime differs between the kinds, and the multi-day
 // report prints Agency and Channel narrower.
 constexpr ReportFieldInfo kSingleDayFields[] = {
@@ -303,7 +329,7 @@ inline __attribute__((always_inline)) std::string_view fieldView(const ReportRow
         return recordText(record, AuditText::CartNo);
     case rfDesc:
         if (isSwitcherType(type)) {
-            scratch = decodeSwitcherMessage(recordText(record, AuditText::SwMsg));
+            scratch.assign(decodedSwitcherText(recordText(record, AuditText::SwMsg)));
             return scratch;
         }
         if (type == ttDCSBegin) {

@@ -1,11 +1,11 @@
 #include "core/report/ReportWriters.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 #include "core/engine/AuditRecord.h"
 #include "core/report/ReportRows.h"
+#include "core/util/ShortCopy.h"
 
 namespace tvx {
 
@@ -50,44 +50,6 @@ void appendCenter(std::string& line, std::string_view text, int width)
     line.append(w - before - text.size(), ' ');
 }
 
-// Copies a text of a report line. Most texts are a few to thirty
-// characters, where a call to memcpy costs more than the copy: they are
-// moved in two loads and two stores that overlap inside the text and inside
-// its place in the line.
-inline void putText(char* out, const char* text, std::size_t n)
-{
-    struct Bytes16 {
-        char b[16];
-    };
-    if (n >= 16) {
-        if (n > 32) {
-            std::memcpy(out, text, n);
-            return;
-        }
-        Bytes16 head, tail;
-        std::memcpy(&head, text, 16);
-        std::memcpy(&tail, text + n - 16, 16);
-        std::memcpy(out, &head, 16);
-        std::memcpy(out + n - 16, &tail, 16);
-    } else if (n >= 8) {
-        uint64_t head, tail;
-        std::memcpy(&head, text, 8);
-        std::memcpy(&tail, text + n - 8, 8);
-        std::memcpy(out, &head, 8);
-        std::memcpy(out + n - 8, &tail, 8);
-    } else if (n >= 4) {
-        uint32_t head, tail;
-        std::memcpy(&head, text, 4);
-        std::memcpy(&tail, text + n - 4, 4);
-        std::memcpy(out, &head, 4);
-        std::memcpy(out + n - 4, &tail, 4);
-    } else if (n > 0) {
-        out[0] = text[0];
-        out[n / 2] = text[n / 2];
-        out[n - 1] = text[n - 1];
-    }
-}
-
 // The padded columns, the line sized once: each text followed by the blanks
 // that fill its width.
 void appendPadded(std::string& line, const ColumnViews& t, int realTimeWidth)
@@ -102,7 +64,7 @@ void appendPadded(std::string& line, const ColumnViews& t, int realTimeWidth)
     line.resize(start + size, ' ');
     char* out = line.data() + start;
     for (int c = 0; c < kReportColumnCount; ++c) {
-        putText(out, t[c].data(), t[c].size());
+        copyShort(out, t[c].data(), t[c].size());
         out += widths[c];
     }
 }
@@ -119,7 +81,7 @@ void appendJoined(std::string& line, const ColumnViews& t, std::string_view befo
     line.resize(start + size);
     char* out = line.data() + start;
     const auto put = [&out](std::string_view text) {
-        putText(out, text.data(), text.size());
+        copyShort(out, text.data(), text.size());
         out += text.size();
     };
     put(before);

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "ReportModelTestSupport.h"
+#include "core/engine/SwitcherDecoder.h"
 #include "core/report/ReportModel.h"
 
 namespace tvx {
@@ -224,6 +227,31 @@ TEST(ReportModelRows, RowTimesReadAsTheGeneralDatePatternsDo)
     }
     EXPECT_EQ(formatRowTime(day + 1 - 0.4 * ms, TimePattern::DateTime), "03-16-24 00:00:00");
     EXPECT_EQ(formatRowTime(0.5, TimePattern::DateTime), "");
+}
+
+TEST(ReportModelRows, SwitcherDescriptionsStayTheirOwnAmongManyMessages)
+{
+    // More distinct messages than the decoded texts kept, each coming back
+    // later, and a sort on Description that holds two decoded texts at once.
+    std::vector<AuditRecord> records;
+    std::vector<std::string> expected;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 150; ++i) {
+            const std::string message = "x3" + std::to_string(1000 + i * 7);
+            records.push_back(Rec(ttPcToSwitcher, k0630 + round * 1000 + i).switcher(message));
+            expected.push_back(decodeSwitcherMessage(message));
+        }
+    ReportModel model;
+    model.fillReportView(records, utc());
+    EXPECT_EQ(shownTexts(model, rfDesc), expected);
+
+    std::stable_sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return std::toupper(static_cast<unsigned char>(x)) < std::toupper(static_cast<unsigned char>(y));
+        });
+    });
+    model.setSort(rfDesc, false);
+    EXPECT_EQ(shownTexts(model, rfDesc), expected);
 }
 
 TEST(ReportModelRows, RowWithoutLogTimeIsLeftOutOfTheLoggedViews)
