@@ -174,14 +174,20 @@ bool recordMatches(const AiredQuery& query, const std::vector<std::string>& mask
         return false;
     const ReportRow noRow;
     std::string scratch;
-    const std::string_view cartNo = rowFieldView(noRow, record, rfCartNo, false, TimePattern::Time, scratch);
+    // Without a cart filter only a cart search reads the cart number.
+    const bool cartFilter = !query.CartFilterMasks.empty() || query.CartFilterChosen;
+    const std::string_view cartNo = cartFilter || query.By == AiredSearchBy::CartMask
+                                        ? rowFieldView(noRow, record, rfCartNo, false, TimePattern::Time, scratch)
+                                        : std::string_view();
     // The cart filter as the report's row filter has it.
-    if (!cartNo.empty()) {
-        if (!query.CartFilterMasks.empty() &&
-            !matchCartMaskList(cartNo.substr(0, kCartMaskLength), query.CartFilterMasks))
+    if (cartFilter) {
+        if (!cartNo.empty()) {
+            if (!query.CartFilterMasks.empty() &&
+                !matchCartMaskList(cartNo.substr(0, kCartMaskLength), query.CartFilterMasks))
+                return false;
+        } else if (query.CartFilterChosen && record.Status == stCartMissing) {
             return false;
-    } else if (query.CartFilterChosen && record.Status == stCartMissing) {
-        return false;
+        }
     }
     switch (query.By) {
     case AiredSearchBy::CartMask:
