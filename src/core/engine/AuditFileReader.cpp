@@ -308,13 +308,16 @@ public:
         const __m128i ff = _mm_set1_epi8(static_cast<char>(0xFF));
         const __m128i below = _mm_set1_epi8(31);
         const __m128i above = _mm_set1_epi8(127);
-        for (std::size_t block = 0; block < kWindow / 16; ++block) {
+        // Only the blocks up to the sixth terminator are looked at.
+        int found = 0;
+        for (std::size_t block = 0; block < kWindow / 16 && found < kAuditFieldCount; ++block) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texts + 16 * block));
             const auto stops = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, ff)));
             const auto shown = static_cast<uint16_t>(
                 _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above))));
             terminators |= Mask{stops} << (16 * block);
             printable |= Mask{shown} << (16 * block);
+            found += __builtin_popcount(stops);
         }
         std::size_t start = 0;
         std::size_t ends[kAuditFieldCount];

@@ -222,9 +222,11 @@ void appendRowTime(std::string& out, DateTime value, TimePattern pattern)
     char text[17]; // "mm-dd-yy hh:nn:ss"
     std::size_t n = 0;
     if (value < kLastRowDay) {
-        // The whole milliseconds as decodeDateTime rounds them; the date's
-        // text is kept for the next row, which is mostly of the same day.
-        const int64_t ms = std::llround(value * kMsPerDay);
+        // The whole milliseconds as decodeDateTime rounds them (half away
+        // from zero: for these positive values, below 2^52 milliseconds,
+        // adding a half is exact, so truncating after it is llround); the
+        // date's text is kept for the next row, which is mostly of the same day.
+        const auto ms = static_cast<int64_t>(value * kMsPerDay + 0.5);
         const int64_t day = ms / kWholeMsPerDay;
         const int64_t secondOfDay = (ms - day * kWholeMsPerDay) / 1000;
         if (pattern != TimePattern::Time) {
