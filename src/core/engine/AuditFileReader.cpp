@@ -91,15 +91,6 @@ public:
         return got;
     }
 
-    // The bytes of the current chunk not yet read, and a step past n of them.
-    const uint8_t* data() const { return m_p; }
-    std::size_t left() const { return static_cast<std::size_t>(m_e - m_p); }
-    void skip(std::size_t n)
-    {
-        m_p += n;
-        m_pos += static_cast<int64_t>(n);
-    }
-
     // Consumes bytes up to and including the terminator (or to the end of
     // the bytes), collecting the printable ones. firstByte, when given,
     // receives the field's first byte if there is one. False when the bytes
@@ -284,95 +275,6 @@ bool storeField(const FieldText97& field, int f, bool dcsBegin, AuditRecord& rec
     return field.Length <= limit;
 }
 
-#if defined(__SSE2__) && defined(__SIZEOF_INT128__)
-// A record read whole from the chunk in one step: the usual record, whose
-// texts end within kWindow bytes of its head, are no longer than their
-// fields and hold printable characters only (a PlayCart's fifth field may
-// start with its channel byte). Anything else is left to readRecord.
-class WholeRecord {
-public:
-    static constexpr std::size_t kWindow = 128;
-    static constexpr std::size_t kBytesNeeded = kAuditHeadSize + kWindow;
-
-    // Reads the record at the cursor into rec (all zero on entry) when it is
-    // a usual one, and moves the cursor past it; false (the cursor where it
-    // was) otherwise. The cursor's chunk must hold kBytesNeeded bytes.
-    static bool read(Cursor& in, AuditRecord& rec)
-    {
-        const uint8_t* head = in.data();
-        const uint16_t type = littleEndian<uint16_t>(head + 4);
-        if (type == ttDCSBegin)
-            return false; // its text may run on through the fields
-        const uint8_t* texts = head + kAuditHeadSize;
-        Mask terminators = 0, printable = 0;
-        const __m128i ff = _mm_set1_epi8(static_cast<char>(0xFF));
-        const __m128i below = _mm_set1_epi8(31);
-        const __m128i above = _mm_set1_epi8(127);
-        // Only the blocks up to the sixth terminator are looked at.
-        int found = 0;
-        for (std::size_t block = 0; block < kWindow / 16 && found < kAuditFieldCount; ++block) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texts + 16 * block));
-            const auto stops = static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, ff)));
-            const auto shown = static_cast<uint16_t>(
-                _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above))));
-            terminators |= Mask{stops} << (16 * block);
-            printable |= Mask{shown} << (16 * block);
-            found += __builtin_popcount(stops);
-        }
-        std::size_t start = 0;
-        std::size_t ends[kAuditFieldCount];
-        Mask left = terminators;
-        for (int f = 0; f < kAuditFieldCount; ++f) {
-            if (left == 0)
-                return false; // the record runs past the window
-            const std::size_t end = lowestBit(left);
-            left &= left - 1;
-            if (end - start > kAuditFieldLimits[f])
-                return false; // over long: readRecord names it
-            Mask chars = bitsBetween(start, end);
-            if (f == 4 && type == ttPlayCart && end > start)
-                chars &= ~(Mask{1} << start); // the channel byte
-            if ((printable & chars) != chars)
-                return false;
-            ends[f] = end;
-            start = end + 1;
-        }
-        decodeHead(head, rec);
-        start = 0;
-        for (int f = 0; f < kAuditFieldCount; ++f) {
-            std::size_t first = start;
-            if (f == 4 && type == ttPlayCart) {
-                // The channel is the field's first byte, even its terminator.
-                rec.Ch = texts[first];
-                if (first < ends[f] && !isPrintable(texts[first]))
-                    ++first;
-            }
-            copyShort(reinterpret_cast<char*>(&rec) + kFieldOffsets[f], reinterpret_cast<const char*>(texts + first),
-                      ends[f] - first);
-            start = ends[f] + 1;
-        }
-        in.skip(kAuditHeadSize + start);
-        return true;
-    }
-
-private:
-    __extension__ typedef unsigned __int128 Mask;
-
-    static bool isPrintable(uint8_t b) { return static_cast<uint8_t>(b - 32) < 95; }
-    static std::size_t lowestBit(Mask m)
-    {
-        const auto low = static_cast<uint64_t>(m);
-        return low != 0 ? static_cast<std::size_t>(__builtin_ctzll(low))
-                        : 64 + static_cast<std::size_t>(__builtin_ctzll(static_cast<uint64_t>(m >> 64)));
-    }
-    // Bits first to end - 1.
-    static Mask bitsBetween(std::size_t first, std::size_t end)
-    {
-        return ((Mask{1} << (end - first)) - 1) << first;
-    }
-};
-#endif
-
 // Reads one record into rec (all zero on entry); recordNo is 1-based. An
 // over-long field sets message ("Bad record %d at field %d", the record's
 // last such field) and overLong.
@@ -432,12 +334,7 @@ void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& a
         RecordRead read = RecordRead::CutDropped;
         bool overLong = false;
         try {
-#if defined(__SSE2__) && defined(__SIZEOF_INT128__)
-            if (in.left() >= WholeRecord::kBytesNeeded && WholeRecord::read(in, rec))
-                read = RecordRead::Whole;
-            else
-#endif
-                read = readRecord(in, field, rec, array.size(), message, overLong);
+            read = readRecord(in, field, rec, array.size(), message, overLong);
         } catch (...) {
             array.pop_back();
             throw;
