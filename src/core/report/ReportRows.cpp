@@ -219,8 +219,15 @@ void appendRowTime(std::string& out, DateTime value, TimePattern pattern)
 {
     if (!(value >= 1.0))
         return;
-    char text[17]; // "mm-dd-yy hh:nn:ss"
-    std::size_t n = 0;
+    char date[8]; // "mm-dd-yy"
+    int hour, minute, second;
+    const auto putDate = [](char* text, const DateTimeParts& p) {
+        putTwoDigits(text, p.Month);
+        text[2] = '-';
+        putTwoDigits(text + 3, p.Day);
+        text[5] = '-';
+        putTwoDigits(text + 6, p.Year % 100);
+    };
     if (value < kLastRowDay) {
         // The whole milliseconds as decodeDateTime rounds them (half away
         // from zero: for these positive values, below 2^52 milliseconds,
@@ -234,54 +241,39 @@ void appendRowTime(std::string& out, DateTime value, TimePattern pattern)
                 int64_t Day = -1;
                 char Text[8];
             };
-            thread_local DateText date;
-            if (date.Day != day) {
-                const DateTimeParts p = decodeDateTime(static_cast<DateTime>(day));
-                putTwoDigits(date.Text, p.Month);
-                date.Text[2] = '-';
-                putTwoDigits(date.Text + 3, p.Day);
-                date.Text[5] = '-';
-                putTwoDigits(date.Text + 6, p.Year % 100);
-                date.Day = day;
+            thread_local DateText kept;
+            if (kept.Day != day) {
+                putDate(kept.Text, decodeDateTime(static_cast<DateTime>(day)));
+                kept.Day = day;
             }
-            std::memcpy(text, date.Text, 8);
-            n = 8;
-            if (pattern == TimePattern::Date) {
-                out.append(text, n);
-                return;
-            }
-            text[n++] = ' ';
+            std::memcpy(date, kept.Text, sizeof date);
         }
-        const int hour = static_cast<int>(secondOfDay / 3600);
-        const int minute = static_cast<int>(secondOfDay / 60 % 60);
-        const int second = static_cast<int>(secondOfDay % 60);
-        putTwoDigits(text + n, hour);
-        text[n + 2] = ':';
-        putTwoDigits(text + n + 3, minute);
-        text[n + 5] = ':';
-        putTwoDigits(text + n + 6, second);
-        out.append(text, n + 8);
-        return;
+        hour = static_cast<int>(secondOfDay / 3600);
+        minute = static_cast<int>(secondOfDay / 60 % 60);
+        second = static_cast<int>(secondOfDay % 60);
+    } else {
+        const DateTimeParts p = decodeDateTime(value);
+        putDate(date, p);
+        hour = p.Hour;
+        minute = p.Minute;
+        second = p.Second;
     }
-    const DateTimeParts p = decodeDateTime(value);
+    char text[17]; // "mm-dd-yy hh:nn:ss"
+    std::size_t n = 0;
     if (pattern != TimePattern::Time) {
-        putTwoDigits(text, p.Month);
-        text[2] = '-';
-        putTwoDigits(text + 3, p.Day);
-        text[5] = '-';
-        putTwoDigits(text + 6, p.Year % 100);
-        n = 8;
+        std::memcpy(text, date, sizeof date);
+        n = sizeof date;
         if (pattern == TimePattern::Date) {
             out.append(text, n);
             return;
         }
         text[n++] = ' ';
     }
-    putTwoDigits(text + n, p.Hour);
+    putTwoDigits(text + n, hour);
     text[n + 2] = ':';
-    putTwoDigits(text + n + 3, p.Minute);
+    putTwoDigits(text + n + 3, minute);
     text[n + 5] = ':';
-    putTwoDigits(text + n + 6, p.Second);
+    putTwoDigits(text + n + 6, second);
     out.append(text, n + 8);
 }
 
