@@ -201,8 +201,10 @@ bool recordMatches(const AiredQuery& query, const std::vector<std::string>& mask
         // A switcher message is decoded only when no earlier record of the
         // day had the same message.
         if (isSwitcherRecord(record))
-            return text.inSwitcherMessage(recordText(record, AuditText::SwMsg));
-        return text.in(rowFieldView(noRow, record, rfDesc, false, TimePattern::Time, scratch));
+            return text.inSwitcherMessage(recordFieldView(record.SwMsg));
+        if (record.TransactionType == ttDCSBegin) // its cart, customer and description together
+            return text.in(rowFieldView(noRow, record, rfDesc, false, TimePattern::Time, scratch));
+        return text.in(recordFieldView(record.Description));
     }
     return false;
 }
@@ -297,9 +299,11 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
             item.Record = record;
             out.Items.push_back(item);
         }
-        // The single-day report's order: the moment of RealTime.
-        std::stable_sort(out.Items.begin(), out.Items.end(),
-                         [](const AiredItem& a, const AiredItem& b) { return a.moment() < b.moment(); });
+        // The single-day report's order: the moment of RealTime (mostly the
+        // file's order already, when the sort is left out).
+        const auto earlier = [](const AiredItem& a, const AiredItem& b) { return a.moment() < b.moment(); };
+        if (!std::is_sorted(out.Items.begin(), out.Items.end(), earlier))
+            std::stable_sort(out.Items.begin(), out.Items.end(), earlier);
         return out;
     };
 

@@ -1,5 +1,6 @@
 #include "core/report/AiredTextMatch.h"
 
+#include <cstring>
 
 #include "core/engine/SwitcherDecoder.h"
 
@@ -45,14 +46,32 @@ bool AiredTextMatch::in(std::string_view text) const
 
 bool AiredTextMatch::inSwitcherMessage(std::string_view rawMessage)
 {
-    const std::string key(rawMessage);
-    const auto kept = m_verdicts.find(key);
-    if (kept != m_verdicts.end())
-        return kept->second;
+    if (rawMessage.size() > kMaxKeptLength) {
+        ++m_decoded;
+        return in(decodeSwitcherMessage(rawMessage));
+    }
+    std::size_t hash = 2166136261u;
+    for (const char c : rawMessage)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    // Places are taken from the hash onwards; the table is never more than
+    // half full, so a free place ends every look-up.
+    std::size_t place = hash % m_verdicts.size();
+    while (m_verdicts[place].Used) {
+        const Verdict& kept = m_verdicts[place];
+        if (kept.Length == rawMessage.size() && std::memcmp(kept.Message, rawMessage.data(), kept.Length) == 0)
+            return kept.Found;
+        place = (place + 1) % m_verdicts.size();
+    }
     ++m_decoded;
     const bool found = in(decodeSwitcherMessage(rawMessage));
-    if (m_verdicts.size() < kMaxKeptMessages)
-        m_verdicts.emplace(key, found);
+    if (m_kept < kMaxKeptMessages) {
+        Verdict& verdict = m_verdicts[place];
+        std::memcpy(verdict.Message, rawMessage.data(), rawMessage.size());
+        verdict.Length = static_cast<uint8_t>(rawMessage.size());
+        verdict.Found = found;
+        verdict.Used = true;
+        ++m_kept;
+    }
     return found;
 }
 

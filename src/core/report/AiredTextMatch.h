@@ -5,10 +5,11 @@
 // so the records of a day (which repeat a handful of switcher commands) are
 // matched without decoding their messages again.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace tvx {
 
@@ -23,16 +24,27 @@ public:
     // Whether the decoded text of a raw switcher message holds the part.
     bool inSwitcherMessage(std::string_view rawMessage);
 
-    // Switcher messages decoded so far (each distinct message once, while
-    // the kept verdicts stay below their bound).
+    // Switcher messages decoded so far: each distinct message once while
+    // fewer than kMaxKeptMessages verdicts are kept (and it is no longer
+    // than kMaxKeptLength); past that, messages are decoded every time.
     std::size_t decodedMessages() const { return m_decoded; }
 
-    // Verdicts kept at most; past it, messages are decoded every time.
-    static constexpr std::size_t kMaxKeptMessages = 4096;
+    static constexpr std::size_t kMaxKeptMessages = 512;
+    static constexpr std::size_t kMaxKeptLength = 16;
 
 private:
+    // A kept verdict, in a table of twice kMaxKeptMessages places looked up
+    // from the message's hash onwards.
+    struct Verdict {
+        char Message[kMaxKeptLength];
+        uint8_t Length = 0;
+        bool Used = false;
+        bool Found = false;
+    };
+
     std::string m_upper;  // the part in upper case
-    std::unordered_map<std::string, bool> m_verdicts;
+    std::array<Verdict, 2 * kMaxKeptMessages> m_verdicts{};
+    std::size_t m_kept = 0;
     std::size_t m_decoded = 0;
 };
 
