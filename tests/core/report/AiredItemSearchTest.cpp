@@ -331,6 +331,36 @@ TEST_F(OneDayFixture, DescriptionSearchReadsSwitcherMessagesAsTheReportShowsThem
     }
 }
 
+TEST_F(OneDayFixture, FoundRowsComeInTimeOrderWhenTheFileIsNot)
+{
+    // A clock set back: the file holds its records out of time order.
+    AuditFileWriter w;
+    const int32_t noon = 1710691200; // 17 March 2024 12:00 EDT
+    for (const int32_t offset : {120, 0, 60}) {
+        RawAuditRecord r;
+        r.RealTime = noon + offset;
+        r.TransactionType = ttLdBreak;
+        r.Status = stOk;
+        r.Fields = {"BRK", "", "Break " + std::to_string(offset), "", "", ""};
+        w.add(r);
+    }
+    std::string message;
+    ASSERT_TRUE(w.save(m_dir.file("031724S7.ADT"), message)) << message;
+    AiredQuery query;
+    query.By = AiredSearchBy::Description;
+    query.Value = "break";
+    query.FirstDay = query.LastDay = encodeDate(2024, 3, 17);
+    std::vector<uint32_t> records;
+    AiredSearchCallbacks callbacks;
+    callbacks.Found = [&](const AiredItem& item) {
+        records.push_back(item.Row.Record);
+        return true;
+    };
+    AiredSearchResult result;
+    EXPECT_TRUE(searchAiredItems({m_station}, query, callbacks, result, message)) << message;
+    EXPECT_EQ(records, (std::vector<uint32_t>{1, 2, 0}));
+}
+
 TEST_F(OneDayFixture, TemplatesAndCartFiltersNarrowTheSearchAsInAReport)
 {
     GeneralDataSet categories;
