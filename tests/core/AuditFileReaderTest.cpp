@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <stdexcept>
 
@@ -138,6 +139,65 @@ TEST(AuditFileReader, OverLongFieldsAreCutAndTheLastIsReported)
     EXPECT_EQ(fieldText(l.records[0].CustNo), "");
     EXPECT_EQ(fieldText(l.records[1].CartNo), "42");
     EXPECT_EQ(fieldText(l.records[1].CustNo), "C");
+}
+
+TEST(AuditFileReader, RecordsReadTheSameInTheMiddleOfAFileAsAtItsEnd)
+{
+    // A usual record is read in one step when plenty of bytes follow it and
+    // field by field near the end of the bytes: both give the same record.
+    const std::string full = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
+    const std::array<std::string, 6> atLimits = {full.substr(0, 8),  full.substr(0, 7),  full.substr(0, 25),
+                                                 full.substr(0, 16), full.substr(0, 11), full};
+    const RawAuditRecord cases[] = {
+        raw(ttPlayCart, {"3712", "COKE01", "Cola", "McCann", std::string("\x03", 1), "XS1"}),
+        raw(ttPlayCart, {"3712", "", "", "", "7", ""}),                           // a printable channel byte
+        raw(ttPlayCart, {"3712", "", "", "", std::string("\x03" "AB", 3), ""}), // the channel, then text
+        raw(ttPlayCart, {"3712", "", "", "", "", ""}),                           // no channel byte at all
+        raw(ttPlayCart, {"3712", "", "", "", std::string("A\x03", 2), ""}),     // a byte dropped later on
+        raw(ttLdBreak, atLimits),
+        raw(ttLdBreak, {"", "", full.substr(0, 26), "", "", ""}),                 // one over: named
+        raw(ttLdBreak, {"BRK", "", std::string("Bre\x07" "ak", 6), "", "", ""}),   // a control character dropped
+        raw(ttLdBreak, {"BRK", "", std::string("Caf\xE9", 4), "", "", ""}),
+        raw(ttDCSBegin, {full + "run on", "", "", "", "", ""}),
+        raw(ttRmtPlay, {"", "", "", "", "", ""}),
+    };
+    AuditFileWriter filler;
+    for (int i = 0; i < 12; ++i)
+        filler.add(raw(ttLdBreak, {"BRK01", "", "Break 00:00", "", "", ""}));
+    const std::string after = filler.bytes();
+    TempDir dir;
+    int index = 0;
+    for (const RawAuditRecord& c : cases) {
+        AuditFileWriter one;
+        one.add(c);
+        const Loaded middle = loadBytes(dir, one.bytes() + after);
+        const Loaded end = loadBytes(dir, one.bytes());
+        ASSERT_FALSE(middle.records.empty()) << index;
+        ASSERT_EQ(end.records.size(), 1u) << index;
+        EXPECT_EQ(std::memcmp(&middle.records[0], &end.records[0], sizeof(AuditRecord)), 0) << index;
+        EXPECT_EQ(middle.message, end.message) << index;
+        ++index;
+    }
+    // What the cases read, beyond agreeing.
+    AuditFileWriter all;
+    for (const RawAuditRecord& c : cases)
+        all.add(c);
+    const Loaded l = loadBytes(dir, all.bytes() + after);
+    ASSERT_EQ(l.records.size(), std::size(cases) + 12);
+    EXPECT_EQ(l.records[0].Ch, 3);
+    EXPECT_EQ(fieldText(l.records[0].SwMsg), "");
+    EXPECT_EQ(l.records[1].Ch, '7');
+    EXPECT_EQ(fieldText(l.records[1].SwMsg), "7");
+    EXPECT_EQ(fieldText(l.records[2].SwMsg), "AB");
+    EXPECT_EQ(l.records[3].Ch, 0xFF); // the first byte of the field is its terminator
+    EXPECT_EQ(fieldText(l.records[4].SwMsg), "A");
+    EXPECT_EQ(fieldText(l.records[5].WindowName), full);
+    EXPECT_EQ(fieldText(l.records[5].Description), full.substr(0, 25));
+    EXPECT_EQ(fieldText(l.records[6].Description), full.substr(0, 25));
+    EXPECT_EQ(fieldText(l.records[7].Description), "Break");
+    EXPECT_EQ(fieldText(l.records[8].Description), "Caf");
+    EXPECT_EQ(std::string(l.records[9].CartNo, 36), full + "run on");
+    EXPECT_EQ(l.message, "Bad record 7 at field 3");
 }
 
 TEST(AuditFileReader, DcsBeginTextRunsOnThroughTheFollowingFields)

@@ -13,6 +13,7 @@
 
 #include "core/engine/AuditEngine.h"
 #include "core/util/FileUtil.h"
+#include "core/util/ShortCopy.h"
 
 namespace tvx {
 
@@ -266,8 +267,11 @@ bool storeField(const FieldText97& field, int f, bool dcsBegin, AuditRecord& rec
         return true;
     }
     const std::size_t n = std::min(field.Length, limit);
-    std::memcpy(storage, field.Text, n);
-    std::memset(storage + n, 0, limit - n);
+    copyShort(storage, field.Text, n);
+    // The record starts all zero; only a DCSBegin text that ran on from the
+    // cart number leaves characters to clear after this field's text.
+    if (dcsBegin)
+        std::memset(storage + n, 0, limit - n);
     return field.Length <= limit;
 }
 

@@ -11,6 +11,7 @@
 #include "core/engine/AuditFileDay.h"
 #include "core/engine/LocalTime.h"
 #include "core/eventlog/EventLog.h"
+#include "core/report/AiredTextMatch.h"
 #include "core/report/MultiDayReport.h"
 #include "core/report/ReportModel.h"
 #include "core/report/ReportViews.h"
@@ -24,22 +25,6 @@ namespace tvx {
 namespace {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool containsNoCase(std::string_view text, std::string_view part)
-{
-    if (part.empty())
-        return true;
-    if (part.size() > text.size())
-        return false;
-    for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
-        std::size_t k = 0;
-        while (k < part.size() && upper(text[i + k]) == upper(part[k]))
-            ++k;
-        if (k == part.size())
-            return true;
-    }
-    return false;
-}
 
 std::string_view trimmed(std::string_view text)
 {
@@ -173,21 +158,36 @@ bool setQueryCartFilter(AiredQuery& query, const std::string& categoryName, cons
     return false;
 }
 
-bool airedRecordMatches(const AiredQuery& query, const std::vector<std::string>& masks, const AuditRecord& record,
-                        bool hasLogTime)
+namespace {
+
+bool isSwitcherRecord(const AuditRecord& record)
+{
+    return record.TransactionType == ttPcToSwitcher || record.TransactionType == ttSwitcherToPc;
+}
+
+// airedRecordMatches with the text of a description or agency search kept
+// across the records of a day.
+bool recordMatches(const AiredQuery& query, const std::vector<std::string>& masks, const AuditRecord& record,
+                   bool hasLogTime, AiredTextMatch& text)
 {
     if (query.LoggedRowsOnly && !hasLogTime)
         return false;
     const ReportRow noRow;
     std::string scratch;
-    const std::string_view cartNo = rowFieldView(noRow, record, rfCartNo, false, TimePattern::Time, scratch);
+    // Without a cart filter only a cart search reads the cart number.
+    const bool cartFilter = !query.CartFilterMasks.empty() || query.CartFilterChosen;
+    const std::string_view cartNo = cartFilter || query.By == AiredSearchBy::CartMask
+                                        ? rowFieldView(noRow, record, rfCartNo, false, TimePattern::Time, scratch)
+                                        : std::string_view();
     // The cart filter as the report's row filter has it.
-    if (!cartNo.empty()) {
-        if (!query.CartFilterMasks.empty() &&
-            !matchCartMaskList(cartNo.substr(0, kCartMaskLength), query.CartFilterMasks))
+    if (cartFilter) {
+        if (!cartNo.empty()) {
+            if (!query.CartFilterMasks.empty() &&
+                !matchCartMaskList(cartNo.substr(0, kCartMaskLength), query.CartFilterMasks))
+                return false;
+        } else if (query.CartFilterChosen && record.Status == stCartMissing) {
             return false;
-    } else if (query.CartFilterChosen && record.Status == stCartMissing) {
-        return false;
+        }
     }
     switch (query.By) {
     case AiredSearchBy::CartMask:
@@ -196,13 +196,26 @@ bool airedRecordMatches(const AiredQuery& query, const std::vector<std::string>&
         return equalNoCase(trimmed(rowFieldView(noRow, record, rfCustNo, false, TimePattern::Time, scratch)),
                            trimmed(query.Value));
     case AiredSearchBy::Agency:
-        return containsNoCase(rowFieldView(noRow, record, rfAgency, false, TimePattern::Time, scratch),
-                              trimmed(query.Value));
+        return text.in(rowFieldView(noRow, record, rfAgency, false, TimePattern::Time, scratch));
     case AiredSearchBy::Description:
-        return containsNoCase(rowFieldView(noRow, record, rfDesc, false, TimePattern::Time, scratch),
-                              trimmed(query.Value));
+        // A switcher message is decoded only when no earlier record of the
+        // day had the same message.
+        if (isSwitcherRecord(record))
+            return text.inSwitcherMessage(recordFieldView(record.SwMsg));
+        if (record.TransactionType == ttDCSBegin) // its cart, customer and description together
+            return text.in(rowFieldView(noRow, record, rfDesc, false, TimePattern::Time, scratch));
+        return text.in(recordFieldView(record.Description));
     }
     return false;
+}
+
+} // namespace
+
+bool airedRecordMatches(const AiredQuery& query, const std::vector<std::string>& masks, const AuditRecord& record,
+                        bool hasLogTime)
+{
+    AiredTextMatch text(trimmed(query.Value));
+    return recordMatches(query, masks, record, hasLogTime, text);
 }
 
 bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuery& query,
@@ -270,13 +283,14 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
         }
         uint32_t offset = 0;
         int32_t previous = 0;
+        AiredTextMatch text(trimmed(query.Value));
         for (std::size_t i = 0; i < records.size(); ++i) {
             const AuditRecord& record = records[i];
             if (!recordPassesFilter(record, query.Filter))
                 continue;
             offset = record.RealTime == previous ? offset + 1 : 0;
             previous = record.RealTime;
-            if (!airedRecordMatches(query, masks, record, record.LogTime != 0))
+            if (!recordMatches(query, masks, record, record.LogTime != 0, text))
                 continue;
             AiredItem item;
             item.Station = static_cast<uint16_t>(s);
@@ -285,9 +299,11 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
             item.Record = record;
             out.Items.push_back(item);
         }
-        // The single-day report's order: the moment of RealTime.
-        std::stable_sort(out.Items.begin(), out.Items.end(),
-                         [](const AiredItem& a, const AiredItem& b) { return a.moment() < b.moment(); });
+        // The single-day report's order: the moment of RealTime (mostly the
+        // file's order already, when the sort is left out).
+        const auto earlier = [](const AiredItem& a, const AiredItem& b) { return a.moment() < b.moment(); };
+        if (!std::is_sorted(out.Items.begin(), out.Items.end(), earlier))
+            std::stable_sort(out.Items.begin(), out.Items.end(), earlier);
         return out;
     };
 

@@ -518,8 +518,11 @@ void ReportModel::reorder() const
     // A view's filter expression takes the place of its filter number and the
     // cart filter.
     const bool byExpression = !view.FilterExpression.empty();
+    // All rows with all carts: every row passes without a look at its record.
+    const bool everyRow = byExpression || (view.FilterNumber == kFilterAllRows && m_masks.empty() &&
+                                           m_cartFilterName == kAllCartsEntry);
     for (uint32_t r = 0; r < m_rows.size(); ++r)
-        if (byExpression || rowPassesFilter(r, view.FilterNumber))
+        if (everyRow || rowPassesFilter(r, view.FilterNumber))
             m_order.push_back(r);
     if (byExpression && !m_order.empty() &&
         !expressionEngine().filter(exprRows(), view.FilterExpression, m_order, m_exprError)) {
@@ -619,13 +622,8 @@ void ReportModel::columnViews(uint32_t row, bool datedRealTime, ColumnTexts& scr
         views.fill({});
         return;
     }
-    const ReportRow& r = m_rows[row];
-    const StoredAuditRecord& record = rowRecord(row);
-    for (int i = 0; i < kReportColumnCount; ++i) {
-        const TimePattern pattern = i == rfRealTime && datedRealTime ? TimePattern::DateTime : TimePattern::Time;
-        views[static_cast<std::size_t>(i)] = rowFieldView(r, record, static_cast<ReportField>(i), m_filter.HideXsRecID,
-                                                          pattern, scratch[static_cast<std::size_t>(i)]);
-    }
+    rowColumnViews(m_rows[row], rowRecord(row), m_filter.HideXsRecID,
+                   datedRealTime ? TimePattern::DateTime : TimePattern::Time, scratch, views);
 }
 
 std::size_t ReportModel::recordCount() const

@@ -55,6 +55,14 @@ template <class Key, class Less>
 void stableSortByKey(std::vector<uint32_t>& order, std::vector<std::pair<Key, uint32_t>>& keyed, bool descending,
                      Less less)
 {
+    // Rows mostly come in the order asked for (a day's records in time
+    // order, days one after the other): a stable sort of keys already in
+    // order changes nothing, so it is skipped.
+    const auto inOrder = [&](const auto& a, const auto& b) {
+        return descending ? less(b.first, a.first) : less(a.first, b.first);
+    };
+    if (std::is_sorted(keyed.begin(), keyed.end(), inOrder))
+        return;
     if (descending)
         std::stable_sort(keyed.begin(), keyed.end(),
                          [&](const auto& a, const auto& b) { return less(b.first, a.first); });

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "core/engine/SwitcherDecoder.h"
 
@@ -10,6 +11,11 @@ namespace tvx {
 namespace {
 
 constexpr double kMsPerDay = 86400000.0;
+constexpr int64_t kWholeMsPerDay = 86400000;
+constexpr int64_t kMsPerHour = 3600000;
+// Row times up to the end of 9999 take the quick path of appendRowTime;
+// anything later is decoded in full.
+constexpr double kLastRowDay = 2958466.0;
 constexpr std::string_view kNoChannel = "----";
 constexpr std::size_t kDcsDescMax = 40;
 
@@ -53,6 +59,32 @@ std::string_view decimal(unsigned value, std::string& scratch)
 }
 
 bool isSwitcherType(unsigned type) { return type == ttPcToSwitcher || type == ttSwitcherToPc; }
+
+// The decoded text of a switcher message, from the thread's own table of
+// those decoded last: a day repeats a handful of commands, so most rows find
+// their text there instead of decoding it again. The text stays valid until
+// the thread's next call.
+const std::string& decodedSwitcherText(std::string_view message)
+{
+    struct Entry {
+        std::string Message;
+        std::string Text;
+        bool Used = false;
+    };
+    constexpr std::size_t kEntries = 64;
+    thread_local std::array<Entry, kEntries> table;
+    std::size_t hash = message.size();
+    for (const char c : message)
+        hash = hash * 31 + static_cast<unsigned char>(c);
+    Entry& entry = table[hash % kEntries];
+    if (!entry.Used || entry.Message != message) {
+        entry.Used = false; // until both texts are in place
+        entry.Text = decodeSwitcherMessage(message);
+        entry.Message.assign(message);
+        entry.Used = true;
+    }
+    return entry.Text;
+}
 
 // The field tables. RealTime differs between the kinds, and the multi-day
 // report prints Agency and Channel narrower.
@@ -165,9 +197,15 @@ ReportRow makeReportRow(const Record& record, uint32_t index, uint32_t dupOffset
 {
     const int32_t realTime = record.RealTime;
     const int32_t logTime = record.LogTime;
+    const int32_t bias = getBiasAt(realTime, dst);
     ReportRow row;
-    row.RealTime = unixToLocal(realTime, getBiasAt(realTime, dst)) + dupOffsetMs / kMsPerDay;
-    row.Hour = static_cast<uint8_t>(decodeDateTime(row.RealTime).Hour);
+    row.RealTime = unixToLocal(realTime, bias) + dupOffsetMs / kMsPerDay;
+    // The hour of RealTime from the whole milliseconds it stands for, as
+    // decodeDateTime would read it, without the date arithmetic.
+    const int64_t localSecs = realTime == 0 ? 0 : int64_t{realTime} - int64_t{bias} * 60;
+    const int64_t ms = localSecs * 1000 + dupOffsetMs;
+    const int64_t msOfDay = ((ms % kWholeMsPerDay) + kWholeMsPerDay) % kWholeMsPerDay;
+    row.Hour = static_cast<uint8_t>(msOfDay / kMsPerHour);
     if (logTime != 0)
         row.LogTime = unixToLocal(logTime, getBiasAt(logTime, dst));
     row.Record = index;
@@ -181,27 +219,61 @@ void appendRowTime(std::string& out, DateTime value, TimePattern pattern)
 {
     if (!(value >= 1.0))
         return;
-    const DateTimeParts p = decodeDateTime(value);
-    char text[17]; // "mm-dd-yy hh:nn:ss"
-    std::size_t n = 0;
-    if (pattern != TimePattern::Time) {
+    char date[8]; // "mm-dd-yy"
+    int hour, minute, second;
+    const auto putDate = [](char* text, const DateTimeParts& p) {
         putTwoDigits(text, p.Month);
         text[2] = '-';
         putTwoDigits(text + 3, p.Day);
         text[5] = '-';
         putTwoDigits(text + 6, p.Year % 100);
-        n = 8;
+    };
+    if (value < kLastRowDay) {
+        // The whole milliseconds as decodeDateTime rounds them (half away
+        // from zero: for these positive values, below 2^52 milliseconds,
+        // adding a half is exact, so truncating after it is llround); the
+        // date's text is kept for the next row, which is mostly of the same day.
+        const auto ms = static_cast<int64_t>(value * kMsPerDay + 0.5);
+        const int64_t day = ms / kWholeMsPerDay;
+        const int64_t secondOfDay = (ms - day * kWholeMsPerDay) / 1000;
+        if (pattern != TimePattern::Time) {
+            struct DateText {
+                int64_t Day = -1;
+                char Text[8];
+            };
+            thread_local DateText kept;
+            if (kept.Day != day) {
+                putDate(kept.Text, decodeDateTime(static_cast<DateTime>(day)));
+                kept.Day = day;
+            }
+            std::memcpy(date, kept.Text, sizeof date);
+        }
+        hour = static_cast<int>(secondOfDay / 3600);
+        minute = static_cast<int>(secondOfDay / 60 % 60);
+        second = static_cast<int>(secondOfDay % 60);
+    } else {
+        const DateTimeParts p = decodeDateTime(value);
+        putDate(date, p);
+        hour = p.Hour;
+        minute = p.Minute;
+        second = p.Second;
+    }
+    char text[17]; // "mm-dd-yy hh:nn:ss"
+    std::size_t n = 0;
+    if (pattern != TimePattern::Time) {
+        std::memcpy(text, date, sizeof date);
+        n = sizeof date;
         if (pattern == TimePattern::Date) {
             out.append(text, n);
             return;
         }
         text[n++] = ' ';
     }
-    putTwoDigits(text + n, p.Hour);
+    putTwoDigits(text + n, hour);
     text[n + 2] = ':';
-    putTwoDigits(text + n + 3, p.Minute);
+    putTwoDigits(text + n + 3, minute);
     text[n + 5] = ':';
-    putTwoDigits(text + n + 6, p.Second);
+    putTwoDigits(text + n + 6, second);
     out.append(text, n + 8);
 }
 
@@ -214,9 +286,14 @@ std::string formatRowTime(DateTime value, TimePattern pattern)
 
 DateTime rowDate(const ReportRow& row) { return row.RealTime >= 1.0 ? std::floor(row.RealTime) : 0.0; }
 
+namespace {
+
+// The text of a field (rowFieldView), inlined where the field is known, so
+// a row's twelve columns are made without a switch for each.
 template <class Record>
-std::string_view rowFieldView(const ReportRow& row, const Record& record, ReportField field,
-                              bool hideXsRecID, TimePattern realTimePattern, std::string& scratch)
+inline __attribute__((always_inline)) std::string_view fieldView(const ReportRow& row, const Record& record,
+                                                                 ReportField field, bool hideXsRecID,
+                                                                 TimePattern realTimePattern, std::string& scratch)
 {
     const unsigned type = record.TransactionType;
     switch (field) {
@@ -246,7 +323,7 @@ std::string_view rowFieldView(const ReportRow& row, const Record& record, Report
         return recordText(record, AuditText::CartNo);
     case rfDesc:
         if (isSwitcherType(type)) {
-            scratch = decodeSwitcherMessage(recordText(record, AuditText::SwMsg));
+            scratch.assign(decodedSwitcherText(recordText(record, AuditText::SwMsg)));
             return scratch;
         }
         if (type == ttDCSBegin) {
@@ -291,6 +368,38 @@ std::string_view rowFieldView(const ReportRow& row, const Record& record, Report
     return {};
 }
 
+} // namespace
+
+template <class Record>
+std::string_view rowFieldView(const ReportRow& row, const Record& record, ReportField field,
+                              bool hideXsRecID, TimePattern realTimePattern, std::string& scratch)
+{
+    return fieldView(row, record, field, hideXsRecID, realTimePattern, scratch);
+}
+
+template <class Record>
+void rowColumnViews(const ReportRow& row, const Record& record, bool hideXsRecID, TimePattern realTimePattern,
+                    ColumnTexts& scratch, ColumnViews& views)
+{
+    const auto column = [&](ReportField field, TimePattern pattern) {
+        const auto c = static_cast<std::size_t>(field);
+        views[c] = fieldView(row, record, field, hideXsRecID, pattern, scratch[c]);
+    };
+    column(rfRealTime, realTimePattern);
+    column(rfLogTime, TimePattern::Time);
+    column(rfAction, TimePattern::Time);
+    column(rfFunction, TimePattern::Time);
+    column(rfSeq, TimePattern::Time);
+    column(rfCartNo, TimePattern::Time);
+    column(rfDesc, TimePattern::Time);
+    column(rfLength, TimePattern::Time);
+    column(rfAgency, TimePattern::Time);
+    column(rfCustNo, TimePattern::Time);
+    column(rfChannel, TimePattern::Time);
+    column(rfStatus, TimePattern::Time);
+    static_assert(rfStatus == kReportColumnCount - 1);
+}
+
 std::string_view recordText(const AuditRecord& record, AuditText field)
 {
     switch (field) {
@@ -312,6 +421,9 @@ template std::string_view rowFieldView(const ReportRow&, const AuditRecord&, Rep
                                        std::string&);
 template std::string_view rowFieldView(const ReportRow&, const StoredAuditRecord&, ReportField, bool, TimePattern,
                                        std::string&);
+template void rowColumnViews(const ReportRow&, const AuditRecord&, bool, TimePattern, ColumnTexts&, ColumnViews&);
+template void rowColumnViews(const ReportRow&, const StoredAuditRecord&, bool, TimePattern, ColumnTexts&,
+                             ColumnViews&);
 
 std::span<const ReportFieldInfo> reportFieldInfos(ReportKind kind)
 {

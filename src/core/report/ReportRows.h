@@ -118,6 +118,13 @@ template <class Record>
 std::string_view rowFieldView(const ReportRow& row, const Record& record, ReportField field,
                               bool hideXsRecID, TimePattern realTimePattern, std::string& scratch);
 
+// The twelve written columns of a row at once (RealTime in realTimePattern,
+// LogTime "hh:mm:ss"), as rowFieldView gives each; scratch holds the texts
+// that are computed, one string per column.
+template <class Record>
+void rowColumnViews(const ReportRow& row, const Record& record, bool hideXsRecID, TimePattern realTimePattern,
+                    ColumnTexts& scratch, ColumnViews& views);
+
 // The text of a character field of a record, up to its first NUL; no copy.
 template <std::size_t N>
 std::string_view recordFieldView(const char (&field)[N])

@@ -1,9 +1,11 @@
 #include "core/report/ReportWriters.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/engine/AuditRecord.h"
 #include "core/report/ReportRows.h"
+#include "core/util/ShortCopy.h"
 
 namespace tvx {
 
@@ -48,40 +50,56 @@ void appendCenter(std::string& line, std::string_view text, int width)
     line.append(w - before - text.size(), ' ');
 }
 
+// The padded columns, the line sized once: each text followed by the blanks
+// that fill its width.
 void appendPadded(std::string& line, const ColumnViews& t, int realTimeWidth)
 {
-    for (int c = 0; c < kReportColumnCount; ++c)
-        appendRight(line, t[c], c == rfRealTime ? realTimeWidth : kPaddedWidths[c]);
+    std::size_t widths[kReportColumnCount];
+    std::size_t size = 0;
+    for (int c = 0; c < kReportColumnCount; ++c) {
+        widths[c] = std::max(t[c].size(), sizeOfWidth(c == rfRealTime ? realTimeWidth : kPaddedWidths[c]));
+        size += widths[c];
+    }
+    const std::size_t start = line.size();
+    line.resize(start + size, ' ');
+    char* out = line.data() + start;
+    for (int c = 0; c < kReportColumnCount; ++c) {
+        copyShort(out, t[c].data(), t[c].size());
+        out += widths[c];
+    }
 }
 
 // Appends the columns with separator between them and the texts before
-// and after them, sizing the line once.
-void appendJoined(std::string& line, const ColumnViews& t, std::string_view before, std::string_view separator,
-                  std::string_view after)
+// and after them, sizing the line once. The three texts are the format's
+// own, of sizes known here, so they are stored without a copy loop.
+template <std::size_t BeforeSize, std::size_t SeparatorSize, std::size_t AfterSize>
+void appendJoined(std::string& line, const ColumnViews& t, const char (&before)[BeforeSize],
+                  const char (&separator)[SeparatorSize], const char (&after)[AfterSize])
 {
-    std::size_t size = before.size() + after.size() + separator.size() * (kReportColumnCount - 1);
+    // The sizes count each text's closing NUL, which is not written.
+    constexpr std::size_t beforeSize = BeforeSize - 1, separatorSize = SeparatorSize - 1, afterSize = AfterSize - 1;
+    std::size_t size = beforeSize + afterSize + separatorSize * (kReportColumnCount - 1);
     for (const std::string_view& text : t)
         size += text.size();
     const std::size_t start = line.size();
     line.resize(start + size);
     char* out = line.data() + start;
-    const auto put = [&out](std::string_view text) {
-        if (!text.empty())
-            std::memcpy(out, text.data(), text.size());
-        out += text.size();
-    };
-    put(before);
+    std::memcpy(out, before, beforeSize);
+    out += beforeSize;
     for (int c = 0; c < kReportColumnCount; ++c) {
-        if (c > 0)
-            put(separator);
-        put(t[c]);
+        if (c > 0) {
+            std::memcpy(out, separator, separatorSize);
+            out += separatorSize;
+        }
+        copyShort(out, t[c].data(), t[c].size());
+        out += t[c].size();
     }
-    put(after);
+    std::memcpy(out, after, afterSize);
 }
 
 void appendCSV(std::string& line, const ColumnViews& t) { appendJoined(line, t, "\"", "\",\"", "\""); }
 
-void appendTabbed(std::string& line, const ColumnViews& t) { appendJoined(line, t, {}, "\t", {}); }
+void appendTabbed(std::string& line, const ColumnViews& t) { appendJoined(line, t, "", "\t", ""); }
 
 bool isOkStatus(std::string_view status)
 {

@@ -82,8 +82,14 @@ bool StreamFileWriter::open(const std::string& target, std::string& message)
 
 bool StreamFileWriter::flush()
 {
-    const char* p = m_buffer.data();
-    std::size_t left = m_used;
+    if (!writeOut(m_buffer.data(), m_used))
+        return false;
+    m_used = 0;
+    return true;
+}
+
+bool StreamFileWriter::writeOut(const char* p, std::size_t left)
+{
     while (left > 0) {
         const ssize_t n = ::write(m_fd, p, left);
         if (n < 0 && errno == EINTR)
@@ -96,7 +102,6 @@ bool StreamFileWriter::flush()
         left -= static_cast<std::size_t>(n);
         m_fileSize += static_cast<std::size_t>(n);
     }
-    m_used = 0;
 #ifdef __linux__
     if (m_inPlace)
         return true;
@@ -118,6 +123,11 @@ bool StreamFileWriter::write(std::string_view bytes)
     }
     if (m_failed)
         return false;
+    if (bytes.size() >= m_buffer.size()) {
+        // A piece at least as large as the buffer goes to the file from
+        // where it is, after what the buffer holds.
+        return flush() && writeOut(bytes.data(), bytes.size());
+    }
     while (!bytes.empty()) {
         const std::size_t room = m_buffer.size() - m_used;
         const std::size_t n = bytes.size() < room ? bytes.size() : room;

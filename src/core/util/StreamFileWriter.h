@@ -47,6 +47,8 @@ public:
 
 private:
     bool flush();
+    // Hands bytes to the file; false (with the error kept) when a write fails.
+    bool writeOut(const char* bytes, std::size_t size);
     void setError(const std::string& what, int err);
 
     std::vector<char> m_buffer;

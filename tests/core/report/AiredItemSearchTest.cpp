@@ -279,6 +279,88 @@ TEST_F(OneDayFixture, EachKindOfQueryFindsItsRows)
     }
 }
 
+TEST_F(OneDayFixture, DescriptionSearchReadsSwitcherMessagesAsTheReportShowsThem)
+{
+    // The next day: switcher records (the report's description is the decoded
+    // message, the agency the raw one) among a played cart.
+    AuditFileWriter w;
+    const int32_t noon = 1710604800; // 16 March 2024 12:00 EDT
+    const char* messages[] = {"x51", "x50", "x51", "x4G1", "x51"};
+    for (int i = 0; i < 5; ++i) {
+        RawAuditRecord r;
+        r.RealTime = noon + 60 * i;
+        r.TransactionType = i % 2 == 0 ? ttPcToSwitcher : ttSwitcherToPc;
+        r.Status = stOk;
+        r.Fields = {"", "", "", "", messages[i], "Switcher"};
+        w.add(r);
+    }
+    RawAuditRecord cart;
+    cart.RealTime = noon + 600;
+    cart.TransactionType = ttPlayCart;
+    cart.Status = stOk;
+    cart.Fields = {"3712", "COKE01", "Bus B Stop Ad", "x51", std::string(1, '\1'), ""};
+    w.add(cart);
+    std::string message;
+    ASSERT_TRUE(w.save(m_dir.file("031624S7.ADT"), message)) << message;
+
+    struct Case {
+        AiredSearchBy By;
+        const char* Value;
+        std::vector<uint32_t> Records;
+    };
+    const Case cases[] = {
+        {AiredSearchBy::Description, "bus b", {0, 2, 4, 5}}, // "Query Bus B Status" and the cart
+        {AiredSearchBy::Description, "decode fail: x4g1", {3}},
+        {AiredSearchBy::Description, "x51", {}},             // the raw message is not the description
+        {AiredSearchBy::Agency, "x51", {0, 2, 4, 5}},        // but it is the agency
+    };
+    for (const Case& c : cases) {
+        AiredQuery query;
+        query.By = c.By;
+        query.Value = c.Value;
+        query.FirstDay = query.LastDay = encodeDate(2024, 3, 16);
+        std::vector<uint32_t> records;
+        AiredSearchCallbacks callbacks;
+        callbacks.Found = [&](const AiredItem& item) {
+            records.push_back(item.Row.Record);
+            return true;
+        };
+        AiredSearchResult result;
+        EXPECT_TRUE(searchAiredItems({m_station}, query, callbacks, result, message)) << message;
+        EXPECT_EQ(records, c.Records) << c.Value;
+    }
+}
+
+TEST_F(OneDayFixture, FoundRowsComeInTimeOrderWhenTheFileIsNot)
+{
+    // A clock set back: the file holds its records out of time order.
+    AuditFileWriter w;
+    const int32_t noon = 1710691200; // 17 March 2024 12:00 EDT
+    for (const int32_t offset : {120, 0, 60}) {
+        RawAuditRecord r;
+        r.RealTime = noon + offset;
+        r.TransactionType = ttLdBreak;
+        r.Status = stOk;
+        r.Fields = {"BRK", "", "Break " + std::to_string(offset), "", "", ""};
+        w.add(r);
+    }
+    std::string message;
+    ASSERT_TRUE(w.save(m_dir.file("031724S7.ADT"), message)) << message;
+    AiredQuery query;
+    query.By = AiredSearchBy::Description;
+    query.Value = "break";
+    query.FirstDay = query.LastDay = encodeDate(2024, 3, 17);
+    std::vector<uint32_t> records;
+    AiredSearchCallbacks callbacks;
+    callbacks.Found = [&](const AiredItem& item) {
+        records.push_back(item.Row.Record);
+        return true;
+    };
+    AiredSearchResult result;
+    EXPECT_TRUE(searchAiredItems({m_station}, query, callbacks, result, message)) << message;
+    EXPECT_EQ(records, (std::vector<uint32_t>{1, 2, 0}));
+}
+
 TEST_F(OneDayFixture, TemplatesAndCartFiltersNarrowTheSearchAsInAReport)
 {
     GeneralDataSet categories;

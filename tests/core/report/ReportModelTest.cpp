@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "ReportModelTestSupport.h"
+#include "core/engine/SwitcherDecoder.h"
 #include "core/report/ReportModel.h"
 
 namespace tvx {
@@ -170,6 +173,85 @@ TEST(ReportModelRows, EqualRawTimesGetMillisecondOffsetsInFileOrder)
 
     model.setSort(rfRealTime, true);
     EXPECT_EQ(shownTexts(model, rfCartNo), (std::vector<std::string>{"D", "C", "B", "A"}));
+}
+
+TEST(ReportModelRows, HourFieldIsTheHourOfRealTimeWithItsOffset)
+{
+    // A western zone (UTC-5, bias 300 minutes) takes the local hour, and a
+    // run of a thousand and more records in one second runs into the next
+    // hour (and past midnight) through the duplicate offset.
+    DstState west;
+    west.Bias = 300;
+    struct Case {
+        int32_t RealTime;
+        uint32_t DupOffsetMs;
+        int Hour;
+    };
+    const Case cases[] = {
+        {at(kMar15_2024, 14, 0, 0), 0, 9},
+        {at(kMar15_2024, 15, 59, 59), 999, 10},
+        {at(kMar15_2024, 15, 59, 59), 1000, 11},
+        {at(kMar15_2024, 4, 59, 59), 1500, 0},     // 23:59:59 the day before, then past midnight
+        {-86400 * 400 + 7 * 3600, 0, 2},           // before 1970
+        {0, 2 * 3600 * 1000 + 5, 2},               // unset time: the offset alone
+    };
+    for (const Case& c : cases) {
+        const AuditRecord record = Rec(ttAutoOn, c.RealTime);
+        const ReportRow row = makeReportRow(record, 0, c.DupOffsetMs, 0, west);
+        EXPECT_EQ(row.Hour, c.Hour) << c.RealTime << " + " << c.DupOffsetMs;
+        EXPECT_EQ(row.Hour, decodeDateTime(row.RealTime).Hour) << c.RealTime << " + " << c.DupOffsetMs;
+    }
+}
+
+TEST(ReportModelRows, RowTimesReadAsTheGeneralDatePatternsDo)
+{
+    // Days one after the other and back again (the date text is kept from
+    // row to row), the rounding to the millisecond across midnight, the
+    // first day there is, and days past the year 9999.
+    const DateTime day = encodeDate(2024, 3, 15);
+    const double ms = 1.0 / 86400000.0;
+    const DateTime values[] = {day + encodeTime(6, 30, 15),
+                               day + 1 + encodeTime(0, 0, 1),
+                               day + encodeTime(23, 59, 59, 999),
+                               day + 1 - 0.4 * ms,                 // rounds up to midnight of the next day
+                               day + 1 - 0.6 * ms,                 // 23:59:59.999 stays on the day
+                               day + encodeTime(12, 0, 0) + 2 * ms, // a duplicate offset
+                               1.0,
+                               encodeDate(9999, 12, 31) + encodeTime(23, 59, 59),
+                               encodeDate(9999, 12, 31) + 1 + encodeTime(1, 2, 3),
+                               3.5e6};
+    for (const DateTime value : values) {
+        EXPECT_EQ(formatRowTime(value, TimePattern::DateTime), formatDateTime(kDatedTimeFormat, value)) << value;
+        EXPECT_EQ(formatRowTime(value, TimePattern::Time), formatDateTime(kDayGroupTimeFormat, value)) << value;
+        EXPECT_EQ(formatRowTime(value, TimePattern::Date), formatDateTime(kDateFieldFormat, value)) << value;
+    }
+    EXPECT_EQ(formatRowTime(day + 1 - 0.4 * ms, TimePattern::DateTime), "03-16-24 00:00:00");
+    EXPECT_EQ(formatRowTime(0.5, TimePattern::DateTime), "");
+}
+
+TEST(ReportModelRows, SwitcherDescriptionsStayTheirOwnAmongManyMessages)
+{
+    // More distinct messages than the decoded texts kept, each coming back
+    // later, and a sort on Description that holds two decoded texts at once.
+    std::vector<AuditRecord> records;
+    std::vector<std::string> expected;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 150; ++i) {
+            const std::string message = "x3" + std::to_string(1000 + i * 7);
+            records.push_back(Rec(ttPcToSwitcher, k0630 + round * 1000 + i).switcher(message));
+            expected.push_back(decodeSwitcherMessage(message));
+        }
+    ReportModel model;
+    model.fillReportView(records, utc());
+    EXPECT_EQ(shownTexts(model, rfDesc), expected);
+
+    std::stable_sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return std::toupper(static_cast<unsigned char>(x)) < std::toupper(static_cast<unsigned char>(y));
+        });
+    });
+    model.setSort(rfDesc, false);
+    EXPECT_EQ(shownTexts(model, rfDesc), expected);
 }
 
 TEST(ReportModelRows, RowWithoutLogTimeIsLeftOutOfTheLoggedViews)

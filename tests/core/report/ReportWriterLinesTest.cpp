@@ -108,6 +108,31 @@ TEST(ReportWriterCSV, QuotesWrittenAsTheyAre)
                                         "\"Description\",\"Length\",\"Agency\",\"CustNo\",\"Chnl\",\"Status\"");
 }
 
+TEST(ReportWriterLines, TextsOfEveryLengthAreCopiedWhole)
+{
+    // Each column a different text, its length running from empty past the
+    // longest a record holds (a DCS text runs to 40, a decoded switcher
+    // message to about 60), so every way a text is copied shows.
+    for (std::size_t length = 0; length <= 70; ++length) {
+        ColumnTexts t;
+        for (int c = 0; c < kReportColumnCount; ++c)
+            for (std::size_t i = 0; i < length; ++i)
+                t[c] += static_cast<char>('A' + (c * 7 + static_cast<int>(i)) % 58);
+        std::string csv = "\"", tabbed, padded;
+        for (int c = 0; c < kReportColumnCount; ++c) {
+            csv += t[c] + (c + 1 < kReportColumnCount ? "\",\"" : "\"");
+            tabbed += t[c] + (c + 1 < kReportColumnCount ? "\t" : "");
+            padded += padRightStr(t[c], c == rfRealTime ? kDatedRealTimeWidth : kPaddedWidths[c]);
+        }
+        EXPECT_EQ(reportRowLine(rfcCSV, t), csv) << length;
+        EXPECT_EQ(reportRowLine(rfcTabbed, t), tabbed) << length;
+        EXPECT_EQ(reportRowLine(rfcPadded, t, kDatedRealTimeWidth), padded) << length;
+        std::string after = "kept|"; // a row appended after what the line holds
+        appendReportRow(after, rfcCSV, t);
+        EXPECT_EQ(after, "kept|" + csv) << length;
+    }
+}
+
 TEST(ReportWriterTabbed, HeaderHasOneMoreTab)
 {
     const ColumnTexts empty{};

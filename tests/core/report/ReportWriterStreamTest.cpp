@@ -43,6 +43,25 @@ TEST(ReportWriterStream, CommitReplacesTargetThroughSmallBuffer)
     EXPECT_EQ(fileCount(dir), 1u);
 }
 
+TEST(ReportWriterStream, PiecesLargerThanTheBufferKeepTheirPlace)
+{
+    // Pieces of 1 to 20 bytes through a buffer of 7: some are gathered, the
+    // larger go to the file from where they are, after what was gathered.
+    TempDir dir;
+    const std::string target = dir.file("out.RPT");
+    StreamFileWriter out(7);
+    std::string message;
+    ASSERT_TRUE(out.open(target, message));
+    std::string expected;
+    for (int i = 0; i < 200; ++i) {
+        const std::string piece(static_cast<std::size_t>(1 + (i * 7) % 20), static_cast<char>('a' + i % 26));
+        ASSERT_TRUE(out.write(piece));
+        expected += piece;
+    }
+    ASSERT_TRUE(out.commit(message)) << message;
+    EXPECT_EQ(readFile(target), expected);
+}
+
 TEST(ReportWriterStream, NoCommitLeavesTargetAndNoTempFile)
 {
     TempDir dir;
