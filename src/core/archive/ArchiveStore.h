@@ -48,7 +48,8 @@ struct ArchivedDay {
     bool Damaged = false;     // the reader found the file damaged
 };
 
-// One record's row as a single-day report of All Data shows it.
+// One record's row as a single-day report of All Data with the unknown
+// transaction types and statuses shown gives it: every record is a row.
 struct ArchivedRow {
     std::string StationGUID;
     DateTime Day = 0;            // the station's local date of the file
@@ -118,6 +119,8 @@ public:
                           std::string& message) = 0;
     // Rows kept in all.
     virtual bool countRows(int64_t& rows, std::string& message) = 0;
+    // Rows kept of one archived day.
+    virtual bool countDayRows(int64_t dayId, int64_t& rows, std::string& message) = 0;
 };
 
 // Whether a location names a PostgreSQL server ("postgresql://" or

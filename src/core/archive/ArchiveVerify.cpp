@@ -26,7 +26,11 @@ bool verifyArchive(ArchiveStore& store, const std::string& stationGUID, ArchiveV
         std::string bytes;
         if (!store.dayBytes(day.Id, bytes, message))
             return false;
-        v.Intact = static_cast<int64_t>(bytes.size()) == day.Size && sha256Hex(bytes) == day.Sha256;
+        int64_t rows = 0;
+        if (!store.countDayRows(day.Id, rows, message))
+            return false;
+        v.Intact = static_cast<int64_t>(bytes.size()) == day.Size && sha256Hex(bytes) == day.Sha256 &&
+                   rows == int64_t{day.Records};
         struct stat st {};
         if (::stat(day.FileName.c_str(), &st) != 0) {
             v.File = ArchivedFileState::Gone;

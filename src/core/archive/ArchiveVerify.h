@@ -18,7 +18,7 @@ enum class ArchivedFileState : uint8_t {
 
 struct ArchiveVerifyDay {
     ArchivedDay Day;
-    bool Intact = false;                     // the bytes match their SHA-256 and size
+    bool Intact = false;                     // the bytes match their SHA-256 and size, one row per record
     ArchivedFileState File = ArchivedFileState::Gone;
 };
 

@@ -330,6 +330,19 @@ public:
         return true;
     }
 
+    bool countDayRows(int64_t dayId, int64_t& rows, std::string& message) override
+    {
+        Params p;
+        p.add(dayId);
+        Result r(exec("SELECT count(*) FROM rows r JOIN days d ON d.station_id = r.station_id AND"
+                      " d.local_date = r.local_date WHERE d.id = $1",
+                      p));
+        if (!r.ok() || r.rows() != 1)
+            return fail("Unable to read the archive", message);
+        rows = r.integer(0, 0);
+        return true;
+    }
+
 private:
     bool fail(const std::string& what, std::string& message) const
     {

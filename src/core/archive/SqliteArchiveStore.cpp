@@ -295,6 +295,18 @@ public:
         return true;
     }
 
+    bool countDayRows(int64_t dayId, int64_t& rows, std::string& message) override
+    {
+        Statement& s = statement("countDayRows", "SELECT count(*) FROM rows r JOIN days d ON d.station_id ="
+                                                 " r.station_id AND d.local_date = r.local_date WHERE d.id = ?1");
+        Resetter r(s);
+        s.bind(1, dayId);
+        if (s.step() != SQLITE_ROW)
+            return fail("Unable to read the archive", message);
+        rows = s.integer(0);
+        return true;
+    }
+
 private:
     bool fail(const std::string& what, std::string& message) const
     {
