@@ -86,6 +86,13 @@ struct ArchiveRowQuery {
     DateTime FirstDay = 0, LastDay = 0;    // local dates, inclusive
 };
 
+// Where an archive's bytes go, for sizing a deployment.
+struct ArchiveStorageSizes {
+    int64_t RowBytes = 0;   // the rows table and its indexes
+    int64_t RawBytes = 0;   // the raw days (as stored: PostgreSQL compresses them)
+    int64_t TotalBytes = 0; // everything the archive holds
+};
+
 class ArchiveStore {
 public:
     virtual ~ArchiveStore() = default;
@@ -119,6 +126,7 @@ public:
                           std::string& message) = 0;
     // Rows kept in all.
     virtual bool countRows(int64_t& rows, std::string& message) = 0;
+    virtual bool storageSizes(ArchiveStorageSizes& sizes, std::string& message) = 0;
     // Rows kept of one archived day.
     virtual bool countDayRows(int64_t dayId, int64_t& rows, std::string& message) = 0;
 };

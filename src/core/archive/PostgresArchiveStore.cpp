@@ -330,6 +330,20 @@ public:
         return true;
     }
 
+    bool storageSizes(ArchiveStorageSizes& sizes, std::string& message) override
+    {
+        Params p;
+        Result r(exec("SELECT (SELECT coalesce(sum(pg_total_relation_size(relid)), 0) FROM pg_partition_tree('rows')),"
+                      " pg_total_relation_size('raw_days'), pg_database_size(current_database())",
+                      p));
+        if (!r.ok() || r.rows() != 1)
+            return fail("Unable to measure the archive", message);
+        sizes.RowBytes = r.integer(0, 0);
+        sizes.RawBytes = r.integer(0, 1);
+        sizes.TotalBytes = r.integer(0, 2);
+        return true;
+    }
+
     bool countDayRows(int64_t dayId, int64_t& rows, std::string& message) override
     {
         Params p;

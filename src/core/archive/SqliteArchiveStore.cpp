@@ -295,6 +295,26 @@ public:
         return true;
     }
 
+    bool storageSizes(ArchiveStorageSizes& sizes, std::string& message) override
+    {
+        // The pages of each table and index (the dbstat table of SQLite).
+        Statement s;
+        if (!s.prepare(m_db, "SELECT name, sum(pgsize) FROM dbstat GROUP BY name"))
+            return fail("Unable to measure the archive", message);
+        sizes = ArchiveStorageSizes{};
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            const std::string name = s.text(0);
+            const int64_t bytes = s.integer(1);
+            sizes.TotalBytes += bytes;
+            if (name == "rows" || name.rfind("rows_", 0) == 0)
+                sizes.RowBytes += bytes;
+            else if (name == "raw_days")
+                sizes.RawBytes += bytes;
+        }
+        return rc == SQLITE_DONE ? true : fail("Unable to measure the archive", message);
+    }
+
     bool countDayRows(int64_t dayId, int64_t& rows, std::string& message) override
     {
         Statement& s = statement("countDayRows", "SELECT count(*) FROM rows r JOIN days d ON d.station_id ="

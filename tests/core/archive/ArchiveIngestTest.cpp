@@ -72,6 +72,13 @@ TEST_P(ArchiveIngest, ASecondRunStoresNothing)
     EXPECT_EQ(before.Sha256, sha256Hex(test::readFile(auditFile(0, m_first))));
     EXPECT_EQ(bytesOf(before), test::readFile(auditFile(0, m_first)));
 
+    ArchiveStorageSizes sizes;
+    std::string message;
+    ASSERT_TRUE(m_store->storageSizes(sizes, message)) << message;
+    EXPECT_GT(sizes.RowBytes, first.Rows * 20); // at least the texts of each row
+    EXPECT_GT(sizes.RawBytes, 0);
+    EXPECT_GE(sizes.TotalBytes, sizes.RowBytes + sizes.RawBytes);
+
     const ArchiveIngestSummary second = ingestAll();
     EXPECT_EQ(second.Unchanged, 9);
     EXPECT_EQ(second.New + second.Changed + second.Refused + second.Failed, 0);
