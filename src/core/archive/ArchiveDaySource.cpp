@@ -17,8 +17,10 @@ AuditDayFile ArchiveDaySource::findDay(const std::string& stationGUID, DateTime 
     std::string message;
     {
         std::lock_guard lock(m_mutex);
+        // An archive that cannot answer: the day is read from it all the
+        // same, and that read names what went wrong.
         if (!m_store.findDay(stationGUID, dateOf(day), archived, found, message))
-            found = false;
+            return {expectedFile, true};
     }
     if (found)
         return {archived.FileName, true};

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/archive/ArchiveSettings.h"
 #include "core/archive/PostgresArchiveStore.h"
 #include "core/archive/SqliteArchiveStore.h"
 
@@ -119,9 +120,10 @@ std::string redactArchiveText(std::string_view text, std::string_view location)
     return out;
 }
 
-bool openArchive(const std::string& location, std::unique_ptr<ArchiveStore>& store, std::string& message)
+bool openArchive(const std::string& given, std::unique_ptr<ArchiveStore>& store, std::string& message)
 {
     store.reset();
+    const std::string location = expandArchiveLocation(given);
     if (location.empty()) {
         message = "No archive location is set.";
         return false;

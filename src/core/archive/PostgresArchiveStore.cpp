@@ -35,8 +35,10 @@ const char* const kMigrations[] = {
     " PARTITION BY RANGE (local_date);"
     "CREATE INDEX rows_cart ON rows(cart_key, local_date);"
     "CREATE INDEX rows_customer ON rows(customer_key, local_date);"
-    "CREATE INDEX rows_agency ON rows(agency, local_date);"
-    "CREATE INDEX rows_time ON rows(real_utc);"
+    // Time: a station's days are its stretch of the primary key; across the
+    // group, the day and the moment (which also bounds an agency's search,
+    // a text within the field that no index serves).
+    "CREATE INDEX rows_time ON rows(local_date, real_utc);"
     "CREATE TABLE cart_keys(cart_key text COLLATE \"C\" PRIMARY KEY);",
 };
 static_assert(std::size(kMigrations) == kArchiveSchemaVersion);

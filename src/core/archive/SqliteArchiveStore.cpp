@@ -16,7 +16,8 @@ namespace {
 // The schema, one step per version; a store runs the steps past the version
 // its schema table records.
 const char* const kMigrations[] = {
-    // 1: stations, days, raw bytes, rows and their indexes.
+    // 1: stations, days, raw bytes, rows and their indexes (cart key and
+    // customer key with the date; the date and moment).
     "CREATE TABLE stations(id INTEGER PRIMARY KEY, guid TEXT NOT NULL UNIQUE);"
     "CREATE TABLE station_versions(id INTEGER PRIMARY KEY, station_id INTEGER NOT NULL REFERENCES stations(id),"
     " name TEXT NOT NULL, call_letters TEXT NOT NULL, station_no TEXT NOT NULL, file_code TEXT NOT NULL,"
@@ -37,8 +38,10 @@ const char* const kMigrations[] = {
     " PRIMARY KEY(station_id, local_date, record_index)) WITHOUT ROWID;"
     "CREATE INDEX rows_cart ON rows(cart_key, local_date);"
     "CREATE INDEX rows_customer ON rows(customer_key, local_date);"
-    "CREATE INDEX rows_agency ON rows(agency, local_date);"
-    "CREATE INDEX rows_time ON rows(real_utc);"
+    // Time: a station's days are its stretch of the primary key; across the
+    // group, the day and the moment (which also bounds an agency's search,
+    // a text within the field that no index serves).
+    "CREATE INDEX rows_time ON rows(local_date, real_utc);"
     "CREATE TABLE cart_keys(cart_key TEXT PRIMARY KEY) WITHOUT ROWID;",
 };
 static_assert(std::size(kMigrations) == kArchiveSchemaVersion);
@@ -56,25 +59,41 @@ public:
         m_stmt = nullptr;
         return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr) == SQLITE_OK;
     }
-    Statement& bind(int i, int64_t v) { sqlite3_bind_int64(m_stmt, i, v); return *this; }
-    Statement& bind(int i, double v) { sqlite3_bind_double(m_stmt, i, v); return *this; }
+    // A statement that did not prepare binds nothing and steps to SQLITE_MISUSE.
+    Statement& bind(int i, int64_t v)
+    {
+        if (m_stmt)
+            sqlite3_bind_int64(m_stmt, i, v);
+        return *this;
+    }
+    Statement& bind(int i, double v)
+    {
+        if (m_stmt)
+            sqlite3_bind_double(m_stmt, i, v);
+        return *this;
+    }
     Statement& bind(int i, std::string_view v)
     {
-        sqlite3_bind_text(m_stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
+        if (m_stmt)
+            sqlite3_bind_text(m_stmt, i, v.data(), static_cast<int>(v.size()), SQLITE_STATIC);
         return *this;
     }
     Statement& bindBlob(int i, std::string_view v)
     {
-        sqlite3_bind_blob64(m_stmt, i, v.data(), v.size(), SQLITE_STATIC);
+        if (m_stmt)
+            sqlite3_bind_blob64(m_stmt, i, v.data(), v.size(), SQLITE_STATIC);
         return *this;
     }
     // SQLITE_ROW, SQLITE_DONE or an error code.
-    int step() { return sqlite3_step(m_stmt); }
+    int step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_MISUSE; }
     void reset()
     {
+        if (!m_stmt)
+            return;
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
     }
+    bool ready() const { return m_stmt != nullptr; }
     int64_t integer(int c) const { return sqlite3_column_int64(m_stmt, c); }
     double real(int c) const { return sqlite3_column_double(m_stmt, c); }
     std::string text(int c) const
@@ -139,7 +158,7 @@ public:
                             nullptr) != SQLITE_OK)
             return fail("Unable to open the archive " + m_path, message);
         sqlite3_busy_timeout(m_db, 10000);
-        if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;", message))
+        if (!exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; PRAGMA cache_size=-65536;", message))
             return false;
         return migrate(message);
     }
@@ -346,11 +365,12 @@ private:
 
     Statement& statement(const std::string& key, const std::string& sql)
     {
+        // A statement that does not prepare is tried again next time.
         auto it = m_statements.find(key);
-        if (it == m_statements.end()) {
+        if (it == m_statements.end())
             it = m_statements.emplace(key, std::make_unique<Statement>()).first;
+        if (!it->second->ready())
             it->second->prepare(m_db, sql.c_str());
-        }
         return *it->second;
     }
 

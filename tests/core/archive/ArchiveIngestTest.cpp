@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "ArchiveTestSupport.h"
+#include "core/archive/ArchiveDaySource.h"
 #include "core/archive/ArchiveKeys.h"
+#include "core/report/AiredItemSearch.h"
 #include "core/archive/ArchiveVerify.h"
 #include "core/engine/AuditFileReader.h"
 #include "core/util/FileDigest.h"
@@ -204,6 +206,34 @@ TEST_P(ArchiveIngest, TheSchemaVersionIsKeptAndANewerSchemaRefused)
     std::unique_ptr<ArchiveStore> newer;
     EXPECT_FALSE(openArchive(m_location, newer, message));
     EXPECT_NE(message.find("schema version 99, newer than this program reads"), std::string::npos) << message;
+}
+
+TEST_P(ArchiveIngest, AnArchiveThatCannotAnswerIsNamedForEachDayItShouldGive)
+{
+    ASSERT_EQ(ingestAll().New, 9);
+    std::string message;
+    ASSERT_TRUE(test::runOnArchive(m_location, "ALTER TABLE days RENAME TO days_elsewhere", message)) << message;
+    std::unique_ptr<ArchiveStore> broken = reopen();
+    ASSERT_TRUE(broken);
+    ArchiveDaySource days(*broken);
+    std::vector<AiredStation> stations;
+    for (int i = 0; i < m_stationRows.count(); ++i) {
+        stations.push_back(airedStationOf(m_stationRows.row(i)));
+        stations.back().Days = &days;
+    }
+    AiredQuery query;
+    query.Value = "????";
+    query.FirstDay = m_first;
+    query.LastDay = m_last;
+    std::vector<std::string> problems;
+    AiredSearchCallbacks callbacks;
+    callbacks.Problem = [&](const std::string& text) { problems.push_back(text); };
+    AiredSearchResult result;
+    ASSERT_TRUE(searchAiredItems(stations, query, callbacks, result, message)) << message;
+    EXPECT_EQ(result.Found, 0u);
+    EXPECT_EQ(result.UnreadableFiles, 9);
+    ASSERT_EQ(problems.size(), 9u);
+    EXPECT_NE(problems[0].find("Unable to read the archive"), std::string::npos) << problems[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ArchiveIngest, ::testing::Values("SQLite", "PostgreSQL"), test::engineName);
