@@ -471,7 +471,7 @@ void CommandLine::define()
     pages[archive] = {"archive [--archive LOCATION] --station NAME|GUID|all|PATTERN [--date DAY [--to DAY]]\n"
                       "       tallyvox-cli archive verify [--archive LOCATION] [--station NAME|GUID]",
                       "archive --station S [options]\n"
-                      "                              keep the stations' audit days in the group archive\n"
+                      "                                keep the stations' audit days in the group archive\n"
                       "archive verify [options]      check the archived days against their SHA-256 and files",
                       "Exit status: 0 done (verify: every day intact), 1 a day failed (verify: a day is\n"
                       "corrupt), 2 usage error."};

@@ -30,7 +30,7 @@ expect_offered() { # what words...
 }
 
 commands="dump decode generate zones templates report find affidavit summary demo verify archive"
-listed=$("$CLI" --help | sed -n '/^Commands:/,/^$/p' | grep -oE '^  [a-z]+' | tr -d ' ')
+listed=$("$CLI" --help | sed -n '/^Commands:/,/^$/p' | grep -oE '^  [a-z]+' | tr -d ' ' | sort -u)
 [ "$(sort <<<"$listed")" = "$(tr ' ' '\n' <<<"$commands" | sort)" ] || fail "the commands listed: $listed"
 expect_offered "$commands --help --version" tallyvox-cli ""
 
