@@ -304,6 +304,48 @@ TEST_P(ArchiveGolden, IndexedRowQueriesFindWhatTheSearchFindsInAllDataWithUnknow
     }
 }
 
+TEST_P(ArchiveGolden, ArchiveFirstReadsTheArchivedBytesAndFilesFirstTheFileWhileItExists)
+{
+    ASSERT_EQ(ingestAll().New, 9);
+    // The file changes after ingest: one record more.
+    const std::string file = auditFile(0, m_last);
+    const std::string archived = test::readFile(file);
+    AuditRecordArray records;
+    std::string message;
+    ASSERT_TRUE(parseAuditBytes(reinterpret_cast<const uint8_t*>(archived.data()), archived.size(), records,
+                                message));
+    std::size_t firstRecord = kAuditHeadSize;
+    for (int field = 0; field < kAuditFieldCount; ++firstRecord)
+        field += static_cast<uint8_t>(archived[firstRecord]) == kAuditFieldTerminator ? 1 : 0;
+    test::TempDir scratch;
+    std::filesystem::copy_file(scratch.write("grown", archived + archived.substr(0, firstRecord)), file,
+                               std::filesystem::copy_options::overwrite_existing);
+
+    const std::string guid = m_stations[0].GUID;
+    const std::string expected = auditFileNameFor(m_stations[0].LogPath, m_last, m_stations[0].FileCode);
+    struct Case {
+        ArchiveDayPreference Preference;
+        bool Archived;
+        std::size_t Records;
+    };
+    for (const Case c : {Case{ArchiveDayPreference::ArchiveFirst, true, records.size()},
+                         Case{ArchiveDayPreference::FilesFirst, false, records.size() + 1}}) {
+        ArchiveDaySource days(*m_store, c.Preference);
+        const AuditDayFile found = days.findDay(guid, m_last, expected);
+        EXPECT_EQ(found.Name, file);
+        EXPECT_EQ(found.Archived, c.Archived);
+        AuditEngine audit;
+        AuditRecordArray loaded;
+        ASSERT_TRUE(days.loadDay(audit, guid, m_last, found, loaded, message, nullptr)) << message;
+        EXPECT_EQ(message, "Load of " + file + " successful.");
+        EXPECT_EQ(loaded.size(), c.Records);
+        // A day neither has is missing either way.
+        EXPECT_FALSE(days.findDay(guid, m_first - 1, auditFileNameFor(m_stations[0].LogPath, m_first - 1,
+                                                                        m_stations[0].FileCode))
+                         .found());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ArchiveGolden, ::testing::Values("SQLite", "PostgreSQL"), test::engineName);
 
 } // namespace
