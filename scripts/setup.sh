@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev libicu-dev libsodium-dev pkg-config
           qt6-base-dev qt6-charts-dev libqt6opengl6-dev xvfb xauth poppler-utils libsqlite3-dev libpugixml-dev
-          libxlsxwriter-dev python3-openpyxl libcli11-dev nlohmann-json3-dev
+          libxlsxwriter-dev python3-openpyxl libcli11-dev nlohmann-json3-dev libpq-dev postgresql
           dpkg-dev desktop-file-utils appstream lintian libxml2-utils)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #include "cli/AffidavitCommand.h"
 
+#include "cli/CliArchive.h"
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
 #include "cli/CliProgress.h"
@@ -58,8 +59,13 @@ int runAffidavit(const AffidavitOptions& o, std::ostream&, std::ostream& err)
     if (!chooseStations(data.Stations, o.Stations, chosen, problem))
         return commandFailed(err, problem);
     std::vector<AiredStation> stations;
-    for (int i : chosen)
+    CliArchive archive;
+    if (!openCliArchive(o.Archive, data.ArchiveLocation, true, archive, problem))
+        return commandFailed(err, problem);
+    for (int i : chosen) {
         stations.push_back(airedStationOf(data.Stations.row(i)));
+        stations.back().Days = archive.Days.get();
+    }
 
     Affidavit affidavit;
     bool built;

@@ -97,6 +97,12 @@ std::string bashCompletionScript(const CLI::App& tool)
         }
         if (!options.empty())
             options.pop_back();
+        // A command of commands (archive verify) offers them where an argument goes.
+        std::string inner;
+        for (const CLI::App* nested : sub->get_subcommands({}))
+            inner += (inner.empty() ? "" : " ") + nested->get_name();
+        if (!inner.empty())
+            positional = "COMPREPLY=($(compgen -W \"" + inner + "\" -- \"$cur\"))";
         script << "        " << sub->get_name() << ")\n"
                << "            if [[ $cur == -* ]]; then\n"
                << "                COMPREPLY=($(compgen -W \"" << options << "\" -- \"$cur\"))\n"

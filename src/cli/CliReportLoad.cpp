@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "cli/CliArchive.h"
 #include "cli/CliCommands.h"
 #include "cli/CliProgress.h"
 #include "cli/ProgramData.h"
@@ -52,6 +53,11 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
     if (!data.SettingsNotice.empty())
         err << "tallyvox-cli: " << data.SettingsNotice << "\n";
     const std::string& settings = data.Settings;
+    CliArchive archive;
+    if (!openCliArchive(choice.ArchiveLocation, data.ArchiveLocation, true, archive, problem))
+        return commandFailed(err, problem);
+    // A followed day is the live audit file itself.
+    const AuditDaySource* days = choice.WholeRecordsOnly ? nullptr : archive.Days.get();
     report.Stations = std::move(data.Stations);
     report.Categories = std::move(data.Categories);
     GeneralDataSet& categories = report.Categories;
@@ -117,6 +123,7 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
         };
         callbacks.Progress = [&](const std::string&, const std::string&, int percent) { progress.show(percent); };
         callbacks.ReadAhead = true;
+        callbacks.Days = days;
         // A view in the order of the days is written day by day, holding a
         // day or two in memory whatever the range.
         if (choice.StreamPath && viewOrdersRowsByDay(model)) {
@@ -157,17 +164,20 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
         DstState state = getDstState(zone, first);
         state.ObserveDST = station.boolean(scObserveDST);
         const std::string expected = auditFileNameFor(station.text(scLogPath), first, fileCode);
-        const std::string found = findAuditFile(expected);
+        const std::string guid = station.text(scGUID);
+        const AuditDayFile dayFile = findAuditDay(days, guid, first, expected);
+        const std::string& found = dayFile.Name;
         if (found.empty())
             report.MissingDays = {first};
         if (found.empty())
             return commandFailed(err, "no audit file for " + station.text(scName) + " on " + formatDateTime("mm/dd/yyyy", first) +
-                                 ": " + expected);
+                                 ": " + expected + (days ? " (nor in the archive)" : ""));
         AuditRecordArray records;
         std::string message;
         AuditLoadFacts facts;
-        if (!audit.loadAuditFile(records, found, message, &facts))
+        if (!loadAuditDay(days, audit, guid, first, dayFile, records, message, &facts))
             return commandFailed(err, message);
+        report.SingleDayArchived = dayFile.Archived;
         if (choice.WholeRecordsOnly)
             dropCutRecord(records, facts);
         report.SingleDayFile = found;

@@ -47,6 +47,10 @@ struct CliReportChoice {
     // Only records whose bytes are all written (report --follow shows a cut
     // last record once it is whole).
     bool WholeRecordsOnly = false;
+    // --archive: the days come from this group archive (its archived bytes
+    // for an archived day, the audit file for the others); empty: the
+    // settings' archive, if any.
+    std::string ArchiveLocation;
 };
 
 struct CliReport {
@@ -55,7 +59,8 @@ struct CliReport {
     int StationIndex = -1;
     ReportModel Model;
     std::string FileCode;             // the station's two-character file code
-    std::string SingleDayFile;        // the audit file of a single-day report
+    std::string SingleDayFile;        // the audit file of a single-day report (as archived, when from the archive)
+    bool SingleDayArchived = false;   // the single day came from the archive
     int64_t SingleDayWholeBytes = 0;  // its bytes up to the end of its last whole record
     DstState SingleDayDst;            // the day's daylight-saving state
     std::vector<DateTime> MissingDays; // days of a range without audit data (no file, unreadable, other days'), in order

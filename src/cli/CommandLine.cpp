@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "cli/AffidavitCommand.h"
+#include "cli/ArchiveCommand.h"
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
 #include "cli/DemoCommand.h"
@@ -157,6 +158,15 @@ CLI::Option* repeated(CLI::App* app, const std::string& names, std::vector<std::
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
+// The group archive to read the days from.
+CLI::Option* archiveOption(CLI::App* app, std::string& value)
+{
+    return app->add_option("--archive", value,
+                           "read the days from the group archive at LOCATION (an SQLite file or a postgresql:// URI; "
+                           "default: the settings' [Archive] Location)")
+        ->type_name("LOCATION");
+}
+
 const std::string& helpCommandOf(const CLI::App& tool)
 {
     static const std::string none;
@@ -299,6 +309,7 @@ void CommandLine::define()
     report->add_flag("--follow", Report.Follow, "then follow the day's audit file as it grows");
     report->add_flag(kForceRangeOption, Report.ForceRange, "let a range run over 10 years");
     folder(report, "--home", Report.Home, "the program folder");
+    archiveOption(report, Report.Archive);
     pages[report] = {"report --station NAME|GUID|all|PATTERN --date DAY [--to DAY] [OPTIONS]",
                      "report --station S --date DAY [options]\n"
                      "                                write a report file for one day or a range of days",
@@ -335,6 +346,7 @@ void CommandLine::define()
     choice(find, "--format", Find.Format, "padded|tabbed|csv|json", "the output format (default padded)");
     find->add_flag(kForceRangeOption, Find.ForceRange, "let a range run over 10 years");
     folder(find, "--home", Find.Home, "the program folder");
+    archiveOption(find, Find.Archive);
     pages[find] = {"find --cart MASK|--customer NO|--agency TEXT|--text TEXT --date DAY [--to DAY] [OPTIONS]",
                    "find --cart MASK|--customer NO|--agency TEXT|--text TEXT --date DAY [options]\n"
                    "                                where and when items aired, over stations and days",
@@ -364,6 +376,7 @@ void CommandLine::define()
     choice(affidavit, "--page-size", Affidavit.PageSize, kPageSizeNames, "pdf: the paper (default: the locale's)");
     affidavit->add_flag(kForceRangeOption, Affidavit.ForceRange, "let a range run over 10 years");
     folder(affidavit, "--home", Affidavit.Home, "the program folder");
+    archiveOption(affidavit, Affidavit.Archive);
     pages[affidavit] = {"affidavit --customer NO|--agency TEXT --date DAY --to DAY -o FILE.pdf|FILE.csv [OPTIONS]",
                         "affidavit --customer NO|--agency TEXT --date DAY --to DAY -o FILE.pdf|FILE.csv\n"
                         "                                an affidavit of performance for an advertiser",
@@ -389,6 +402,7 @@ void CommandLine::define()
     summary->add_flag("--show-unknown", Summary.ShowUnknown, "count the records of unknown type");
     summary->add_flag(kForceRangeOption, Summary.ForceRange, "let a range run over 10 years");
     folder(summary, "--home", Summary.Home, "the program folder");
+    archiveOption(summary, Summary.Archive);
     pages[summary] = {"summary --station NAME|GUID --date DAY [--to DAY] [OPTIONS]",
                       "summary --station S --date DAY [options]\n"
                       "                                the day at a glance: counts per hour, category and status",
@@ -430,9 +444,44 @@ void CommandLine::define()
                      "Exit status: 0 all unchanged, 1 a file changed or is missing (or the manifest\n"
                      "cannot be read), 2 usage error."};
 
+    // ---- archive --------------------------------------------------------------------------------
+    CLI::App* archive = tool.add_subcommand(
+        "archive",
+        std::string("Keeps the stations' audit days in the group archive: each day whose audit file\n"
+                    "is new or changed (size, time or SHA-256) is stored whole, its raw bytes and\n"
+                    "its rows, in one transaction that replaces that day, so a second run stores\n"
+                    "nothing. A file shorter than the archived one, or damaged when the archived one\n"
+                    "is not, is refused and named, and the archived day kept. Without --date, every\n"
+                    "day found in the audit folders; a line at the end counts the days new, changed,\n"
+                    "unchanged and refused, and the rows stored.\n"
+                    "'archive verify' checks every archived day's bytes against their SHA-256 and\n"
+                    "against the audit file when it is still there (unchanged, changed, gone).\n"
+                    "LOCATION is an SQLite file (made when missing) or a postgresql:// URI; a\n"
+                    "password comes from the URI, PGPASSWORD or ~/.pgpass and is never shown.\n") +
+            kHomeText + "report, find, summary and affidavit read archived days with --archive.\n");
+    archive->add_option("--archive", Archive.Location, "the archive (default: the settings' [Archive] Location)")
+        ->type_name("LOCATION");
+    text(archive, "--station", Archive.Station, "NAME|GUID|all|PATTERN", "the station, or every station that matches");
+    day(archive, "--date", Archive.Date, "the first day (default: every day in the audit folders)");
+    day(archive, "--to", Archive.To, "the last day");
+    folder(archive, "--home", Archive.Home, "the program folder");
+    CLI::App* archiveVerify = archive->add_subcommand("verify", "Checks the archived days (of --station only, when given).\n");
+    archiveVerify->fallthrough(true);
+    archive->require_subcommand(0, 1);
+    pages[archive] = {"archive [--archive LOCATION] --station NAME|GUID|all|PATTERN [--date DAY [--to DAY]]\n"
+                      "       tallyvox-cli archive verify [--archive LOCATION] [--station NAME|GUID]",
+                      "archive --station S [options]\n"
+                      "                                keep the stations' audit days in the group archive\n"
+                      "archive verify [options]      check the archived days against their SHA-256 and files",
+                      "Exit status: 0 done (verify: every day intact), 1 a day failed (verify: a day is\n"
+                      "corrupt), 2 usage error."};
+    pages[archiveVerify] = {"archive verify [--archive LOCATION] [--station NAME|GUID]", "",
+                            "Exit status: 0 every day intact, 1 a day is corrupt, 2 usage error."};
+
     pages[&tool].Exit = "Exit status: 0 done, 1 the command failed, 2 usage error.";
     for (CLI::App* sub : tool.get_subcommands({}))
         sub->fallthrough(false);
+    archiveVerify->fallthrough(true);
 }
 
 int CommandLine::parse(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -470,6 +519,8 @@ int CommandLine::parse(const std::vector<std::string>& args, std::ostream& out, 
     m_command = helpCommandOf(*m_app);
     if (m_command == "report")
         Report.TitleGiven = m_app->get_subcommand("report")->get_option("--title")->count() > 0;
+    if (m_command == "archive")
+        Archive.Verify = m_app->get_subcommand("archive")->get_subcommand("verify")->parsed();
     return -1;
 }
 
@@ -517,6 +568,8 @@ int CommandLine::run(std::ostream& out, std::ostream& err)
         return runDemo(Demo, out, err);
     if (m_command == "verify")
         return runVerify(Verify, out, err);
+    if (m_command == "archive")
+        return runArchive(Archive, out, err);
     return usageError(err, "", "no command given");
 }
 

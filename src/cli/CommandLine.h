@@ -50,6 +50,7 @@ public:
     FindOptions Find;
     SummaryOptions Summary;
     AffidavitOptions Affidavit;
+    ArchiveOptions Archive;
 
 private:
     void define();

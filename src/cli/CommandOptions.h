@@ -49,7 +49,7 @@ struct DemoOptions {
 
 struct ReportOptions {
     std::string Station, Date, To, Template, CartFilter, View, Where, Format{"padded"};
-    std::string Output, DailyDir, Home, Orientation{"landscape"}, Title, PageSize;
+    std::string Output, DailyDir, Home, Orientation{"landscape"}, Title, PageSize, Archive;
     bool Header = false, SuppressDate = false, ShowUnknown = false, HideRecID = false;
     bool Follow = false, ForceRange = false;
     bool TitleGiven = false;          // --title was given (an empty title too)
@@ -58,20 +58,25 @@ struct ReportOptions {
 
 struct FindOptions {
     std::string Cart, Customer, Agency, Text;
-    std::string Date, To, Template, CartFilter, Format{"padded"}, Home;
+    std::string Date, To, Template, CartFilter, Format{"padded"}, Home, Archive;
     std::vector<std::string> Stations;
     bool ShowUnknown = false, HideRecID = false, ForceRange = false;
 };
 
 struct SummaryOptions {
-    std::string Station, Date, To, Template, CartFilter, Format{"text"}, Home;
+    std::string Station, Date, To, Template, CartFilter, Format{"text"}, Home, Archive;
     bool ShowUnknown = false, ForceRange = false;
 };
 
 struct AffidavitOptions {
-    std::string Customer, Agency, Date, To, Output, Home, PageSize;
+    std::string Customer, Agency, Date, To, Output, Home, PageSize, Archive;
     std::vector<std::string> Stations;
     bool ForceRange = false;
+};
+
+struct ArchiveOptions {
+    std::string Location, Station, Date, To, Home;
+    bool Verify = false;              // archive verify
 };
 
 } // namespace tvx::cli

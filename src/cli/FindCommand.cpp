@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "cli/CliArchive.h"
 #include "cli/CliCommands.h"
 #include "cli/CliDays.h"
 #include "cli/CliProgress.h"
@@ -151,6 +152,11 @@ int runFind(const FindOptions& o, std::ostream& out, std::ostream& err)
         stations.push_back(airedStationOf(data.Stations.row(i)));
         names.push_back(stations.back().Name);
     }
+    CliArchive archive;
+    if (!openCliArchive(o.Archive, data.ArchiveLocation, true, archive, problem))
+        return commandFailed(err, problem);
+    for (AiredStation& station : stations)
+        station.Days = archive.Days.get();
     FindOutput output(out, o.Format, stations);
     output.begin();
     AiredSearchCallbacks callbacks;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/archive/ArchiveSettings.h"
 #include "core/engine/AuditEngine.h"
 #include "core/engine/Templates.h"
 #include "core/settings/CartMasks.h"
@@ -33,6 +34,7 @@ bool loadProgramData(const std::string& home, ProgramData& data, std::string& pr
         if (!damage->empty())
             data.SettingsNotice += (data.SettingsNotice.empty() ? "" : " ") + *damage;
     data.Categories.sort(ccName, GeneralSortRule::CharCodeNoCase);
+    data.ArchiveLocation = archiveLocationSetting(ini);
     return true;
 }
 

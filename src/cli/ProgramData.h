@@ -19,6 +19,8 @@ struct ProgramData {
     // damaged (it is read without its damaged lines and left as it is);
     // empty otherwise.
     std::string SettingsNotice;
+    // [Archive] Location, expanded; empty when no archive is set.
+    std::string ArchiveLocation;
 };
 
 // Sets the program folder (home, when given) and loads its stations and

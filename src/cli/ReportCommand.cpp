@@ -88,6 +88,7 @@ int runReport(const ReportOptions& o, std::ostream& out, std::ostream& err)
     choice.CartFilter = o.CartFilter;
     choice.View = o.View;
     choice.Where = o.Where;
+    choice.ArchiveLocation = o.Archive;
     choice.ShowUnknown = o.ShowUnknown;
     choice.HideRecID = o.HideRecID;
     choice.FirstDay = first;

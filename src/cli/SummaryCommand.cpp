@@ -294,6 +294,7 @@ int runSummary(const SummaryOptions& o, std::ostream& out, std::ostream& err)
     choice.Template = o.Template.empty() ? std::string(kAllDataEntry) : o.Template;
     choice.CartFilter = o.CartFilter;
     choice.ShowUnknown = o.ShowUnknown;
+    choice.ArchiveLocation = o.Archive;
 
     CliReport report;
     if (const int rc = loadCliReport(choice, report, err); rc != kExitOk)

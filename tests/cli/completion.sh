@@ -29,8 +29,8 @@ expect_offered() { # what words...
     done
 }
 
-commands="dump decode generate zones templates report find affidavit summary demo verify"
-listed=$("$CLI" --help | sed -n '/^Commands:/,/^$/p' | grep -oE '^  [a-z]+' | tr -d ' ')
+commands="dump decode generate zones templates report find affidavit summary demo verify archive"
+listed=$("$CLI" --help | sed -n '/^Commands:/,/^$/p' | grep -oE '^  [a-z]+' | tr -d ' ' | sort -u)
 [ "$(sort <<<"$listed")" = "$(tr ' ' '\n' <<<"$commands" | sort)" ] || fail "the commands listed: $listed"
 expect_offered "$commands --help --version" tallyvox-cli ""
 
@@ -56,6 +56,7 @@ expect_offered "landscape portrait" tallyvox-cli report --orientation = ""  # ba
 expect_offered "today yesterday" tallyvox-cli find --date ""
 expect_offered "home-folder" tallyvox-cli report --home h
 expect_offered "home-folder" tallyvox-cli demo --home = h
+expect_offered "verify" tallyvox-cli archive ""
 [ -z "$(offered tallyvox-cli report --station K)" ] || fail "a station name is offered files"
 
 [ "$failures" -eq 0 ] && echo "completion: all offered" || exit 1

@@ -10,6 +10,7 @@
 # settings      util, eventlog                (INI file, stations, zone catalog)
 # report        util, eventlog, engine, settings
 # demo          everything above              (the demo program folder)
+# archive       util, eventlog, engine, settings, report (the group archive)
 # Folders not named here are not checked.
 set(allowed_util util)
 set(allowed_eventlog util eventlog)
@@ -17,9 +18,10 @@ set(allowed_engine util eventlog engine)
 set(allowed_settings util eventlog settings)
 set(allowed_report util eventlog engine settings report)
 set(allowed_demo util eventlog engine settings report demo)
+set(allowed_archive util eventlog engine settings report archive)
 
 set(faults "")
-foreach(layer util eventlog engine settings report demo)
+foreach(layer util eventlog engine settings report demo archive)
   file(GLOB_RECURSE files ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp)
   foreach(file ${files})
     file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")

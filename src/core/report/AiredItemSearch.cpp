@@ -79,6 +79,7 @@ AiredStation airedStationOf(const GeneralDataRecord& station)
     s.FileCode = stationFileCode(station.text(scNo));
     s.ZoneKey = station.text(scTimeZoneName);
     s.ObserveDST = station.boolean(scObserveDST);
+    s.GUID = station.text(scGUID);
     return s;
 }
 
@@ -259,14 +260,15 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
             return out; // told once, before the walk
         DstState state = getDstState(zone.Info, day);
         state.ObserveDST = station.ObserveDST;
-        const std::string found = findAuditFile(auditFileNameFor(station.LogPath, day, station.FileCode));
-        if (found.empty()) {
+        const AuditDayFile found = findAuditDay(station.Days, station.GUID, day,
+                                                auditFileNameFor(station.LogPath, day, station.FileCode));
+        if (!found.found()) {
             out.Missing = true;
             return out;
         }
         std::string loadMessage;
         AuditLoadFacts facts;
-        if (!engine.loadAuditFile(records, found, loadMessage, &facts)) {
+        if (!loadAuditDay(station.Days, engine, station.GUID, day, found, records, loadMessage, &facts)) {
             out.Unreadable = true;
             out.Problem = station.Name + " " + formatDateTime("mm/dd/yyyy", day) + ": " + loadMessage;
             return out;

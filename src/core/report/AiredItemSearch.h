@@ -19,6 +19,7 @@
 
 #include "core/engine/AuditRecord.h"
 #include "core/engine/TemplateRecord.h"
+#include "core/report/AuditDaySource.h"
 #include "core/report/ReportRows.h"
 #include "core/settings/GeneralDataSet.h"
 
@@ -55,6 +56,9 @@ struct AiredStation {
     std::string FileCode;
     std::string ZoneKey;
     bool ObserveDST = false;
+    std::string GUID;
+    // Where the station's days are read from; null: its audit folder.
+    const AuditDaySource* Days = nullptr;
 };
 AiredStation airedStationOf(const GeneralDataRecord& station);
 

@@ -27,10 +27,11 @@ struct LoadedAuditFile {
     bool Ok = false;
 };
 
-LoadedAuditFile loadFile(AuditEngine& audit, const std::string& file)
+LoadedAuditFile loadFile(const AuditDaySource* days, AuditEngine& audit, const std::string& guid, DateTime day,
+                         const AuditDayFile& file)
 {
     LoadedAuditFile loaded;
-    loaded.Ok = audit.loadAuditFile(loaded.Records, file, loaded.Message, &loaded.Facts);
+    loaded.Ok = loadAuditDay(days, audit, guid, day, file, loaded.Records, loaded.Message, &loaded.Facts);
     return loaded;
 }
 
@@ -66,12 +67,13 @@ MultiDayResult walkMultiDayFiles(AuditEngine& audit, const std::string& window, 
             callbacks.Progress(header, unit, days > 0 ? k * 100 / days : 100);
     };
 
+    const std::string guid = station.text(scGUID);
     const auto fileOfDay = [&](DateTime day) {
-        return findAuditFile(auditFileNameFor(logPath, day, result.FileCode));
+        return findAuditDay(callbacks.Days, guid, day, auditFileNameFor(logPath, day, result.FileCode));
     };
     std::future<LoadedAuditFile> ahead;
     DateTime aheadDay = 0;
-    std::string aheadFile;
+    AuditDayFile aheadFile;
 
     int k = 0;
     try {
@@ -94,7 +96,8 @@ MultiDayResult walkMultiDayFiles(AuditEngine& audit, const std::string& window, 
             state.ObserveDST = observe;
 
             const bool readAlready = ahead.valid() && aheadDay == day;
-            const std::string found = readAlready ? aheadFile : fileOfDay(day);
+            const AuditDayFile dayFile = readAlready ? aheadFile : fileOfDay(day);
+            const std::string& found = dayFile.Name;
             if (found.empty()) {
                 log(window + " Audit file for " + formatDateTime("mm/dd/yyyy", day) + " does not exist.");
                 result.MissingDays.push_back(day);
@@ -102,7 +105,7 @@ MultiDayResult walkMultiDayFiles(AuditEngine& audit, const std::string& window, 
                 continue;
             }
             progress(kProcessingFile, found, k);
-            LoadedAuditFile loaded = readAlready ? ahead.get() : loadFile(audit, found);
+            LoadedAuditFile loaded = readAlready ? ahead.get() : loadFile(callbacks.Days, audit, guid, day, dayFile);
             AuditRecordArray& records = loaded.Records;
             const std::string& message = loaded.Message;
             const AuditLoadFacts& facts = loaded.Facts;
@@ -111,10 +114,10 @@ MultiDayResult walkMultiDayFiles(AuditEngine& audit, const std::string& window, 
             if (callbacks.ReadAhead && day + 1 <= lastDay) {
                 aheadDay = day + 1;
                 aheadFile = fileOfDay(aheadDay);
-                if (!aheadFile.empty())
-                    ahead = std::async(std::launch::async, [file = aheadFile] {
+                if (aheadFile.found())
+                    ahead = std::async(std::launch::async, [days = callbacks.Days, guid, aheadDay, file = aheadFile] {
                         AuditEngine engine;
-                        return loadFile(engine, file);
+                        return loadFile(days, engine, guid, aheadDay, file);
                     });
             }
             if (!loaded.Ok) {

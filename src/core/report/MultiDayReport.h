@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/engine/AuditEngine.h"
+#include "core/report/AuditDaySource.h"
 #include "core/report/ReportModel.h"
 #include "core/settings/GeneralDataSet.h"
 
@@ -38,6 +39,8 @@ struct MultiDayCallbacks {
     // The first day whose audit file loaded, before its records join the
     // report (a window can show its rows while the later days load).
     std::function<void(const AuditRecordArray& records, const DstState& state)> FirstDay;
+    // Where the days are read from; null: the station's audit folder.
+    const AuditDaySource* Days = nullptr;
 };
 
 struct MultiDayResult {

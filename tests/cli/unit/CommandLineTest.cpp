@@ -114,6 +114,17 @@ const ParseCase kCases[] = {
      [](const CommandLine& l) { return l.Demo.Home == "d" && l.Demo.Days == 2 && l.Demo.End == "2019-11-03" && l.Demo.Records == 50; }},
     {"demo_days_out_of_range", {"demo", "--days", "0"}, 2, "", {}, "--days"},
 
+    // archive
+    {"archive", {"archive", "--archive=a.sqlite", "--station", "all", "--date", "2026-12-01", "--to", "today"}, -1, "archive",
+     [](const CommandLine& l) { return l.Archive.Location == "a.sqlite" && l.Archive.Station == "all" && !l.Archive.Verify; }},
+    {"archive_verify", {"archive", "verify", "--archive", "postgresql://u@h/db", "--station", "K"}, -1, "archive",
+     [](const CommandLine& l) { return l.Archive.Verify && l.Archive.Location == "postgresql://u@h/db" && l.Archive.Station == "K"; }},
+    {"archive_options_before_verify", {"archive", "--archive", "a.sqlite", "verify"}, -1, "archive",
+     [](const CommandLine& l) { return l.Archive.Verify && l.Archive.Location == "a.sqlite"; }},
+    {"archive_on_the_queries", {"find", "--cart", "1###", "--date", "today", "--archive=x.sqlite"}, -1, "find",
+     [](const CommandLine& l) { return l.Find.Archive == "x.sqlite"; }},
+    {"archive_bad_day", {"archive", "--station", "all", "--date", "soon"}, 2, "", {}, "--date"},
+
     // the tool itself
     {"no_command", {}, 2, "", {}, ""},
     {"unknown_command", {"frobnicate"}, 2, "", {}, "unknown command frobnicate"},
@@ -128,7 +139,7 @@ TEST(CommandLineHelp, EveryCommandHasOneLayoutWithItsExitStatuses)
 {
     const CommandLine commandLine;
     for (const char* command : {"dump", "decode", "generate", "zones", "templates", "report", "find", "affidavit", "summary",
-                                "demo", "verify"}) {
+                                "demo", "verify", "archive"}) {
         const std::string help = commandLine.help(command);
         EXPECT_EQ(help.rfind(std::string("Usage: tallyvox-cli ") + command, 0), 0u) << help;
         EXPECT_NE(help.find("\nOptions:\n  -h,--help"), std::string::npos) << help;

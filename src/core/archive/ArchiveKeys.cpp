@@ -1,0 +1,51 @@
+#include "core/archive/ArchiveKeys.h"
+
+#include "core/settings/CartMasks.h"
+
+namespace tvx {
+
+namespace {
+
+std::string upper(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+} // namespace
+
+int archiveDateKey(DateTime day)
+{
+    const DateTimeParts p = decodeDateTime(day);
+    return p.Year * 10000 + p.Month * 100 + p.Day;
+}
+
+DateTime archiveDateOf(int key) { return encodeDate(key / 10000, key / 100 % 100, key % 100); }
+
+std::string archiveCartKey(std::string_view cart) { return upper(cart.substr(0, 4)); }
+
+std::string archiveCustomerKey(std::string_view customer)
+{
+    while (!customer.empty() && static_cast<unsigned char>(customer.front()) <= ' ')
+        customer.remove_prefix(1);
+    while (!customer.empty() && static_cast<unsigned char>(customer.back()) <= ' ')
+        customer.remove_suffix(1);
+    return upper(customer);
+}
+
+std::vector<std::string> cartKeysMatching(const std::vector<std::string>& known, const std::string& masksText)
+{
+    std::vector<std::string> masks = commaTextToList(masksText);
+    for (std::string& m : masks)
+        m = cartMaskToUpper(m);
+    std::vector<std::string> keys;
+    for (const std::string& key : known)
+        if (matchCartMaskList(key, masks))
+            keys.push_back(key);
+    return keys;
+}
+
+} // namespace tvx

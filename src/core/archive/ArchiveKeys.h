@@ -1,0 +1,24 @@
+#pragma once
+// The keys both archive engines store and query by: local dates as
+// yyyymmdd numbers, the cart's first four characters in upper case, the
+// customer number as the search compares it, and cart masks expanded over
+// the cart keys the archive holds.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/util/DateTime.h"
+
+namespace tvx {
+
+int archiveDateKey(DateTime day);
+DateTime archiveDateOf(int key);
+// The first four characters of a cart number, letters in upper case.
+std::string archiveCartKey(std::string_view cart);
+// A customer number without surrounding blanks, letters in upper case.
+std::string archiveCustomerKey(std::string_view customer);
+// The cart keys of known that a comma text of cart masks matches.
+std::vector<std::string> cartKeysMatching(const std::vector<std::string>& known, const std::string& masksText);
+
+} // namespace tvx

@@ -1,0 +1,614 @@
+#include "core/archive/PostgresArchiveStore.h"
+
+#include <libpq-fe.h>
+
+#include <cstdio>
+#include <ctime>
+#include <set>
+
+#include "core/archive/ArchiveKeys.h"
+
+namespace tvx {
+
+namespace {
+
+const char* const kMigrations[] = {
+    // 1: stations, days, raw bytes, rows partitioned by month, and indexes.
+    "CREATE TABLE stations(id bigserial PRIMARY KEY, guid text COLLATE \"C\" NOT NULL UNIQUE);"
+    "CREATE TABLE station_versions(id bigserial PRIMARY KEY, station_id bigint NOT NULL REFERENCES stations(id),"
+    " name text NOT NULL, call_letters text NOT NULL, station_no text NOT NULL, file_code text NOT NULL,"
+    " log_path text NOT NULL, zone_key text NOT NULL, zone_text text NOT NULL, observe_dst boolean NOT NULL,"
+    " UNIQUE(station_id, name, call_letters, station_no, file_code, log_path, zone_key, zone_text, observe_dst));"
+    "CREATE TABLE days(id bigserial PRIMARY KEY, station_id bigint NOT NULL REFERENCES stations(id),"
+    " station_version_id bigint NOT NULL REFERENCES station_versions(id), local_date integer NOT NULL,"
+    " file_name text NOT NULL, file_size bigint NOT NULL, file_mtime_ns bigint NOT NULL, sha256 text NOT NULL,"
+    " records integer NOT NULL, damaged boolean NOT NULL, ingested_at bigint NOT NULL,"
+    " UNIQUE(station_id, local_date));"
+    "CREATE TABLE raw_days(day_id bigint PRIMARY KEY REFERENCES days(id) ON DELETE CASCADE, bytes bytea NOT NULL);"
+    "CREATE TABLE rows(station_id integer NOT NULL, local_date integer NOT NULL, record_index integer NOT NULL,"
+    " real_utc bigint NOT NULL, real_local double precision NOT NULL, dup_offset_ms integer NOT NULL,"
+    " second_pass boolean NOT NULL, log_utc bigint NOT NULL, log_local double precision NOT NULL,"
+    " transaction_type smallint NOT NULL, function text NOT NULL, seq smallint NOT NULL, cart text NOT NULL,"
+    " cart_key text COLLATE \"C\" NOT NULL, description text NOT NULL, length integer NOT NULL,"
+    " agency text COLLATE \"C\" NOT NULL, customer text NOT NULL, customer_key text COLLATE \"C\" NOT NULL,"
+    " channel smallint NOT NULL, status smallint NOT NULL, PRIMARY KEY(station_id, local_date, record_index))"
+    " PARTITION BY RANGE (local_date);"
+    "CREATE INDEX rows_cart ON rows(cart_key, local_date);"
+    "CREATE INDEX rows_customer ON rows(customer_key, local_date);"
+    // Time: a station's days are its stretch of the primary key; across the
+    // group, the day and the moment (which also bounds an agency's search,
+    // a text within the field that no index serves).
+    "CREATE INDEX rows_time ON rows(local_date, real_utc);"
+    "CREATE TABLE cart_keys(cart_key text COLLATE \"C\" PRIMARY KEY);",
+};
+static_assert(std::size(kMigrations) == kArchiveSchemaVersion);
+
+// A result that clears itself.
+class Result final {
+public:
+    explicit Result(PGresult* r) : m_r(r) {}
+    ~Result() { PQclear(m_r); }
+    Result(const Result&) = delete;
+    Result& operator=(const Result&) = delete;
+    PGresult* get() const { return m_r; }
+    ExecStatusType status() const { return PQresultStatus(m_r); }
+    bool ok() const { return status() == PGRES_COMMAND_OK || status() == PGRES_TUPLES_OK; }
+    int rows() const { return PQntuples(m_r); }
+    std::string text(int row, int c) const
+    {
+        return std::string(PQgetvalue(m_r, row, c), static_cast<std::size_t>(PQgetlength(m_r, row, c)));
+    }
+    int64_t integer(int row, int c) const { return std::strtoll(PQgetvalue(m_r, row, c), nullptr, 10); }
+    double real(int row, int c) const { return std::strtod(PQgetvalue(m_r, row, c), nullptr); }
+    bool boolean(int row, int c) const { return PQgetvalue(m_r, row, c)[0] == 't'; }
+
+private:
+    PGresult* m_r;
+};
+
+// Parameters of one statement, as texts (NULL never used) or binary bytes.
+class Params final {
+public:
+    Params& add(std::string value)
+    {
+        m_values.push_back(std::move(value));
+        m_binary.push_back(0);
+        return *this;
+    }
+    Params& add(int64_t value) { return add(std::to_string(value)); }
+    Params& addBinary(std::string_view bytes)
+    {
+        m_values.emplace_back(bytes);
+        m_binary.push_back(1);
+        return *this;
+    }
+    int count() const { return static_cast<int>(m_values.size()); }
+    const char* const* values()
+    {
+        m_pointers.clear();
+        m_lengths.clear();
+        for (const std::string& v : m_values) {
+            m_pointers.push_back(v.data());
+            m_lengths.push_back(static_cast<int>(v.size()));
+        }
+        return m_pointers.data();
+    }
+    const int* lengths() const { return m_lengths.data(); }
+    const int* formats() const { return m_binary.data(); }
+
+private:
+    std::vector<std::string> m_values;
+    std::vector<int> m_binary;
+    std::vector<const char*> m_pointers;
+    std::vector<int> m_lengths;
+};
+
+// A text array literal: {"a","b"}.
+std::string arrayLiteral(const std::vector<std::string>& items)
+{
+    std::string out = "{";
+    for (const std::string& item : items) {
+        if (out.size() > 1)
+            out += ',';
+        out += '"';
+        for (const char c : item) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        out += '"';
+    }
+    return out + "}";
+}
+
+// A text field of COPY's text format.
+void appendCopyText(std::string& out, std::string_view text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
+void appendNumber(std::string& out, int64_t v) { out += std::to_string(v); }
+
+void appendReal(std::string& out, double v)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    out += text;
+}
+
+constexpr const char* kDayColumns =
+    "d.id, s.guid, v.name, d.local_date, d.file_name, d.file_size, d.file_mtime_ns, d.sha256, d.ingested_at,"
+    " d.records, d.damaged FROM days d JOIN stations s ON s.id = d.station_id"
+    " JOIN station_versions v ON v.id = d.station_version_id";
+
+ArchivedDay dayOf(const Result& r, int i)
+{
+    ArchivedDay d;
+    d.Id = r.integer(i, 0);
+    d.StationGUID = r.text(i, 1);
+    d.StationName = r.text(i, 2);
+    d.Day = archiveDateOf(static_cast<int>(r.integer(i, 3)));
+    d.FileName = r.text(i, 4);
+    d.Size = r.integer(i, 5);
+    d.ModifiedNs = r.integer(i, 6);
+    d.Sha256 = r.text(i, 7);
+    d.IngestedAt = r.integer(i, 8);
+    d.Records = static_cast<uint32_t>(r.integer(i, 9));
+    d.Damaged = r.boolean(i, 10);
+    return d;
+}
+
+class PostgresArchiveStore final : public ArchiveStore {
+public:
+    explicit PostgresArchiveStore(std::string uri) : m_uri(std::move(uri)) {}
+    ~PostgresArchiveStore() override { PQfinish(m_conn); }
+
+    bool open(std::string& message)
+    {
+        m_conn = PQconnectdb(m_uri.c_str());
+        if (m_conn == nullptr || PQstatus(m_conn) != CONNECTION_OK)
+            return fail("Unable to connect to the archive " + location(), message);
+        Result quiet(PQexec(m_conn, "SET client_min_messages = warning"));
+        return migrate(message);
+    }
+
+    std::string engineName() const override { return "PostgreSQL"; }
+    std::string location() const override { return redactArchiveLocation(m_uri); }
+    int schemaVersion() const override { return m_version; }
+
+    bool findDay(const std::string& guid, DateTime day, ArchivedDay& archived, bool& found,
+                 std::string& message) override
+    {
+        Params p;
+        p.add(guid).add(int64_t{archiveDateKey(day)});
+        Result r(exec(std::string("SELECT ") + kDayColumns + " WHERE s.guid = $1 AND d.local_date = $2", p));
+        if (!r.ok())
+            return fail("Unable to read the archive", message);
+        found = r.rows() > 0;
+        if (found)
+            archived = dayOf(r, 0);
+        return true;
+    }
+
+    bool dayBytes(int64_t dayId, std::string& bytes, std::string& message) override
+    {
+        Params p;
+        p.add(dayId);
+        Result r(exec("SELECT bytes FROM raw_days WHERE day_id = $1", p, 1));
+        if (!r.ok())
+            return fail("Unable to read the archive", message);
+        if (r.rows() == 0) {
+            message = "The archive holds no bytes of day " + std::to_string(dayId);
+            return false;
+        }
+        bytes = r.text(0, 0);
+        return true;
+    }
+
+    bool listDays(const std::string& guid, std::vector<ArchivedDay>& days, std::string& message) override
+    {
+        days.clear();
+        Params p;
+        p.add(guid);
+        Result r(exec(std::string("SELECT ") + kDayColumns +
+                          " WHERE $1 = '' OR s.guid = $1 ORDER BY s.guid, d.local_date",
+                      p));
+        if (!r.ok())
+            return fail("Unable to read the archive", message);
+        for (int i = 0; i < r.rows(); ++i)
+            days.push_back(dayOf(r, i));
+        return true;
+    }
+
+    bool listStations(std::vector<ArchiveStation>& stations, std::string& message) override
+    {
+        stations.clear();
+        Params p;
+        Result r(exec("SELECT s.guid, v.name, v.call_letters, v.station_no, v.file_code, v.log_path, v.zone_key,"
+                      " v.zone_text, v.observe_dst FROM stations s JOIN station_versions v ON v.id ="
+                      " (SELECT d.station_version_id FROM days d WHERE d.station_id = s.id"
+                      " ORDER BY d.local_date DESC LIMIT 1) ORDER BY v.name, s.guid",
+                      p));
+        if (!r.ok())
+            return fail("Unable to read the archive", message);
+        for (int i = 0; i < r.rows(); ++i)
+            stations.push_back({r.text(i, 0), r.text(i, 1), r.text(i, 2), r.text(i, 3), r.text(i, 4), r.text(i, 5),
+                                r.text(i, 6), r.text(i, 7), r.boolean(i, 8)});
+        return true;
+    }
+
+    bool replaceDay(const ArchiveStation& station, ArchivedDay& day, std::string_view bytes,
+                    const std::vector<ArchivedRow>& rows, std::string& message) override
+    {
+        if (!command("BEGIN", message))
+            return false;
+        if (!storeDay(station, day, bytes, rows, message) || !command("COMMIT", message)) {
+            Result rollback(PQexec(m_conn, "ROLLBACK"));
+            return false;
+        }
+        return true;
+    }
+
+    bool findRows(const ArchiveRowQuery& query, const std::function<bool(const ArchivedRow&)>& found,
+                  std::string& message) override
+    {
+        std::string sql =
+            "SELECT s.guid, r.local_date, r.record_index, r.real_utc, r.real_local, r.dup_offset_ms, r.second_pass,"
+            " r.log_utc, r.log_local, r.transaction_type, r.function, r.seq, r.cart, r.description, r.length,"
+            " r.agency, r.customer, r.channel, r.status FROM rows r JOIN stations s ON s.id = r.station_id"
+            " WHERE r.local_date BETWEEN $1 AND $2 AND ($3::text[] = '{}' OR s.guid = ANY($3::text[]))";
+        Params p;
+        p.add(int64_t{archiveDateKey(query.FirstDay)})
+            .add(int64_t{archiveDateKey(query.LastDay)})
+            .add(arrayLiteral(query.StationGUIDs));
+        switch (query.By) {
+        case ArchiveRowsBy::CartMask: {
+            std::vector<std::string> known;
+            Params none;
+            Result keys(exec("SELECT cart_key FROM cart_keys", none));
+            if (!keys.ok())
+                return fail("Unable to query the archive", message);
+            for (int i = 0; i < keys.rows(); ++i)
+                known.push_back(keys.text(i, 0));
+            p.add(arrayLiteral(cartKeysMatching(known, query.Value)));
+            sql += " AND r.cart_key = ANY($4::text[])";
+            break;
+        }
+        case ArchiveRowsBy::Customer:
+            p.add(archiveCustomerKey(query.Value));
+            sql += " AND r.customer_key = $4";
+            break;
+        case ArchiveRowsBy::Agency:
+            p.add(archiveCustomerKey(query.Value));
+            sql += " AND strpos(upper(r.agency), $4) > 0";
+            break;
+        }
+        sql += " ORDER BY r.station_id, r.local_date, r.real_utc * 1000 + r.dup_offset_ms, r.record_index";
+        Result r(exec(sql, p));
+        if (!r.ok())
+            return fail("Unable to query the archive", message);
+        ArchivedRow row;
+        for (int i = 0; i < r.rows(); ++i) {
+            row.StationGUID = r.text(i, 0);
+            row.Day = archiveDateOf(static_cast<int>(r.integer(i, 1)));
+            row.Record = static_cast<uint32_t>(r.integer(i, 2));
+            row.RealUtc = r.integer(i, 3);
+            row.RealLocal = r.real(i, 4);
+            row.DupOffsetMs = static_cast<uint32_t>(r.integer(i, 5));
+            row.SecondPass = r.boolean(i, 6);
+            row.LogUtc = r.integer(i, 7);
+            row.LogLocal = r.real(i, 8);
+            row.TransactionType = static_cast<uint16_t>(r.integer(i, 9));
+            row.Function = r.text(i, 10);
+            row.Seq = static_cast<uint8_t>(r.integer(i, 11));
+            row.Cart = r.text(i, 12);
+            row.Description = r.text(i, 13);
+            row.Length = static_cast<int32_t>(r.integer(i, 14));
+            row.Agency = r.text(i, 15);
+            row.Customer = r.text(i, 16);
+            row.Channel = static_cast<uint8_t>(r.integer(i, 17));
+            row.Status = static_cast<uint16_t>(r.integer(i, 18));
+            if (!found(row))
+                return true;
+        }
+        return true;
+    }
+
+    bool countRows(int64_t& rows, std::string& message) override
+    {
+        Params p;
+        Result r(exec("SELECT count(*) FROM rows", p));
+        if (!r.ok() || r.rows() != 1)
+            return fail("Unable to read the archive", message);
+        rows = r.integer(0, 0);
+        return true;
+    }
+
+    bool storageSizes(ArchiveStorageSizes& sizes, std::string& message) override
+    {
+        Params p;
+        Result r(exec("SELECT (SELECT coalesce(sum(pg_total_relation_size(relid)), 0) FROM pg_partition_tree('rows')),"
+                      " pg_total_relation_size('raw_days'), pg_database_size(current_database())",
+                      p));
+        if (!r.ok() || r.rows() != 1)
+            return fail("Unable to measure the archive", message);
+        sizes.RowBytes = r.integer(0, 0);
+        sizes.RawBytes = r.integer(0, 1);
+        sizes.TotalBytes = r.integer(0, 2);
+        return true;
+    }
+
+    bool countDayRows(int64_t dayId, int64_t& rows, std::string& message) override
+    {
+        Params p;
+        p.add(dayId);
+        Result r(exec("SELECT count(*) FROM rows r JOIN days d ON d.station_id = r.station_id AND"
+                      " d.local_date = r.local_date WHERE d.id = $1",
+                      p));
+        if (!r.ok() || r.rows() != 1)
+            return fail("Unable to read the archive", message);
+        rows = r.integer(0, 0);
+        return true;
+    }
+
+private:
+    bool fail(const std::string& what, std::string& message) const
+    {
+        const std::string detail = m_conn ? PQerrorMessage(m_conn) : "out of memory";
+        message = redactArchiveText(what + ": " + detail, m_uri);
+        while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+            message.pop_back();
+        return false;
+    }
+
+    PGresult* exec(const std::string& sql, Params& p, int resultFormat = 0)
+    {
+        const char* const* values = p.values();
+        return PQexecParams(m_conn, sql.c_str(), p.count(), nullptr, values, p.lengths(), p.formats(), resultFormat);
+    }
+
+    bool command(const char* sql, std::string& message)
+    {
+        Result r(PQexec(m_conn, sql));
+        return r.ok() ? true : fail("Archive", message);
+    }
+
+    bool migrate(std::string& message)
+    {
+        if (!command("BEGIN", message))
+            return false;
+        const auto abandon = [&](const std::string& what) {
+            fail(what, message);
+            Result rollback(PQexec(m_conn, "ROLLBACK"));
+            return false;
+        };
+        // One migration at a time, whoever opens the archive at once.
+        Result lock(PQexec(m_conn, "SELECT pg_advisory_xact_lock(7275001)"));
+        Result create(PQexec(m_conn, "CREATE TABLE IF NOT EXISTS archive_schema(version integer NOT NULL,"
+                                     " applied_at bigint NOT NULL)"));
+        if (!lock.ok() || !create.ok())
+            return abandon("Unable to open the archive " + location());
+        Result version(PQexec(m_conn, "SELECT coalesce(max(version), 0) FROM archive_schema"));
+        if (!version.ok())
+            return abandon("Unable to open the archive " + location());
+        m_version = static_cast<int>(version.integer(0, 0));
+        if (m_version > kArchiveSchemaVersion) {
+            Result rollback(PQexec(m_conn, "ROLLBACK"));
+            message = "The archive " + location() + " has schema version " + std::to_string(m_version) +
+                      ", newer than this program reads (" + std::to_string(kArchiveSchemaVersion) + ").";
+            return false;
+        }
+        for (int v = m_version; v < kArchiveSchemaVersion; ++v) {
+            Result step(PQexec(m_conn, kMigrations[v]));
+            Params p;
+            p.add(int64_t{v + 1}).add(static_cast<int64_t>(std::time(nullptr)));
+            Result record(exec("INSERT INTO archive_schema(version, applied_at) VALUES($1, $2)", p));
+            if (!step.ok() || !record.ok())
+                return abandon("Unable to migrate the archive " + location());
+            m_version = v + 1;
+        }
+        return command("COMMIT", message);
+    }
+
+    // The month's partition of the rows table, made when missing.
+    bool ensurePartition(int dateKey, std::string& message)
+    {
+        const int month = dateKey / 100;
+        if (m_partitions.count(month))
+            return true;
+        const int year = month / 100, m = month % 100;
+        const int next = m == 12 ? (year + 1) * 100 + 1 : month + 1;
+        char sql[256];
+        std::snprintf(sql, sizeof sql,
+                      "CREATE TABLE IF NOT EXISTS rows_%06d PARTITION OF rows FOR VALUES FROM (%d) TO (%d)", month,
+                      month * 100, next * 100);
+        Params p;
+        p.add(int64_t{month});
+        Result lock(exec("SELECT pg_advisory_xact_lock(7275002, $1::integer)", p));
+        Result create(PQexec(m_conn, sql));
+        if (!lock.ok() || !create.ok())
+            return fail("Unable to make the rows partition of " + std::to_string(month), message);
+        m_pending.insert(month);
+        return true;
+    }
+
+    bool idOf(const std::string& sql, Params& p, int64_t& id)
+    {
+        Result r(exec(sql, p));
+        if (!r.ok() || r.rows() != 1)
+            return false;
+        id = r.integer(0, 0);
+        return true;
+    }
+
+    bool storeDay(const ArchiveStation& station, ArchivedDay& day, std::string_view bytes,
+                  const std::vector<ArchivedRow>& rows, std::string& message)
+    {
+        m_pending.clear();
+        const int date = archiveDateKey(day.Day);
+        int64_t sid = 0, vid = 0;
+        Params ps;
+        ps.add(station.GUID);
+        if (!idOf("INSERT INTO stations(guid) VALUES($1) ON CONFLICT (guid) DO UPDATE SET guid = excluded.guid"
+                  " RETURNING id",
+                  ps, sid))
+            return fail("Unable to store the station " + station.Name, message);
+        Params pv;
+        pv.add(sid)
+            .add(station.Name)
+            .add(station.CallLetters)
+            .add(station.StationNo)
+            .add(station.FileCode)
+            .add(station.LogPath)
+            .add(station.ZoneKey)
+            .add(station.ZoneText)
+            .add(std::string(station.ObserveDST ? "true" : "false"));
+        if (!idOf("INSERT INTO station_versions(station_id, name, call_letters, station_no, file_code, log_path,"
+                  " zone_key, zone_text, observe_dst) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9)"
+                  " ON CONFLICT (station_id, name, call_letters, station_no, file_code, log_path, zone_key, zone_text,"
+                  " observe_dst) DO UPDATE SET name = excluded.name RETURNING id",
+                  pv, vid))
+            return fail("Unable to store the station " + station.Name, message);
+        Params pd;
+        pd.add(sid)
+            .add(vid)
+            .add(int64_t{date})
+            .add(day.FileName)
+            .add(day.Size)
+            .add(day.ModifiedNs)
+            .add(day.Sha256)
+            .add(int64_t{day.Records})
+            .add(std::string(day.Damaged ? "true" : "false"))
+            .add(day.IngestedAt);
+        if (!idOf("INSERT INTO days(station_id, station_version_id, local_date, file_name, file_size, file_mtime_ns,"
+                  " sha256, records, damaged, ingested_at) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10)"
+                  " ON CONFLICT (station_id, local_date) DO UPDATE SET station_version_id = excluded.station_version_id,"
+                  " file_name = excluded.file_name, file_size = excluded.file_size,"
+                  " file_mtime_ns = excluded.file_mtime_ns, sha256 = excluded.sha256, records = excluded.records,"
+                  " damaged = excluded.damaged, ingested_at = excluded.ingested_at RETURNING id",
+                  pd, day.Id))
+            return fail("Unable to store the day", message);
+        Params pr;
+        pr.add(day.Id).addBinary(bytes);
+        Result raw(exec("INSERT INTO raw_days(day_id, bytes) VALUES($1, $2)"
+                        " ON CONFLICT (day_id) DO UPDATE SET bytes = excluded.bytes",
+                        pr));
+        if (!raw.ok())
+            return fail("Unable to store the day's bytes", message);
+        if (!ensurePartition(date, message))
+            return false;
+        Params pc;
+        pc.add(sid).add(int64_t{date});
+        Result clear(exec("DELETE FROM rows WHERE station_id = $1 AND local_date = $2", pc));
+        if (!clear.ok())
+            return fail("Unable to store the rows", message);
+        if (!copyRows(sid, date, rows, message))
+            return false;
+        std::set<std::string> carts;
+        for (const ArchivedRow& row : rows)
+            if (std::string key = archiveCartKey(row.Cart); !key.empty())
+                carts.insert(std::move(key));
+        Params pk;
+        pk.add(arrayLiteral(std::vector<std::string>(carts.begin(), carts.end())));
+        Result keys(exec("INSERT INTO cart_keys(cart_key) SELECT unnest($1::text[]) ON CONFLICT DO NOTHING", pk));
+        if (!keys.ok())
+            return fail("Unable to store the rows", message);
+        m_partitions.insert(m_pending.begin(), m_pending.end());
+        return true;
+    }
+
+    bool copyRows(int64_t sid, int date, const std::vector<ArchivedRow>& rows, std::string& message)
+    {
+        {
+            Result start(PQexec(m_conn,
+                                "COPY rows(station_id, local_date, record_index, real_utc, real_local, dup_offset_ms,"
+                                " second_pass, log_utc, log_local, transaction_type, function, seq, cart, cart_key,"
+                                " description, length, agency, customer, customer_key, channel, status) FROM STDIN"));
+            if (start.status() != PGRES_COPY_IN)
+                return fail("Unable to store the rows", message);
+        }
+        std::string buffer;
+        buffer.reserve(1 << 20);
+        const std::string prefix = std::to_string(sid) + '\t' + std::to_string(date) + '\t';
+        bool ok = true;
+        for (const ArchivedRow& row : rows) {
+            buffer += prefix;
+            appendNumber(buffer, row.Record);
+            buffer += '\t';
+            appendNumber(buffer, row.RealUtc);
+            buffer += '\t';
+            appendReal(buffer, row.RealLocal);
+            buffer += '\t';
+            appendNumber(buffer, row.DupOffsetMs);
+            buffer += row.SecondPass ? "\tt\t" : "\tf\t";
+            appendNumber(buffer, row.LogUtc);
+            buffer += '\t';
+            appendReal(buffer, row.LogLocal);
+            buffer += '\t';
+            appendNumber(buffer, row.TransactionType);
+            buffer += '\t';
+            appendCopyText(buffer, row.Function);
+            buffer += '\t';
+            appendNumber(buffer, row.Seq);
+            buffer += '\t';
+            appendCopyText(buffer, row.Cart);
+            buffer += '\t';
+            appendCopyText(buffer, archiveCartKey(row.Cart));
+            buffer += '\t';
+            appendCopyText(buffer, row.Description);
+            buffer += '\t';
+            appendNumber(buffer, row.Length);
+            buffer += '\t';
+            appendCopyText(buffer, row.Agency);
+            buffer += '\t';
+            appendCopyText(buffer, row.Customer);
+            buffer += '\t';
+            appendCopyText(buffer, archiveCustomerKey(row.Customer));
+            buffer += '\t';
+            appendNumber(buffer, row.Channel);
+            buffer += '\t';
+            appendNumber(buffer, row.Status);
+            buffer += '\n';
+            if (buffer.size() >= (1 << 20)) {
+                ok = ok && PQputCopyData(m_conn, buffer.data(), static_cast<int>(buffer.size())) == 1;
+                buffer.clear();
+            }
+        }
+        if (!buffer.empty())
+            ok = ok && PQputCopyData(m_conn, buffer.data(), static_cast<int>(buffer.size())) == 1;
+        ok = PQputCopyEnd(m_conn, ok ? nullptr : "the rows could not be sent") == 1 && ok;
+        bool resultOk = true;
+        while (PGresult* r = PQgetResult(m_conn)) {
+            resultOk = resultOk && PQresultStatus(r) == PGRES_COMMAND_OK;
+            PQclear(r);
+        }
+        return ok && resultOk ? true : fail("Unable to store the rows", message);
+    }
+
+    std::string m_uri;
+    PGconn* m_conn = nullptr;
+    int m_version = 0;
+    std::set<int> m_partitions; // months whose partition is known to exist
+    std::set<int> m_pending;    // made in the transaction under way
+};
+
+} // namespace
+
+bool openPostgresArchive(const std::string& uri, std::unique_ptr<ArchiveStore>& store, std::string& message)
+{
+    auto postgres = std::make_unique<PostgresArchiveStore>(uri);
+    if (!postgres->open(message))
+        return false;
+    store = std::move(postgres);
+    return true;
+}
+
+} // namespace tvx
