@@ -290,6 +290,19 @@ private slots:
         QVERIFY(!note->isHidden());
         QCOMPARE(note->text(), QStringLiteral("8 station days from the audit files, 1 from the archive (their files are gone)."));
 
+        // A row of that day opens the archived day, without a question.
+        int archivedRow = -1;
+        for (int r = 0; r < window->results().count() && archivedRow < 0; ++r)
+            if (window->results().item(r).Station == 2 && window->results().item(r).Day == m_last - 1)
+                archivedRow = r;
+        QVERIFY(archivedRow >= 0);
+        auto* report = qobject_cast<AuditReportWindow*>(window->openReportAt(archivedRow));
+        QVERIFY(report != nullptr);
+        QVERIFY(report->showsArchivedDay());
+        QCOMPARE(report->model().row(report->model().displayOrder()[std::size_t(report->reportView()->currentPosition())]).Record,
+                 window->results().item(archivedRow).Row.Record);
+        QCOMPARE(m_boxes, QStringList{});
+
         // An archive that cannot be opened: the files alone, and the note says so.
         archive_fixture::setArchiveLocationSetting((m_home->path() + "/nowhere.sqlite").toStdString());
         QVERIFY(window->find());

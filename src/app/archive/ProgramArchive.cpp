@@ -46,6 +46,17 @@ bool openProgramArchive(ArchiveDayPreference preference, ProgramArchive& archive
     return true;
 }
 
+bool programArchiveHoldsDay(const std::string& stationGUID, DateTime day)
+{
+    ProgramArchive archive;
+    std::string message;
+    if (!openProgramArchive(ArchiveDayPreference::ArchiveFirst, archive, message) || !archive.isOpen())
+        return false;
+    ArchivedDay archived;
+    bool found = false;
+    return archive.Store->findDay(stationGUID, dateOf(day), archived, found, message) && found;
+}
+
 std::string describeArchive(const std::string& location)
 {
     const std::string where = expandArchiveLocation(location);

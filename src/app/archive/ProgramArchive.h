@@ -30,6 +30,10 @@ std::string programArchiveLocation();
 bool openProgramArchive(ArchiveDayPreference preference, ProgramArchive& archive, std::string& message,
                         const std::string& location = {});
 
+// Whether the settings' archive holds the station's day; false also when no
+// archive is set or it cannot be opened.
+bool programArchiveHoldsDay(const std::string& stationGUID, DateTime day);
+
 // "SQLite archive at /srv/archive.sqlite: 42 archived days, schema version 1."
 // for the archive at location, or why it cannot be opened. Never makes an
 // SQLite file; never shows a password. Runs on any thread.

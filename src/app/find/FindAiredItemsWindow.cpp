@@ -488,7 +488,8 @@ QWidget* FindAiredItemsWindow::openReportAt(int row)
     if (guid.isEmpty())
         return nullptr;
     const QList<QWidget*> before = m_main.reportWindows();
-    AuditReportWindow::setNextOpenChoice(guid, item.Day);
+    // A row of an archived day whose file is gone opens from the archive.
+    AuditReportWindow::setNextOpenChoice(guid, item.Day, true);
     m_main.newAuditReport();
     AuditReportWindow* report = nullptr;
     for (QWidget* window : m_main.reportWindows())
