@@ -120,6 +120,7 @@ private slots:
         QCOMPARE(test(*dialog), "There is no archive at " + location + " yet. The first archived day makes it.");
         QVERIFY(!QFileInfo::exists(location));
         QVERIFY(!QFileInfo::exists(home() + "/none"));
+        QVERIFY(dialog->findChild<QLabel*>("lblArchivePassword")->isHidden());
     }
 
     void testNeverShowsThePassword_data()
@@ -139,7 +140,10 @@ private slots:
         QFETCH(QString, shown);
         writeFixture();
         auto dialog = open();
+        QVERIFY(dialog->findChild<QLabel*>("lblArchivePassword")->isHidden());
         typeLocation(*dialog, uri);
+        // Kept as typed, with a word about where a password belongs.
+        QVERIFY(!dialog->findChild<QLabel*>("lblArchivePassword")->isHidden());
         const QString said = test(*dialog);
         QVERIFY2(said.contains(shown), qPrintable(said));
         QVERIFY2(!said.contains("s3cret"), qPrintable(said));

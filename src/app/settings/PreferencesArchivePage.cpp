@@ -16,6 +16,7 @@
 #include "app/archive/ProgramArchive.h"
 #include "app/widgets/FileDialogs.h"
 #include "core/archive/ArchiveSettings.h"
+#include "core/archive/ArchiveStore.h"
 #include "core/settings/IniFile.h"
 
 namespace tvx::app {
@@ -30,6 +31,8 @@ constexpr const char* kBtnBrowse = "&Browse...";
 constexpr const char* kBtnTest = "&Test";
 constexpr const char* kHintTest = "Open the archive and say what it holds";
 constexpr const char* kTesting = "Testing the archive...";
+constexpr const char* kPasswordWarning =
+    "This location holds a password, which the settings file keeps as typed: better put it in ~/.pgpass.";
 constexpr const char* kChkAtStart = "Archive new days at start";
 constexpr const char* kHintAtStart =
     "If checked, the program archives the new audit days of every station after it starts, in the background";
@@ -63,6 +66,9 @@ PreferencesArchivePage::PreferencesArchivePage(QWidget* parent) : QWidget(parent
     m_test = new QPushButton(latin(kBtnTest), group);
     m_test->setObjectName(QStringLiteral("btnArchiveTest"));
     m_test->setToolTip(latin(kHintTest));
+    // Enter in the location is not a click on either button.
+    for (QPushButton* button : {m_browse, m_test})
+        button->setAutoDefault(false);
     m_testResult = new QLabel(group);
     m_testResult->setObjectName(QStringLiteral("lblArchiveTest"));
     m_testResult->setWordWrap(true);
@@ -73,6 +79,12 @@ PreferencesArchivePage::PreferencesArchivePage(QWidget* parent) : QWidget(parent
     grid->addWidget(m_browse, 0, 2);
     grid->addWidget(m_test, 1, 2);
     grid->addWidget(m_testResult, 1, 1);
+    m_passwordWarning = new QLabel(latin(kPasswordWarning), group);
+    m_passwordWarning->setObjectName(QStringLiteral("lblArchivePassword"));
+    m_passwordWarning->setWordWrap(true);
+    m_passwordWarning->setStyleSheet(QStringLiteral("color: #a04000"));
+    m_passwordWarning->hide();
+    grid->addWidget(m_passwordWarning, 2, 1);
     grid->setColumnStretch(1, 1);
 
     m_atStart = new QCheckBox(latin(kChkAtStart), this);
@@ -92,7 +104,7 @@ PreferencesArchivePage::PreferencesArchivePage(QWidget* parent) : QWidget(parent
     layout->addStretch(1);
 
     connect(m_location, &QLineEdit::textEdited, this, &PreferencesArchivePage::changed);
-    connect(m_location, &QLineEdit::textChanged, m_testResult, &QLabel::clear);
+    connect(m_location, &QLineEdit::textChanged, this, &PreferencesArchivePage::locationEdited);
     connect(m_atStart, &QCheckBox::toggled, this, &PreferencesArchivePage::changed);
     connect(m_browse, &QPushButton::clicked, this, &PreferencesArchivePage::browse);
     connect(m_test, &QPushButton::clicked, this, &PreferencesArchivePage::testArchive);
@@ -108,11 +120,21 @@ QString PreferencesArchivePage::testResult() const { return m_testResult->text()
 
 void PreferencesArchivePage::readSettings(const IniFileBase& ini)
 {
-    const QSignalBlocker blockLocation(m_location);
-    const QSignalBlocker blockAtStart(m_atStart);
-    // As stored: a leading ~/ stays, so the setting follows the user's home.
-    m_location->setText(QString::fromStdString(ini.readString(kArchiveSection, kArchiveLocationKey, "")).trimmed());
-    m_atStart->setChecked(archiveAtStartSetting(ini));
+    {
+        const QSignalBlocker blockLocation(m_location);
+        const QSignalBlocker blockAtStart(m_atStart);
+        // As stored: a leading ~/ stays, so the setting follows the user's home.
+        m_location->setText(QString::fromStdString(ini.readString(kArchiveSection, kArchiveLocationKey, "")).trimmed());
+        m_atStart->setChecked(archiveAtStartSetting(ini));
+    }
+    locationEdited();
+}
+
+void PreferencesArchivePage::locationEdited()
+{
+    m_testResult->clear();
+    const std::string typed = location().toStdString();
+    m_passwordWarning->setVisible(redactArchiveLocation(typed) != typed);
 }
 
 void PreferencesArchivePage::writeSettings(IniFileBase& ini) const
@@ -165,7 +187,11 @@ void PreferencesArchivePage::showTestResult(const QString& text)
 {
     m_testing = false;
     m_test->setEnabled(true);
-    m_testResult->setText(text);
+    // A server's message comes in indented lines.
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.trimmed();
+    m_testResult->setText(lines.join(QLatin1Char('\n')));
 }
 
 } // namespace tvx::app

@@ -10,7 +10,8 @@
 // passwords to be kept in ~/.pgpass instead.
 //
 // Object names: "edtArchiveLocation", "btnArchiveBrowse", "btnArchiveTest",
-// "lblArchiveTest", "chkArchiveAtStart", "lblArchiveNote".
+// "lblArchiveTest", "lblArchivePassword" (shown while the location holds a
+// password), "chkArchiveAtStart", "lblArchiveNote".
 
 #include <QWidget>
 
@@ -51,11 +52,13 @@ signals:
 
 private:
     void showTestResult(const QString& text);
+    void locationEdited();
 
     QLineEdit* m_location = nullptr;
     QPushButton* m_browse = nullptr;
     QPushButton* m_test = nullptr;
     QLabel* m_testResult = nullptr;
+    QLabel* m_passwordWarning = nullptr;
     QCheckBox* m_atStart = nullptr;
     bool m_testing = false;
 };
