@@ -28,7 +28,9 @@
 #include "app/widgets/ReportView.h"
 #include "core/demo/DemoFolder.h"
 #include "core/settings/IniFile.h"
+#include "ArchiveFixture.h"
 #include "ReportFixture.h"
+#include "core/report/MultiDayReport.h"
 
 using namespace tvx;
 using namespace tvx::app;
@@ -242,6 +244,71 @@ private slots:
         QVERIFY(out.contains(QStringLiteral("Agency mccann")));
         QVERIFY(out.contains(QStringLiteral("For KPHX Phoenix (KPHX-AM)")));
         QVERIFY(out.contains(QStringLiteral("Coca-Cola Summer 30")));
+    }
+
+    // Each row found as station, day and record.
+    static QStringList foundRows(const AiredItemsModel& results)
+    {
+        QStringList rows;
+        for (int r = 0; r < results.count(); ++r)
+            rows << QStringLiteral("%1 %2 %3")
+                        .arg(results.item(r).Station)
+                        .arg(results.item(r).Day)
+                        .arg(results.item(r).Row.Record);
+        rows.sort();
+        return rows;
+    }
+
+    // With an archive set, a day whose audit file is gone is searched in the
+    // archive: the same rows as from its file, and a note says where the days
+    // came from.
+    void searchesTheArchivedDayWhoseFileIsGone()
+    {
+        FindAiredItemsWindow* window = openFindWindow();
+        QVERIFY(window != nullptr);
+        fill(*window, static_cast<int>(AiredSearchBy::CartMask), QStringLiteral("30##"));
+        QVERIFY(window->find());
+        const QStringList fromFiles = foundRows(window->results());
+        QVERIFY(!fromFiles.isEmpty());
+        auto* note = window->findChild<QLabel*>(QStringLiteral("ArchiveNoteLabel"));
+        QVERIFY(note->isHidden()); // no archive set
+
+        const std::string location = (m_home->path() + "/archive/group.sqlite").toStdString();
+        ArchiveIngestSummary summary;
+        std::string problem;
+        QVERIFY2(archive_fixture::archiveProgramFolder(location, summary, problem), problem.c_str());
+        archive_fixture::setArchiveLocationSetting(location);
+        const GeneralDataRecord& station = m_main->stations().row(2);
+        const std::string gone =
+            findAuditFile(auditFileNameFor(station.text(scLogPath), m_last - 1, stationFileCode(station.text(scNo))));
+        QVERIFY(!fromFiles.filter(QStringLiteral("2 %1 ").arg(m_last - 1)).isEmpty()); // the day has rows
+        QVERIFY(QFile::remove(QString::fromStdString(gone)));
+
+        QVERIFY(window->find());
+        QCOMPARE(m_boxes, QStringList{});
+        QCOMPARE(foundRows(window->results()), fromFiles);
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(), QStringLiteral("8 station days from the audit files, 1 from the archive (their files are gone)."));
+
+        // A row of that day opens the archived day, without a question.
+        int archivedRow = -1;
+        for (int r = 0; r < window->results().count() && archivedRow < 0; ++r)
+            if (window->results().item(r).Station == 2 && window->results().item(r).Day == m_last - 1)
+                archivedRow = r;
+        QVERIFY(archivedRow >= 0);
+        auto* report = qobject_cast<AuditReportWindow*>(window->openReportAt(archivedRow));
+        QVERIFY(report != nullptr);
+        QVERIFY(report->showsArchivedDay());
+        QCOMPARE(report->model().row(report->model().displayOrder()[std::size_t(report->reportView()->currentPosition())]).Record,
+                 window->results().item(archivedRow).Row.Record);
+        QCOMPARE(m_boxes, QStringList{});
+
+        // An archive that cannot be opened: the files alone, and the note says so.
+        archive_fixture::setArchiveLocationSetting((m_home->path() + "/nowhere.sqlite").toStdString());
+        QVERIFY(window->find());
+        QCOMPARE(window->results().count(), fromFiles.size() - fromFiles.filter(QStringLiteral("2 %1 ").arg(m_last - 1)).size());
+        QCOMPARE(note->text(), "The archive could not be opened; the audit files alone were searched: There is no archive at " +
+                                   m_home->path() + "/nowhere.sqlite yet.");
     }
 };
 

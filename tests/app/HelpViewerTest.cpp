@@ -26,7 +26,7 @@ namespace {
 const int kProgramTopics[] = {
     15002, 15025,                                           // Help menu
     15038, 15058, 15059, 16027, 16028, 16029, 16031,        // main window
-    15006, 15007, 15008, 15064, 15010,                      // preferences pages
+    15006, 15007, 15008, 15064, 15010, 15011,               // preferences pages
     16000,                                                  // station and date selection
     16019, 16020, 16021, 16023,                             // report windows
     16032, 16033, 16034, 16035, 16036, 16037, 16038, 16039, // filter dialog

@@ -317,7 +317,7 @@ private slots:
         QStringList tabs;
         for (int i = 0; i < dialog->pages()->count(); ++i)
             tabs << dialog->pages()->tabText(i);
-        QCOMPARE(tabs, (QStringList{"Stations", "Cart Categories", "User Interface", "Miscellaneous"}));
+        QCOMPARE(tabs, (QStringList{"Stations", "Cart Categories", "User Interface", "Miscellaneous", "Archive"}));
         if (shots.isEmpty())
             return;
         const char* names[] = {"stations", "categories", "userinterface", "misc"};

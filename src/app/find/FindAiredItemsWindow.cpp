@@ -41,6 +41,8 @@ QString fromStd(const std::string& text) { return QString::fromLatin1(text.data(
 
 const char* const kSearchKinds[] = {"Cart Mask", "Customer No", "Agency", "Description"};
 constexpr int kRowsPerBatch = 500;
+constexpr const char* kArchiveNote = "%1 station days from the audit files, %2 from the archive (their files are gone).";
+constexpr const char* kArchiveNotOpened = "The archive could not be opened; the audit files alone were searched: %1";
 
 // "2TVX Sydney: 12   KPHX Phoenix: 3" and the total.
 QString countsText(const QStringList& names, const std::vector<std::size_t>& counts)
@@ -282,6 +284,12 @@ void FindAiredItemsWindow::buildLayout()
     bottom->addWidget(m_counts, 1);
     bottom->addWidget(m_status);
     outer->addLayout(bottom);
+    m_archiveNote = new QLabel(this);
+    m_archiveNote->setObjectName(QStringLiteral("ArchiveNoteLabel"));
+    m_archiveNote->setWordWrap(true);
+    m_archiveNote->setTextFormat(Qt::PlainText);
+    m_archiveNote->hide();
+    outer->addWidget(m_archiveNote);
 
     connect(m_find, &QPushButton::clicked, this, &FindAiredItemsWindow::find);
     connect(m_value, &QLineEdit::returnPressed, this, &FindAiredItemsWindow::find);
@@ -378,13 +386,38 @@ bool FindAiredItemsWindow::makeQuery(AiredQuery& query, std::vector<AiredStation
         messageBox(QStringLiteral("Choose at least one station."), MessageType::Information, mbOK, this);
         return false;
     }
+    if (m_archive.isOpen())
+        for (AiredStation& station : stations)
+            station.Days = m_archive.Days.get();
     return true;
+}
+
+bool FindAiredItemsWindow::openSearchArchive(QString& problem)
+{
+    std::string message;
+    if (openProgramArchive(ArchiveDayPreference::FilesFirst, m_archive, message))
+        return true;
+    problem = QString::fromStdString(message);
+    return false;
+}
+
+void FindAiredItemsWindow::showArchiveNote(const AiredSearchResult& result, const QString& problem)
+{
+    if (!problem.isEmpty())
+        m_archiveNote->setText(QString::fromLatin1(kArchiveNotOpened).arg(problem));
+    else if (m_archive.isOpen())
+        m_archiveNote->setText(QString::fromLatin1(kArchiveNote)
+                                   .arg(result.FilesRead - result.ArchivedDaysRead)
+                                   .arg(result.ArchivedDaysRead));
+    m_archiveNote->setVisible(!problem.isEmpty() || m_archive.isOpen());
 }
 
 bool FindAiredItemsWindow::find()
 {
     if (m_searching)
         return false;
+    QString archiveProblem;
+    openSearchArchive(archiveProblem);
     AiredQuery query;
     std::vector<AiredStation> stations;
     QStringList guids;
@@ -435,6 +468,7 @@ bool FindAiredItemsWindow::find()
     if (result.MissingFiles > 0)
         status += QStringLiteral(", %1 station days without a file").arg(result.MissingFiles);
     m_status->setText(status + QStringLiteral("."));
+    showArchiveNote(result, archiveProblem);
     for (int c = 0; c < AiredItemsModel::ColumnCount; ++c)
         m_view->resizeColumnToContents(c);
     if (!ok) {
@@ -455,7 +489,8 @@ QWidget* FindAiredItemsWindow::openReportAt(int row)
     if (guid.isEmpty())
         return nullptr;
     const QList<QWidget*> before = m_main.reportWindows();
-    AuditReportWindow::setNextOpenChoice(guid, item.Day);
+    // A row of an archived day whose file is gone opens from the archive.
+    AuditReportWindow::setNextOpenChoice(guid, item.Day, true);
     m_main.newAuditReport();
     AuditReportWindow* report = nullptr;
     for (QWidget* window : m_main.reportWindows())
@@ -471,6 +506,10 @@ QWidget* FindAiredItemsWindow::openReportAt(int row)
 
 bool FindAiredItemsWindow::makeAffidavit(Affidavit& affidavit)
 {
+    // The archived days whose files are gone are aired items too; an archive
+    // that cannot be opened leaves the files.
+    QString archiveProblem;
+    openSearchArchive(archiveProblem);
     AiredQuery query;
     std::vector<AiredStation> stations;
     QStringList guids;

@@ -12,7 +12,11 @@
 // "FindButton", "StopButton", "AffidavitButton" (menu actions "PrintAffidavitAction",
 // "SaveAffidavitPdfAction"), "ResultsButton" (menu and the list's pop-up menu:
 // "CopyResultsAction", "SaveResultsAction", "PrintResultsAction",
-// "SaveResultsPdfAction"), "CloseButton"; results "ResultList", counts "CountsLabel".
+// "SaveResultsPdfAction"), "CloseButton"; results "ResultList", counts "CountsLabel",
+// the note of where the days came from "ArchiveNoteLabel".
+//
+// With a group archive set, the search reads the audit files while they
+// exist and the archived days whose files are gone.
 
 #include <QAbstractTableModel>
 #include <QDate>
@@ -20,6 +24,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "app/archive/ProgramArchive.h"
 #include "core/report/Affidavit.h"
 #include "core/report/AiredItemSearch.h"
 #include "core/report/TableFiles.h"
@@ -107,6 +112,10 @@ private:
     void updateButtons();
     void updateCounts();
     bool makeQuery(AiredQuery& query, std::vector<AiredStation>& stations, QStringList& guids);
+    // Opens the settings' archive for the stations' days (files first);
+    // false with the problem when one is set but cannot be opened.
+    bool openSearchArchive(QString& problem);
+    void showArchiveNote(const AiredSearchResult& result, const QString& problem);
     bool makeAffidavit(Affidavit& affidavit);
 
     MainWindow& m_main;
@@ -124,7 +133,9 @@ private:
     QTreeView* m_view = nullptr;
     QLabel* m_counts = nullptr;
     QLabel* m_status = nullptr;
+    QLabel* m_archiveNote = nullptr;
     AiredItemsModel m_model;
+    ProgramArchive m_archive;
     QStringList m_resultGuids; // the GUID and name of each station of the last search
     QStringList m_resultNames;
     std::vector<std::size_t> m_perStation;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 
+#include "app/archive/ProgramArchive.h"
 #include "app/shell/StationDateDialog.h"
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/ReportView.h"
@@ -85,15 +86,15 @@ std::deque<AuditReportWindow::OpenChoice>& AuditReportWindow::nextOpenChoices()
     return choices;
 }
 
-void AuditReportWindow::setNextOpenChoice(const QString& stationGUID, DateTime day)
+void AuditReportWindow::setNextOpenChoice(const QString& stationGUID, DateTime day, bool archivedDayAgreed)
 {
-    nextOpenChoices().push_back({stationGUID, day, {}, {}, true});
+    nextOpenChoices().push_back({stationGUID, day, {}, {}, true, archivedDayAgreed});
 }
 
 void AuditReportWindow::setNextOpenFile(const QString& fileName, const std::string& zoneKeyName, bool observeDST,
                                         DateTime day)
 {
-    nextOpenChoices().push_back({{}, day, fileName, zoneKeyName, observeDST});
+    nextOpenChoices().push_back({{}, day, fileName, zoneKeyName, observeDST, false});
 }
 
 // ---- creation, showing, activation, closing ----------------------------------------------
@@ -137,7 +138,8 @@ QString AuditReportWindow::activationMessage() const
 {
     if (!m_damageText.isEmpty())
         return m_damageText;
-    return m_recordsLoaded ? latin(kStatusFile) + m_auditFileName : QString();
+    return m_recordsLoaded ? latin(kStatusFile) + m_auditFileName + (m_fromArchive ? latin(kFromTheArchive) : QString())
+                           : QString();
 }
 
 void AuditReportWindow::takeLoadedRecords(AuditRecordArray records, const AuditLoadFacts& facts,
@@ -146,7 +148,8 @@ void AuditReportWindow::takeLoadedRecords(AuditRecordArray records, const AuditL
     m_wholeBytes = facts.WholeBytes;
     m_loadFacts = facts;
     m_statusText = loadedText;
-    m_actFollowLive->setEnabled(true);
+    // An archived day has no file that grows.
+    m_actFollowLive->setEnabled(!m_fromArchive);
     const AuditFileCheck check = checkAuditRecords(records, facts);
     m_records = std::move(records);
     m_recordsLoaded = true;
@@ -193,9 +196,11 @@ void AuditReportWindow::openAuditFile()
 
     QString guid;
     DateTime day = 0;
+    bool archivedDayAgreed = false;
     if (!nextOpenChoices().empty()) {
         guid = nextOpenChoices().front().GUID;
         day = nextOpenChoices().front().Day;
+        archivedDayAgreed = nextOpenChoices().front().ArchivedDayAgreed;
         nextOpenChoices().pop_front();
         if (guid.isEmpty())
             return;
@@ -211,6 +216,9 @@ void AuditReportWindow::openAuditFile()
         dialog.setRequireFile(true);
         dialog.setShowSearchInfo(logDetailLevel() > 2);
         dialog.setHelpTopic(kOpenLogHelpTopic);
+        dialog.setArchivedDayCheck([](const QString& station, DateTime chosen) {
+            return programArchiveHoldsDay(station.toStdString(), chosen);
+        });
         // The calendar opens on this window's day, else on the day opened
         // last in any window; without a file on that day it moves to the
         // station's newest audit file.
@@ -223,6 +231,7 @@ void AuditReportWindow::openAuditFile()
             return;
         guid = dialog.selectedStationGUID();
         day = dialog.selectedDay();
+        archivedDayAgreed = dialog.archivedDayChosen();
     }
     const int index = findStationByGUID(stations, guid.toStdString());
     if (index < 0)
@@ -230,6 +239,7 @@ void AuditReportWindow::openAuditFile()
     const GeneralDataRecord& station = stations.row(index);
 
     m_exactFile = false;
+    m_fromArchive = false;
     m_reportDate = dateOf(day);
     lastOpenedDay() = m_reportDate;
     m_fileCode = stationFileCode(station.text(scNo));
@@ -249,6 +259,15 @@ void AuditReportWindow::openAuditFile()
         fileName = found;
     m_auditFileName = fromStd(fileName);
     if (found.empty()) {
+        switch (offerArchivedDay(fileName, archivedDayAgreed)) {
+        case ArchivedDayOffer::Opened:
+            m_main.updateToolbarForActiveChild();
+            return;
+        case ArchivedDayOffer::Declined:
+            return;
+        case ArchivedDayOffer::NotArchived:
+            break;
+        }
         messageBox(latin(kMsgAuditFileFor) + fromStd(formatDateTime("mm/dd/yyyy", m_reportDate)) +
                         latin(kMsgDoesNotExist),
                     MessageType::Information, mbOK, this);
@@ -276,7 +295,7 @@ void AuditReportWindow::openAuditFile()
                            MessageType::Information, mbOK, this);
                 return;
             }
-            setReportCaption(m_stationName + QLatin1Char(' ') + fromStd(formatDateTime("mmm d, yyyy", m_reportDate)));
+            setReportCaption(reportCaption());
             takeLoadedRecords(std::move(records), facts, latin(kStatusFile) + m_auditFileName);
         } else {
             logEvent(kLogSource, logName() + kLogError + message, llNormal);
@@ -320,6 +339,7 @@ void AuditReportWindow::openExactAuditFile(const OpenChoice& choice)
         day = encodeDate(today.year(), today.month(), today.day());
     }
     m_exactFile = true;
+    m_fromArchive = false;
     m_auditFileName = fileName;
     m_reportDate = day;
     lastOpenedDay() = day;
@@ -344,6 +364,11 @@ void AuditReportWindow::openExactAuditFile(const OpenChoice& choice)
 
 void AuditReportWindow::refreshData()
 {
+    if (m_fromArchive) {
+        refreshArchivedDay();
+        m_main.updateToolbarForActiveChild();
+        return;
+    }
     {
         WaitCursor wait;
         const long current = m_view->currentPosition();

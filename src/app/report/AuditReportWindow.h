@@ -29,6 +29,9 @@ class QTimer;
 
 namespace tvx::app {
 
+// After the title and the file name of a day read from the group archive.
+inline constexpr const char* kFromTheArchive = " (from the archive)";
+
 class AuditReportWindow final : public ReportWindowBase {
     Q_OBJECT
 public:
@@ -36,7 +39,9 @@ public:
 
     // The station and day the next Open Audit File takes instead of showing
     // the selection dialog (program tests); an empty GUID acts as Cancel.
-    static void setNextOpenChoice(const QString& stationGUID, DateTime day);
+    // archivedDayAgreed: a day whose file is gone opens from the archive
+    // without asking (the user chose an archived row).
+    static void setNextOpenChoice(const QString& stationGUID, DateTime day, bool archivedDayAgreed = false);
     // The next Open Audit File shows exactly this file, read in the given
     // zone (a key name), instead of asking for a station and a day: a file
     // from outside the stations' audit folders. day is the day its name
@@ -70,7 +75,7 @@ public:
 
     // Follow Live: records the automation appends to the day's file become
     // rows as they come (file system notification, and a poll each second).
-    bool canFollowLive() const override { return m_recordsLoaded; }
+    bool canFollowLive() const override { return m_recordsLoaded && !m_fromArchive; }
     void setFollowLive(bool on) override;
     bool followingLive() const override { return m_tail != nullptr; }
     // "Dec 18, 2026 KTVX …": the day first.
@@ -115,6 +120,8 @@ public:
     bool recordsLoaded() const { return m_recordsLoaded; }
     // The report shows a file given by its path, not a station's day.
     bool showsExactFile() const { return m_exactFile; }
+    // The report shows a day read from the group archive (its file is gone).
+    bool showsArchivedDay() const { return m_fromArchive; }
 
 protected:
     void prepareFirstShow() override;
@@ -142,6 +149,14 @@ private:
     struct OpenChoice;
     // Shows the file of choice, in its zone (AuditReportWindowExactFile.cpp).
     void openExactAuditFile(const OpenChoice& choice);
+    // A day whose audit file is gone, from the group archive
+    // (AuditReportWindowArchive.cpp): offered when the archive holds it,
+    // asked unless agreed, then read.
+    enum class ArchivedDayOffer { NotArchived, Declined, Opened };
+    ArchivedDayOffer offerArchivedDay(const std::string& expectedFile, bool agreed);
+    // Reads the day again: its file when it is back, else the archived bytes.
+    void refreshArchivedDay();
+    QString reportCaption() const;
 
     std::string m_callLetters;
     std::string m_fileCode;
@@ -176,6 +191,8 @@ private:
 
     // A file given by its path: its zone is no station's.
     bool m_exactFile = false;
+    // The day's audit file is gone: the records are the archive's.
+    bool m_fromArchive = false;
 
     struct OpenChoice {
         QString GUID;
@@ -183,6 +200,7 @@ private:
         QString FileName; // set for an exact file
         std::string ZoneKeyName;
         bool ObserveDST = true;
+        bool ArchivedDayAgreed = false;
     };
     static std::deque<OpenChoice>& nextOpenChoices();
 };

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/settings/PreferencesArchivePage.h"
 #include "app/settings/PreferencesCategoriesPage.h"
 #include "app/settings/PreferencesStationsPage.h"
 #include "app/settings/PropertyGrid.h"
@@ -39,6 +40,7 @@ constexpr const char* kPgStations = "Stations";
 constexpr const char* kPgCartCategories = "Cart Categories";
 constexpr const char* kPgUserInterface = "User Interface";
 constexpr const char* kPgMiscellaneous = "Miscellaneous";
+constexpr const char* kPgArchive = "Archive";
 constexpr const char* kBtnApply = "Appl&y";
 constexpr const char* kHintApply = "Apply Changes";
 constexpr const char* kBtnHelp = "&Help";
@@ -84,7 +86,7 @@ constexpr int kLogMaxSizeMax = 5000;
 constexpr int kLogMaxSizeStep = 100;
 
 // Help topics by page.
-constexpr int kHelpTopics[] = {15007, 15008, 15064, 15010};
+constexpr int kHelpTopics[] = {15007, 15008, 15064, 15010, 15011};
 constexpr int kHelpDefault = 15006;
 
 QString L1(const char* text) { return QString::fromLatin1(text); }
@@ -149,6 +151,8 @@ void PreferencesDialog::buildPages()
     m_pages->addTab(m_categoriesPage, L1(kPgCartCategories));
     m_pages->addTab(buildUserInterfacePage(), L1(kPgUserInterface));
     m_pages->addTab(buildMiscPage(), L1(kPgMiscellaneous));
+    m_archivePage = new PreferencesArchivePage(m_pages);
+    m_pages->addTab(m_archivePage, L1(kPgArchive));
     m_pages->setCurrentIndex(pgStations);
 
     auto* layout = new QHBoxLayout(this);
@@ -158,6 +162,7 @@ void PreferencesDialog::buildPages()
     connect(m_stationsPage, &PreferencesStationsPage::changed, this, &PreferencesDialog::markChanged);
     connect(m_stationsPage, &PreferencesStationsPage::showPageRequested, this, [this] { showPage(pgStations); });
     connect(m_categoriesPage, &PreferencesCategoriesPage::changed, this, &PreferencesDialog::markChanged);
+    connect(m_archivePage, &PreferencesArchivePage::changed, this, &PreferencesDialog::markChanged);
 }
 
 QWidget* PreferencesDialog::buildUserInterfacePage()
@@ -286,6 +291,7 @@ void PreferencesDialog::readSettings()
     m_logNoteFG = ini.readColor(kSecColors, "LogNoteFG", clNavy);
     m_progTitleBG = ini.readColor(kSecColors, "ProgTitleBG", clLime);
     m_progTitleFG = ini.readColor(kSecColors, "ProgTitleFG", clNavy);
+    m_archivePage->readSettings(ini);
 }
 
 void PreferencesDialog::showEvent(QShowEvent* event)
@@ -418,6 +424,7 @@ bool PreferencesDialog::save()
     ini.writeInteger(kSecGeneral, "EventLogMaxSize", m_logMaxSize->value());
     const int detail = m_logDetail->checkedId();
     ini.writeInteger(kSecGeneral, "EventLogDetail", detail >= 0 ? detail : m_logDetailRead);
+    m_archivePage->writeSettings(ini);
     m_saved = true;
     if (!ini.updateFile()) {
         ok = false;

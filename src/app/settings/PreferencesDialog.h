@@ -1,6 +1,7 @@
 #pragma once
 // The preferences dialog: stations, cart categories, the user-interface
-// option, the password lock of the dialog itself and the event log settings.
+// option, the password lock of the dialog itself, the event log settings and
+// the group archive.
 // It edits the live station and category lists and writes them and its own
 // keys to the settings file only on Apply, or on closing after the user chose
 // to save; the main window reloads both lists afterwards, which drops what
@@ -27,6 +28,7 @@ class QToolButton;
 namespace tvx::app {
 
 class MainWindow;
+class PreferencesArchivePage;
 class PreferencesCategoriesPage;
 class PreferencesStationsPage;
 class PropertyGrid;
@@ -34,7 +36,7 @@ class PropertyGrid;
 class PreferencesDialog final : public QDialog {
     Q_OBJECT
 public:
-    enum Page { pgStations = 0, pgCartCategories = 1, pgUserInterface = 2, pgMiscellaneous = 3 };
+    enum Page { pgStations = 0, pgCartCategories = 1, pgUserInterface = 2, pgMiscellaneous = 3, pgArchive = 4 };
 
     // hostZone names the machine's time zone (an ICU zone or a key name);
     // empty asks the system.
@@ -53,6 +55,7 @@ public:
 
     PreferencesStationsPage* stationsPage() const { return m_stationsPage; }
     PreferencesCategoriesPage* categoriesPage() const { return m_categoriesPage; }
+    PreferencesArchivePage* archivePage() const { return m_archivePage; }
     QTabWidget* pages() const { return m_pages; }
     PropertyGrid* miscGrid() const { return m_miscGrid; }
     const std::vector<TimeZoneEntry>& timeZones() const { return m_zones; }
@@ -108,6 +111,7 @@ private:
     QTabWidget* m_pages = nullptr;
     PreferencesStationsPage* m_stationsPage = nullptr;
     PreferencesCategoriesPage* m_categoriesPage = nullptr;
+    PreferencesArchivePage* m_archivePage = nullptr;
     PropertyGrid* m_uiGrid = nullptr;
     PropertyGrid* m_miscGrid = nullptr;
     QCheckBox* m_enableDoubleClick = nullptr;

@@ -46,6 +46,8 @@ const char* const kMsgSelectStation = "You must select a station.";
 const char* const kMsgNoFilesFormat =
     "No %1 files were found for %2.\r\nIf %3 files are on a network drive, make sure you are logged in.";
 const char* const kMsgNoFileForDay = "There is no %1 for %2.\r\nSelect another date.";
+const char* const kMsgNoFileButArchived = "There is no %1 file for %2, but the archive holds the day.\r\n"
+                                          "Open the archived day?";
 const char* const kFileKind = "audit";
 const char* const kAuditExt = ".ADT";
 const char* const kCompanionExt = ".MOD";
@@ -438,6 +440,14 @@ void StationDateDialog::acceptChoice()
     }
     if (m_requireFile && !findDate(selectedDate())) {
         const QString day = QString::fromStdString(formatDateTime(kDayPattern, selectedDay()));
+        if (m_archivedDayCheck && m_archivedDayCheck(selectedStationGUID(), selectedDay())) {
+            if (messageBox(QString::fromLatin1(kMsgNoFileButArchived).arg(QString::fromLatin1(kFileKind), day),
+                           MessageType::Confirmation, mbYes | mbNo, this) == mbYes) {
+                m_archivedDayChosen = true;
+                accept();
+            }
+            return;
+        }
         messageBox(QString::fromLatin1(kMsgNoFileForDay).arg(QString::fromLatin1(kFileKind), day),
                     MessageType::Information, mbOK, this);
         return;

@@ -100,6 +100,12 @@ public:
     void setEnableDoubleClick(bool enable) { m_enableDoubleClick = enable; }
     // OK is accepted only for a day that has an audit file.
     void setRequireFile(bool require) { m_requireFile = require; }
+    // Whether the group archive holds a station's day (by GUID): a day
+    // without an audit file that it holds is offered from the archive.
+    using ArchivedDayCheck = std::function<bool(const QString& stationGUID, DateTime day)>;
+    void setArchivedDayCheck(ArchivedDayCheck check) { m_archivedDayCheck = std::move(check); }
+    // The user chose to open the archived day of a day without a file.
+    bool archivedDayChosen() const { return m_archivedDayChosen; }
     // Shows the search-info icon (double-click lists the scan results).
     void setShowSearchInfo(bool show);
     // The help topic of "&Help"; -1 (the default) disables the button.
@@ -146,6 +152,8 @@ private:
     QString m_preselectedGUID;
     bool m_enableDoubleClick = false;
     bool m_requireFile = false;
+    ArchivedDayCheck m_archivedDayCheck;
+    bool m_archivedDayChosen = false;
     bool m_initialScanPending = true;
     bool m_showSearchInfo = false;
     bool m_mouseActivation = false;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/archive/StartupArchiver.h"
 #include "app/find/FindAiredItemsWindow.h"
 #include "app/multiday/MultiDayReportWindow.h"
 #include "app/report/AuditReportWindow.h"
@@ -65,6 +66,7 @@ int main(int argc, char* argv[])
     tvx::app::registerMultiDayReportWindow(mainWindow);
     tvx::app::registerFindAiredItemsWindow(mainWindow);
     tvx::app::registerPreferencesDialog(mainWindow);
+    tvx::app::registerStartupArchiver(mainWindow);
     mainWindow.setSplash(splash);
     shutdownSignals.setMainWindow(&mainWindow);
     mainWindow.show();

@@ -59,6 +59,7 @@ std::vector<std::string> queryMasks(const AiredQuery& query)
 struct DayOutcome {
     std::vector<AiredItem> Items;
     bool Read = false, Missing = false, Unreadable = false, NoData = false, Damaged = false;
+    bool Archived = false; // read from the archive's bytes
     std::string Problem;
 };
 
@@ -274,6 +275,7 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
             return out;
         }
         out.Read = true;
+        out.Archived = found.Archived;
         const AuditFileCheck check = checkAuditRecords(records, facts);
         out.Damaged = check.damaged();
         if (out.Damaged)
@@ -375,6 +377,7 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
             }
             changed.notify_all();
             result.FilesRead += outcome.Read ? 1 : 0;
+            result.ArchivedDaysRead += outcome.Read && outcome.Archived ? 1 : 0;
             result.MissingFiles += outcome.Missing ? 1 : 0;
             result.UnreadableFiles += outcome.Unreadable && !outcome.Missing ? 1 : 0;
             const std::size_t station = task % stationCount;

@@ -95,6 +95,7 @@ struct AiredSearchResult {
     std::size_t Found = 0;
     std::vector<std::size_t> FoundPerStation;
     int FilesRead = 0;
+    int ArchivedDaysRead = 0; // of FilesRead, the station days read from an archive's bytes
     int MissingFiles = 0;   // station days without an audit file
     int UnreadableFiles = 0;
     int NoDataFiles = 0;    // station days whose audit file holds no record of the day
