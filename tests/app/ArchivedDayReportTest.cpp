@@ -17,7 +17,7 @@
 #include "app/shell/StationDateDialog.h"
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/ReportView.h"
-#include "core/engine/DemoFolder.h"
+#include "core/demo/DemoFolder.h"
 #include "core/report/MultiDayReport.h"
 
 using namespace tvx;

@@ -6,7 +6,7 @@
 #include "PreferencesFixture.h"
 #include "app/settings/PreferencesArchivePage.h"
 #include "app/shell/HelpViewer.h"
-#include "core/engine/DemoFolder.h"
+#include "core/demo/DemoFolder.h"
 
 class PreferencesArchiveTest final : public PreferencesFixture {
     Q_OBJECT

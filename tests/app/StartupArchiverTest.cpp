@@ -14,7 +14,7 @@
 #include "app/shell/MainStatusBar.h"
 #include "app/shell/MainWindow.h"
 #include "app/widgets/MessageBox.h"
-#include "core/engine/DemoFolder.h"
+#include "core/demo/DemoFolder.h"
 #include "core/report/MultiDayReport.h"
 
 using namespace tvx;

@@ -6,7 +6,7 @@
 
 #include "TestFiles.h"
 #include "core/engine/AuditEngine.h"
-#include "core/engine/DemoFolder.h"
+#include "core/demo/DemoFolder.h"
 #include "core/report/AiredItemSearch.h"
 #include "core/report/AuditDaySource.h"
 #include "core/report/MultiDayReport.h"
