@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <set>
 
@@ -173,7 +174,13 @@ public:
 
     bool open(std::string& message)
     {
-        m_conn = PQconnectdb(m_uri.c_str());
+        // A server that does not answer is given up after a while, not waited
+        // for without end (the program asks from its window): ten seconds
+        // unless the URI or PGCONNECT_TIMEOUT says otherwise.
+        const char* timeout = std::getenv("PGCONNECT_TIMEOUT");
+        const char* keywords[] = {"connect_timeout", "dbname", nullptr};
+        const char* values[] = {timeout && *timeout ? timeout : "10", m_uri.c_str(), nullptr};
+        m_conn = PQconnectdbParams(keywords, values, 1);
         if (m_conn == nullptr || PQstatus(m_conn) != CONNECTION_OK)
             return fail("Unable to connect to the archive " + location(), message);
         Result quiet(PQexec(m_conn, "SET client_min_messages = warning"));
