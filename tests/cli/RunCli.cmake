@@ -309,6 +309,22 @@ if(PDFINFO)
   expect_match("${info}" "Title: +Nightly proof\n" "pdf document title")
   expect_match("${info}" "\nAuthor: +Tallyvox\n" "pdf document author")
   expect_match("${info}" "\nSubject: +Audit report for [^\n]+, 11/02/2019 - 11/03/2019\n" "pdf document subject")
+  # The paper: named by --page-size, else the locale's (LC_PAPER).
+  foreach(paper "legal;LC_PAPER=C;1008 x 612" "a4;LC_PAPER=en_US.UTF-8;842 x 595" "-;LC_PAPER=en_US.UTF-8;792 x 612"
+                "-;LC_PAPER=de_DE.UTF-8;842 x 595")
+    list(GET paper 0 size)
+    list(GET paper 1 locale)
+    list(GET paper 2 points)
+    set(option)
+    if(NOT size STREQUAL "-")
+      set(option --page-size ${size})
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LC_ALL --unset=LANG ${locale}
+                      ${CLI} report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --format pdf ${option}
+                      -o "${WORK}/paper.pdf" RESULT_VARIABLE rc ERROR_QUIET)
+    execute_process(COMMAND ${PDFINFO} "${WORK}/paper.pdf" OUTPUT_VARIABLE info)
+    expect_match("${info}" "Page size: +${points} pts" "paper ${size} ${locale}")
+  endforeach()
 endif()
 run(2 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --format pdf --orientation sideways -o "${WORK}/x.pdf")
 run(2 report --home "${WORK}/demo" --station "${KTVX}" --date 2019-11-03 --title "T" -o "${WORK}/x.RPT")
