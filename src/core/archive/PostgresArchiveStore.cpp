@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <set>
 
 #include "core/archive/ArchiveKeys.h"
@@ -40,6 +41,14 @@ const char* const kMigrations[] = {
     // a text within the field that no index serves).
     "CREATE INDEX rows_time ON rows(local_date, real_utc);"
     "CREATE TABLE cart_keys(cart_key text COLLATE \"C\" PRIMARY KEY);",
+    // 2: the cart and customer indexes lead with the date, so a day's rows
+    // add their entries to one stretch of each index (the day's) instead of
+    // one page per cart and customer; a question seeks each archived date of
+    // its range. The time index goes: the primary key bounds an agency's
+    // search by station and date as well.
+    "DROP INDEX rows_cart; DROP INDEX rows_customer; DROP INDEX rows_time;"
+    "CREATE INDEX rows_day_cart ON rows(local_date, cart_key);"
+    "CREATE INDEX rows_day_customer ON rows(local_date, customer_key);",
 };
 static_assert(std::size(kMigrations) == kArchiveSchemaVersion);
 
@@ -177,6 +186,10 @@ public:
         if (m_conn == nullptr || PQstatus(m_conn) != CONNECTION_OK)
             return fail("Unable to connect to the archive " + location(), message);
         Result quiet(PQexec(m_conn, "SET client_min_messages = warning"));
+        // A day's commit does not wait for the server's disk: a crash of the
+        // server may lose the last days committed, each whole (the next
+        // ingest stores them again), never leave a day half stored.
+        Result unhurried(PQexec(m_conn, "SET synchronous_commit = off"));
         return migrate(message);
     }
 
@@ -260,11 +273,27 @@ public:
     bool findRows(const ArchiveRowQuery& query, const std::function<bool(const ArchivedRow&)>& found,
                   std::string& message) override
     {
+        // A row carries its station's number; the GUID is looked up here.
+        std::map<int64_t, std::string> guids;
+        {
+            Params none;
+            Result r(exec("SELECT id, guid FROM stations", none));
+            if (!r.ok())
+                return fail("Unable to query the archive", message);
+            for (int i = 0; i < r.rows(); ++i)
+                guids.emplace(r.integer(i, 0), r.text(i, 1));
+        }
         std::string sql =
-            "SELECT s.guid, r.local_date, r.record_index, r.real_utc, r.real_local, r.dup_offset_ms, r.second_pass,"
-            " r.log_utc, r.log_local, r.transaction_type, r.function, r.seq, r.cart, r.description, r.length,"
-            " r.agency, r.customer, r.channel, r.status FROM rows r JOIN stations s ON s.id = r.station_id"
-            " WHERE r.local_date BETWEEN $1 AND $2 AND ($3::text[] = '{}' OR s.guid = ANY($3::text[]))";
+            "SELECT r.station_id, r.local_date, r.record_index, r.real_utc, r.real_local, r.dup_offset_ms,"
+            " r.second_pass, r.log_utc, r.log_local, r.transaction_type, r.function, r.seq, r.cart, r.description,"
+            " r.length, r.agency, r.customer, r.channel, r.status FROM rows r"
+            " WHERE r.local_date BETWEEN $1 AND $2 AND r.station_id = ANY(ARRAY(SELECT id::integer FROM stations"
+            " WHERE $3::text[] = '{}' OR guid = ANY($3::text[])))";
+        // A cart or customer is sought in the date-led index, date by date
+        // over the dates the archive holds in the range; an agency, a text
+        // within the field, is read from each station's stretch of the range.
+        constexpr const char* kDates = " AND r.local_date = ANY(ARRAY(SELECT DISTINCT local_date FROM days"
+                                       " WHERE local_date BETWEEN $1 AND $2))";
         Params p;
         p.add(int64_t{archiveDateKey(query.FirstDay)})
             .add(int64_t{archiveDateKey(query.LastDay)})
@@ -279,12 +308,12 @@ public:
             for (int i = 0; i < keys.rows(); ++i)
                 known.push_back(keys.text(i, 0));
             p.add(arrayLiteral(cartKeysMatching(known, query.Value)));
-            sql += " AND r.cart_key = ANY($4::text[])";
+            sql += std::string(kDates) + " AND r.cart_key = ANY($4::text[])";
             break;
         }
         case ArchiveRowsBy::Customer:
             p.add(archiveCustomerKey(query.Value));
-            sql += " AND r.customer_key = $4";
+            sql += std::string(kDates) + " AND r.customer_key = $4";
             break;
         case ArchiveRowsBy::Agency:
             p.add(archiveCustomerKey(query.Value));
@@ -295,10 +324,24 @@ public:
         Result r(exec(sql, p));
         if (!r.ok())
             return fail("Unable to query the archive", message);
+        // The texts are copied into the row's own strings, whose room is kept
+        // from row to row.
+        const auto text = [&](int i, int c, std::string& out) {
+            out.assign(PQgetvalue(r.get(), i, c), static_cast<std::size_t>(PQgetlength(r.get(), i, c)));
+        };
         ArchivedRow row;
+        int64_t station = -1;
+        int dateKey = -1;
         for (int i = 0; i < r.rows(); ++i) {
-            row.StationGUID = r.text(i, 0);
-            row.Day = archiveDateOf(static_cast<int>(r.integer(i, 1)));
+            if (const int64_t id = r.integer(i, 0); id != station) {
+                station = id;
+                const auto it = guids.find(id);
+                row.StationGUID = it == guids.end() ? std::string() : it->second;
+            }
+            if (const int key = static_cast<int>(r.integer(i, 1)); key != dateKey) {
+                dateKey = key;
+                row.Day = archiveDateOf(key);
+            }
             row.Record = static_cast<uint32_t>(r.integer(i, 2));
             row.RealUtc = r.integer(i, 3);
             row.RealLocal = r.real(i, 4);
@@ -307,13 +350,13 @@ public:
             row.LogUtc = r.integer(i, 7);
             row.LogLocal = r.real(i, 8);
             row.TransactionType = static_cast<uint16_t>(r.integer(i, 9));
-            row.Function = r.text(i, 10);
+            text(i, 10, row.Function);
             row.Seq = static_cast<uint8_t>(r.integer(i, 11));
-            row.Cart = r.text(i, 12);
-            row.Description = r.text(i, 13);
+            text(i, 12, row.Cart);
+            text(i, 13, row.Description);
             row.Length = static_cast<int32_t>(r.integer(i, 14));
-            row.Agency = r.text(i, 15);
-            row.Customer = r.text(i, 16);
+            text(i, 15, row.Agency);
+            text(i, 16, row.Customer);
             row.Channel = static_cast<uint8_t>(r.integer(i, 17));
             row.Status = static_cast<uint16_t>(r.integer(i, 18));
             if (!found(row))

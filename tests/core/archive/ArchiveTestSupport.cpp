@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "core/engine/DemoFolder.h"
+#include "core/demo/DemoFolder.h"
 #include "core/report/MultiDayReport.h"
 #include "core/settings/CartMasks.h"
 #include "core/settings/IniFile.h"
