@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <bit>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -130,27 +131,13 @@ std::string arrayLiteral(const std::vector<std::string>& items)
     return out + "}";
 }
 
-// A text field of COPY's text format.
-void appendCopyText(std::string& out, std::string_view text)
+// An unsigned number in network (big-endian) order, as COPY's binary
+// format has its lengths and values.
+template <typename T>
+void appendBig(std::string& out, T v)
 {
-    for (const char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-}
-
-void appendNumber(std::string& out, int64_t v) { out += std::to_string(v); }
-
-void appendReal(std::string& out, double v)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    out += text;
+    for (int shift = (sizeof(T) - 1) * 8; shift >= 0; shift -= 8)
+        out += static_cast<char>((v >> shift) & 0xFF);
 }
 
 constexpr const char* kDayColumns =
@@ -574,59 +561,60 @@ private:
             Result start(PQexec(m_conn,
                                 "COPY rows(station_id, local_date, record_index, real_utc, real_local, dup_offset_ms,"
                                 " second_pass, log_utc, log_local, transaction_type, function, seq, cart, cart_key,"
-                                " description, length, agency, customer, customer_key, channel, status) FROM STDIN"));
+                                " description, length, agency, customer, customer_key, channel, status) FROM STDIN"
+                                " WITH (FORMAT binary)"));
             if (start.status() != PGRES_COPY_IN)
                 return fail("Unable to store the rows", message);
         }
+        // COPY's binary format: a signature, flags and header extension;
+        // each row its field count, then each field's length and bytes in
+        // network order; -1 as the count at the end. The server parses no
+        // number and unescapes no text.
         std::string buffer;
         buffer.reserve(1 << 20);
-        const std::string prefix = std::to_string(sid) + '\t' + std::to_string(date) + '\t';
+        buffer.append("PGCOPY\n\377\r\n\0", 11);
+        appendBig(buffer, uint32_t{0});
+        appendBig(buffer, uint32_t{0});
+        const auto field4 = [&](uint32_t v) { appendBig(buffer, uint32_t{4}); appendBig(buffer, v); };
+        const auto field8 = [&](uint64_t v) { appendBig(buffer, uint32_t{8}); appendBig(buffer, v); };
+        const auto field2 = [&](uint16_t v) { appendBig(buffer, uint32_t{2}); appendBig(buffer, v); };
+        const auto real = [&](double v) { field8(std::bit_cast<uint64_t>(v)); };
+        const auto text = [&](std::string_view v) {
+            appendBig(buffer, static_cast<uint32_t>(v.size()));
+            buffer.append(v);
+        };
         bool ok = true;
         for (const ArchivedRow& row : rows) {
-            buffer += prefix;
-            appendNumber(buffer, row.Record);
-            buffer += '\t';
-            appendNumber(buffer, row.RealUtc);
-            buffer += '\t';
-            appendReal(buffer, row.RealLocal);
-            buffer += '\t';
-            appendNumber(buffer, row.DupOffsetMs);
-            buffer += row.SecondPass ? "\tt\t" : "\tf\t";
-            appendNumber(buffer, row.LogUtc);
-            buffer += '\t';
-            appendReal(buffer, row.LogLocal);
-            buffer += '\t';
-            appendNumber(buffer, row.TransactionType);
-            buffer += '\t';
-            appendCopyText(buffer, row.Function);
-            buffer += '\t';
-            appendNumber(buffer, row.Seq);
-            buffer += '\t';
-            appendCopyText(buffer, row.Cart);
-            buffer += '\t';
-            appendCopyText(buffer, archiveCartKey(row.Cart));
-            buffer += '\t';
-            appendCopyText(buffer, row.Description);
-            buffer += '\t';
-            appendNumber(buffer, row.Length);
-            buffer += '\t';
-            appendCopyText(buffer, row.Agency);
-            buffer += '\t';
-            appendCopyText(buffer, row.Customer);
-            buffer += '\t';
-            appendCopyText(buffer, archiveCustomerKey(row.Customer));
-            buffer += '\t';
-            appendNumber(buffer, row.Channel);
-            buffer += '\t';
-            appendNumber(buffer, row.Status);
-            buffer += '\n';
+            appendBig(buffer, uint16_t{21});
+            field4(static_cast<uint32_t>(sid));
+            field4(static_cast<uint32_t>(date));
+            field4(row.Record);
+            field8(static_cast<uint64_t>(row.RealUtc));
+            real(row.RealLocal);
+            field4(row.DupOffsetMs);
+            appendBig(buffer, uint32_t{1});
+            buffer += row.SecondPass ? '\1' : '\0';
+            field8(static_cast<uint64_t>(row.LogUtc));
+            real(row.LogLocal);
+            field2(row.TransactionType);
+            text(row.Function);
+            field2(row.Seq);
+            text(row.Cart);
+            text(archiveCartKey(row.Cart));
+            text(row.Description);
+            field4(static_cast<uint32_t>(row.Length));
+            text(row.Agency);
+            text(row.Customer);
+            text(archiveCustomerKey(row.Customer));
+            field2(row.Channel);
+            field2(row.Status);
             if (buffer.size() >= (1 << 20)) {
                 ok = ok && PQputCopyData(m_conn, buffer.data(), static_cast<int>(buffer.size())) == 1;
                 buffer.clear();
             }
         }
-        if (!buffer.empty())
-            ok = ok && PQputCopyData(m_conn, buffer.data(), static_cast<int>(buffer.size())) == 1;
+        appendBig(buffer, uint16_t{0xFFFF});
+        ok = ok && PQputCopyData(m_conn, buffer.data(), static_cast<int>(buffer.size())) == 1;
         ok = PQputCopyEnd(m_conn, ok ? nullptr : "the rows could not be sent") == 1 && ok;
         bool resultOk = true;
         while (PGresult* r = PQgetResult(m_conn)) {
