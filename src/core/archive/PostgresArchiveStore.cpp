@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <ctime>
@@ -254,6 +255,7 @@ public:
             Result rollback(PQexec(m_conn, "ROLLBACK"));
             return false;
         }
+        refreshStatistics(archiveDateKey(day.Day) / 100);
         return true;
     }
 
@@ -273,18 +275,39 @@ public:
         std::string sql =
             "SELECT r.station_id, r.local_date, r.record_index, r.real_utc, r.real_local, r.dup_offset_ms,"
             " r.second_pass, r.log_utc, r.log_local, r.transaction_type, r.function, r.seq, r.cart, r.description,"
-            " r.length, r.agency, r.customer, r.channel, r.status FROM rows r"
-            " WHERE r.local_date BETWEEN $1 AND $2 AND r.station_id = ANY(ARRAY(SELECT id::integer FROM stations"
-            " WHERE $3::text[] = '{}' OR guid = ANY($3::text[])))";
+            " r.length, r.agency, r.customer, r.channel, r.status FROM rows r WHERE r.local_date BETWEEN $1 AND $2";
         // A cart or customer is sought in the date-led index, date by date
-        // over the dates the archive holds in the range; an agency, a text
-        // within the field, is read from each station's stretch of the range.
-        constexpr const char* kDates = " AND r.local_date = ANY(ARRAY(SELECT DISTINCT local_date FROM days"
-                                       " WHERE local_date BETWEEN $1 AND $2))";
+        // over the dates the archive holds in the range (given as values, so
+        // that the planner sees them); an agency, a text within the field, is
+        // read from each station's stretch of the range.
+        constexpr const char* kDates = " AND r.local_date = ANY($5::integer[])";
+        // The stations asked for by number, every archived one when none is
+        // named.
+        std::vector<std::string> ids;
+        for (const auto& [id, guid] : guids)
+            if (query.StationGUIDs.empty() ||
+                std::find(query.StationGUIDs.begin(), query.StationGUIDs.end(), guid) != query.StationGUIDs.end())
+                ids.push_back(std::to_string(id));
         Params p;
         p.add(int64_t{archiveDateKey(query.FirstDay)})
             .add(int64_t{archiveDateKey(query.LastDay)})
-            .add(arrayLiteral(query.StationGUIDs));
+            .add(arrayLiteral(ids));
+        // For a cart or customer the station is a filter (+ 0 keeps the
+        // planner from reading every row of the stations' days through the
+        // primary key); for an agency it is the way in.
+        sql += query.By == ArchiveRowsBy::Agency ? " AND r.station_id = ANY($3::integer[])"
+                                                 : " AND r.station_id + 0 = ANY($3::integer[])";
+        std::string dates = "{";
+        if (query.By != ArchiveRowsBy::Agency) {
+            Params range;
+            range.add(int64_t{archiveDateKey(query.FirstDay)}).add(int64_t{archiveDateKey(query.LastDay)});
+            Result r(exec("SELECT DISTINCT local_date FROM days WHERE local_date BETWEEN $1 AND $2", range));
+            if (!r.ok())
+                return fail("Unable to query the archive", message);
+            for (int i = 0; i < r.rows(); ++i)
+                dates += (i > 0 ? "," : "") + r.text(i, 0);
+        }
+        dates += '}';
         switch (query.By) {
         case ArchiveRowsBy::CartMask: {
             std::vector<std::string> known;
@@ -295,11 +318,12 @@ public:
             for (int i = 0; i < keys.rows(); ++i)
                 known.push_back(keys.text(i, 0));
             p.add(arrayLiteral(cartKeysMatching(known, query.Value)));
+            p.add(dates);
             sql += std::string(kDates) + " AND r.cart_key = ANY($4::text[])";
             break;
         }
         case ArchiveRowsBy::Customer:
-            p.add(archiveCustomerKey(query.Value));
+            p.add(archiveCustomerKey(query.Value)).add(dates);
             sql += std::string(kDates) + " AND r.customer_key = $4";
             break;
         case ArchiveRowsBy::Agency:
@@ -470,6 +494,22 @@ private:
         return true;
     }
 
+    // A month's partition gets the planner's statistics after the 1st, 2nd,
+    // 4th, 8th... day this session stores in it. Without them a partition
+    // filled moments ago looks tiny to the planner, which then reads every
+    // row of the month through the wrong index instead of seeking the cart
+    // keys or customer date by date. Autovacuum analyses too, but minutes
+    // later; statistics are an aid, so a failure here is no error.
+    void refreshStatistics(int month)
+    {
+        const int days = ++m_daysStored[month];
+        if ((days & (days - 1)) != 0)
+            return;
+        char sql[64];
+        std::snprintf(sql, sizeof sql, "ANALYZE rows_%06d", month);
+        Result analyse(PQexec(m_conn, sql));
+    }
+
     bool idOf(const std::string& sql, Params& p, int64_t& id)
     {
         Result r(exec(sql, p));
@@ -629,6 +669,7 @@ private:
     int m_version = 0;
     std::set<int> m_partitions; // months whose partition is known to exist
     std::set<int> m_pending;    // made in the transaction under way
+    std::map<int, int> m_daysStored; // days stored this session by month
 };
 
 } // namespace
