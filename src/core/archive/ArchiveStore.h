@@ -18,7 +18,7 @@
 namespace tvx {
 
 // The schema version this build writes and reads.
-inline constexpr int kArchiveSchemaVersion = 1;
+inline constexpr int kArchiveSchemaVersion = 2;
 
 // A station as it was when a day of it was archived.
 struct ArchiveStation {

@@ -2,9 +2,12 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <set>
 
 #include "core/archive/ArchiveKeys.h"
@@ -41,6 +44,14 @@ const char* const kMigrations[] = {
     // a text within the field that no index serves).
     "CREATE INDEX rows_time ON rows(local_date, real_utc);"
     "CREATE TABLE cart_keys(cart_key text COLLATE \"C\" PRIMARY KEY);",
+    // 2: the cart and customer indexes lead with the date, so a day's rows
+    // add their entries to one stretch of each index (the day's) instead of
+    // one page per cart and customer; a question seeks each archived date of
+    // its range. The time index goes: the primary key bounds an agency's
+    // search by station and date as well.
+    "DROP INDEX rows_cart; DROP INDEX rows_customer; DROP INDEX rows_time;"
+    "CREATE INDEX rows_day_cart ON rows(local_date, cart_key);"
+    "CREATE INDEX rows_day_customer ON rows(local_date, customer_key);",
 };
 static_assert(std::size(kMigrations) == kArchiveSchemaVersion);
 
@@ -122,27 +133,13 @@ std::string arrayLiteral(const std::vector<std::string>& items)
     return out + "}";
 }
 
-// A text field of COPY's text format.
-void appendCopyText(std::string& out, std::string_view text)
+// An unsigned number in network (big-endian) order, as COPY's binary
+// format has its lengths and values.
+template <typename T>
+void appendBig(std::string& out, T v)
 {
-    for (const char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-}
-
-void appendNumber(std::string& out, int64_t v) { out += std::to_string(v); }
-
-void appendReal(std::string& out, double v)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", v);
-    out += text;
+    for (int shift = (sizeof(T) - 1) * 8; shift >= 0; shift -= 8)
+        out += static_cast<char>((v >> shift) & 0xFF);
 }
 
 constexpr const char* kDayColumns =
@@ -184,6 +181,10 @@ public:
         if (m_conn == nullptr || PQstatus(m_conn) != CONNECTION_OK)
             return fail("Unable to connect to the archive " + location(), message);
         Result quiet(PQexec(m_conn, "SET client_min_messages = warning"));
+        // A day's commit does not wait for the server's disk: a crash of the
+        // server may lose the last days committed, each whole (the next
+        // ingest stores them again), never leave a day half stored.
+        Result unhurried(PQexec(m_conn, "SET synchronous_commit = off"));
         return migrate(message);
     }
 
@@ -261,21 +262,59 @@ public:
             Result rollback(PQexec(m_conn, "ROLLBACK"));
             return false;
         }
+        refreshStatistics(archiveDateKey(day.Day) / 100);
         return true;
     }
 
     bool findRows(const ArchiveRowQuery& query, const std::function<bool(const ArchivedRow&)>& found,
                   std::string& message) override
     {
+        // A row carries its station's number; the GUID is looked up here.
+        std::map<int64_t, std::string> guids;
+        {
+            Params none;
+            Result r(exec("SELECT id, guid FROM stations", none));
+            if (!r.ok())
+                return fail("Unable to query the archive", message);
+            for (int i = 0; i < r.rows(); ++i)
+                guids.emplace(r.integer(i, 0), r.text(i, 1));
+        }
         std::string sql =
-            "SELECT s.guid, r.local_date, r.record_index, r.real_utc, r.real_local, r.dup_offset_ms, r.second_pass,"
-            " r.log_utc, r.log_local, r.transaction_type, r.function, r.seq, r.cart, r.description, r.length,"
-            " r.agency, r.customer, r.channel, r.status FROM rows r JOIN stations s ON s.id = r.station_id"
-            " WHERE r.local_date BETWEEN $1 AND $2 AND ($3::text[] = '{}' OR s.guid = ANY($3::text[]))";
+            "SELECT r.station_id, r.local_date, r.record_index, r.real_utc, r.real_local, r.dup_offset_ms,"
+            " r.second_pass, r.log_utc, r.log_local, r.transaction_type, r.function, r.seq, r.cart, r.description,"
+            " r.length, r.agency, r.customer, r.channel, r.status FROM rows r WHERE r.local_date BETWEEN $1 AND $2";
+        // A cart or customer is sought in the date-led index, date by date
+        // over the dates the archive holds in the range (given as values, so
+        // that the planner sees them); an agency, a text within the field, is
+        // read from each station's stretch of the range.
+        constexpr const char* kDates = " AND r.local_date = ANY($5::integer[])";
+        // The stations asked for by number, every archived one when none is
+        // named.
+        std::vector<std::string> ids;
+        for (const auto& [id, guid] : guids)
+            if (query.StationGUIDs.empty() ||
+                std::find(query.StationGUIDs.begin(), query.StationGUIDs.end(), guid) != query.StationGUIDs.end())
+                ids.push_back(std::to_string(id));
         Params p;
         p.add(int64_t{archiveDateKey(query.FirstDay)})
             .add(int64_t{archiveDateKey(query.LastDay)})
-            .add(arrayLiteral(query.StationGUIDs));
+            .add(arrayLiteral(ids));
+        // For a cart or customer the station is a filter (+ 0 keeps the
+        // planner from reading every row of the stations' days through the
+        // primary key); for an agency it is the way in.
+        sql += query.By == ArchiveRowsBy::Agency ? " AND r.station_id = ANY($3::integer[])"
+                                                 : " AND r.station_id + 0 = ANY($3::integer[])";
+        std::string dates = "{";
+        if (query.By != ArchiveRowsBy::Agency) {
+            Params range;
+            range.add(int64_t{archiveDateKey(query.FirstDay)}).add(int64_t{archiveDateKey(query.LastDay)});
+            Result r(exec("SELECT DISTINCT local_date FROM days WHERE local_date BETWEEN $1 AND $2", range));
+            if (!r.ok())
+                return fail("Unable to query the archive", message);
+            for (int i = 0; i < r.rows(); ++i)
+                dates += (i > 0 ? "," : "") + r.text(i, 0);
+        }
+        dates += '}';
         switch (query.By) {
         case ArchiveRowsBy::CartMask: {
             std::vector<std::string> known;
@@ -286,12 +325,13 @@ public:
             for (int i = 0; i < keys.rows(); ++i)
                 known.push_back(keys.text(i, 0));
             p.add(arrayLiteral(cartKeysMatching(known, query.Value)));
-            sql += " AND r.cart_key = ANY($4::text[])";
+            p.add(dates);
+            sql += std::string(kDates) + " AND r.cart_key = ANY($4::text[])";
             break;
         }
         case ArchiveRowsBy::Customer:
-            p.add(archiveCustomerKey(query.Value));
-            sql += " AND r.customer_key = $4";
+            p.add(archiveCustomerKey(query.Value)).add(dates);
+            sql += std::string(kDates) + " AND r.customer_key = $4";
             break;
         case ArchiveRowsBy::Agency:
             p.add(archiveCustomerKey(query.Value));
@@ -302,10 +342,24 @@ public:
         Result r(exec(sql, p));
         if (!r.ok())
             return fail("Unable to query the archive", message);
+        // The texts are copied into the row's own strings, whose room is kept
+        // from row to row.
+        const auto text = [&](int i, int c, std::string& out) {
+            out.assign(PQgetvalue(r.get(), i, c), static_cast<std::size_t>(PQgetlength(r.get(), i, c)));
+        };
         ArchivedRow row;
+        int64_t station = -1;
+        int dateKey = -1;
         for (int i = 0; i < r.rows(); ++i) {
-            row.StationGUID = r.text(i, 0);
-            row.Day = archiveDateOf(static_cast<int>(r.integer(i, 1)));
+            if (const int64_t id = r.integer(i, 0); id != station) {
+                station = id;
+                const auto it = guids.find(id);
+                row.StationGUID = it == guids.end() ? std::string() : it->second;
+            }
+            if (const int key = static_cast<int>(r.integer(i, 1)); key != dateKey) {
+                dateKey = key;
+                row.Day = archiveDateOf(key);
+            }
             row.Record = static_cast<uint32_t>(r.integer(i, 2));
             row.RealUtc = r.integer(i, 3);
             row.RealLocal = r.real(i, 4);
@@ -314,13 +368,13 @@ public:
             row.LogUtc = r.integer(i, 7);
             row.LogLocal = r.real(i, 8);
             row.TransactionType = static_cast<uint16_t>(r.integer(i, 9));
-            row.Function = r.text(i, 10);
+            text(i, 10, row.Function);
             row.Seq = static_cast<uint8_t>(r.integer(i, 11));
-            row.Cart = r.text(i, 12);
-            row.Description = r.text(i, 13);
+            text(i, 12, row.Cart);
+            text(i, 13, row.Description);
             row.Length = static_cast<int32_t>(r.integer(i, 14));
-            row.Agency = r.text(i, 15);
-            row.Customer = r.text(i, 16);
+            text(i, 15, row.Agency);
+            text(i, 16, row.Customer);
             row.Channel = static_cast<uint8_t>(r.integer(i, 17));
             row.Status = static_cast<uint16_t>(r.integer(i, 18));
             if (!found(row))
@@ -447,6 +501,22 @@ private:
         return true;
     }
 
+    // A month's partition gets the planner's statistics after the 1st, 2nd,
+    // 4th, 8th... day this session stores in it. Without them a partition
+    // filled moments ago looks tiny to the planner, which then reads every
+    // row of the month through the wrong index instead of seeking the cart
+    // keys or customer date by date. Autovacuum analyses too, but minutes
+    // later; statistics are an aid, so a failure here is no error.
+    void refreshStatistics(int month)
+    {
+        const int days = ++m_daysStored[month];
+        if ((days & (days - 1)) != 0)
+            return;
+        char sql[64];
+        std::snprintf(sql, sizeof sql, "ANALYZE rows_%06d", month);
+        Result analyse(PQexec(m_conn, sql));
+    }
+
     bool idOf(const std::string& sql, Params& p, int64_t& id)
     {
         Result r(exec(sql, p));
@@ -538,59 +608,60 @@ private:
             Result start(PQexec(m_conn,
                                 "COPY rows(station_id, local_date, record_index, real_utc, real_local, dup_offset_ms,"
                                 " second_pass, log_utc, log_local, transaction_type, function, seq, cart, cart_key,"
-                                " description, length, agency, customer, customer_key, channel, status) FROM STDIN"));
+                                " description, length, agency, customer, customer_key, channel, status) FROM STDIN"
+                                " WITH (FORMAT binary)"));
             if (start.status() != PGRES_COPY_IN)
                 return fail("Unable to store the rows", message);
         }
+        // COPY's binary format: a signature, flags and header extension;
+        // each row its field count, then each field's length and bytes in
+        // network order; -1 as the count at the end. The server parses no
+        // number and unescapes no text.
         std::string buffer;
         buffer.reserve(1 << 20);
-        const std::string prefix = std::to_string(sid) + '\t' + std::to_string(date) + '\t';
+        buffer.append("PGCOPY\n\377\r\n\0", 11);
+        appendBig(buffer, uint32_t{0});
+        appendBig(buffer, uint32_t{0});
+        const auto field4 = [&](uint32_t v) { appendBig(buffer, uint32_t{4}); appendBig(buffer, v); };
+        const auto field8 = [&](uint64_t v) { appendBig(buffer, uint32_t{8}); appendBig(buffer, v); };
+        const auto field2 = [&](uint16_t v) { appendBig(buffer, uint32_t{2}); appendBig(buffer, v); };
+        const auto real = [&](double v) { field8(std::bit_cast<uint64_t>(v)); };
+        const auto text = [&](std::string_view v) {
+            appendBig(buffer, static_cast<uint32_t>(v.size()));
+            buffer.append(v);
+        };
         bool ok = true;
         for (const ArchivedRow& row : rows) {
-            buffer += prefix;
-            appendNumber(buffer, row.Record);
-            buffer += '\t';
-            appendNumber(buffer, row.RealUtc);
-            buffer += '\t';
-            appendReal(buffer, row.RealLocal);
-            buffer += '\t';
-            appendNumber(buffer, row.DupOffsetMs);
-            buffer += row.SecondPass ? "\tt\t" : "\tf\t";
-            appendNumber(buffer, row.LogUtc);
-            buffer += '\t';
-            appendReal(buffer, row.LogLocal);
-            buffer += '\t';
-            appendNumber(buffer, row.TransactionType);
-            buffer += '\t';
-            appendCopyText(buffer, row.Function);
-            buffer += '\t';
-            appendNumber(buffer, row.Seq);
-            buffer += '\t';
-            appendCopyText(buffer, row.Cart);
-            buffer += '\t';
-            appendCopyText(buffer, archiveCartKey(row.Cart));
-            buffer += '\t';
-            appendCopyText(buffer, row.Description);
-            buffer += '\t';
-            appendNumber(buffer, row.Length);
-            buffer += '\t';
-            appendCopyText(buffer, row.Agency);
-            buffer += '\t';
-            appendCopyText(buffer, row.Customer);
-            buffer += '\t';
-            appendCopyText(buffer, archiveCustomerKey(row.Customer));
-            buffer += '\t';
-            appendNumber(buffer, row.Channel);
-            buffer += '\t';
-            appendNumber(buffer, row.Status);
-            buffer += '\n';
+            appendBig(buffer, uint16_t{21});
+            field4(static_cast<uint32_t>(sid));
+            field4(static_cast<uint32_t>(date));
+            field4(row.Record);
+            field8(static_cast<uint64_t>(row.RealUtc));
+            real(row.RealLocal);
+            field4(row.DupOffsetMs);
+            appendBig(buffer, uint32_t{1});
+            buffer += row.SecondPass ? '\1' : '\0';
+            field8(static_cast<uint64_t>(row.LogUtc));
+            real(row.LogLocal);
+            field2(row.TransactionType);
+            text(row.Function);
+            field2(row.Seq);
+            text(row.Cart);
+            text(archiveCartKey(row.Cart));
+            text(row.Description);
+            field4(static_cast<uint32_t>(row.Length));
+            text(row.Agency);
+            text(row.Customer);
+            text(archiveCustomerKey(row.Customer));
+            field2(row.Channel);
+            field2(row.Status);
             if (buffer.size() >= (1 << 20)) {
                 ok = ok && PQputCopyData(m_conn, buffer.data(), static_cast<int>(buffer.size())) == 1;
                 buffer.clear();
             }
         }
-        if (!buffer.empty())
-            ok = ok && PQputCopyData(m_conn, buffer.data(), static_cast<int>(buffer.size())) == 1;
+        appendBig(buffer, uint16_t{0xFFFF});
+        ok = ok && PQputCopyData(m_conn, buffer.data(), static_cast<int>(buffer.size())) == 1;
         ok = PQputCopyEnd(m_conn, ok ? nullptr : "the rows could not be sent") == 1 && ok;
         bool resultOk = true;
         while (PGresult* r = PQgetResult(m_conn)) {
@@ -605,6 +676,7 @@ private:
     int m_version = 0;
     std::set<int> m_partitions; // months whose partition is known to exist
     std::set<int> m_pending;    // made in the transaction under way
+    std::map<int, int> m_daysStored; // days stored this session by month
 };
 
 } // namespace

@@ -43,6 +43,14 @@ const char* const kMigrations[] = {
     // a text within the field that no index serves).
     "CREATE INDEX rows_time ON rows(local_date, real_utc);"
     "CREATE TABLE cart_keys(cart_key TEXT PRIMARY KEY) WITHOUT ROWID;",
+    // 2: the cart and customer indexes lead with the date, so a day's rows
+    // add their entries to one stretch of each index (the day's) instead of
+    // one page per cart and customer; a question seeks each archived date of
+    // its range. The time index goes: a station's stretch of the primary key
+    // bounds an agency's search by date as well.
+    "DROP INDEX rows_cart; DROP INDEX rows_customer; DROP INDEX rows_time;"
+    "CREATE INDEX rows_day_cart ON rows(local_date, cart_key);"
+    "CREATE INDEX rows_day_customer ON rows(local_date, customer_key);",
 };
 static_assert(std::size(kMigrations) == kArchiveSchemaVersion);
 
@@ -100,6 +108,14 @@ public:
     {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
         return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, c))) : std::string();
+    }
+    void text(int c, std::string& out) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, c));
+        if (p)
+            out.assign(p, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, c)));
+        else
+            out.clear();
     }
     std::string blob(int c) const
     {
@@ -242,12 +258,30 @@ public:
     bool findRows(const ArchiveRowQuery& query, const std::function<bool(const ArchivedRow&)>& found,
                   std::string& message) override
     {
+        // The stations asked for (every one when none is named); a row
+        // carries its station's number and the GUID is looked up here.
+        std::map<int64_t, std::string> guids;
+        {
+            Statement& s = statement("stationGuids", "SELECT id, guid FROM stations");
+            Resetter r(s);
+            int rc;
+            while ((rc = s.step()) == SQLITE_ROW)
+                guids.emplace(s.integer(0), s.text(1));
+            if (rc != SQLITE_DONE)
+                return fail("Unable to query the archive", message);
+        }
         std::string sql =
-            "SELECT s.guid, r.local_date, r.record_index, r.real_utc, r.real_local, r.dup_offset_ms, r.second_pass,"
-            " r.log_utc, r.log_local, r.transaction_type, r.function, r.seq, r.cart, r.description, r.length,"
-            " r.agency, r.customer, r.channel, r.status FROM rows r JOIN stations s ON s.id = r.station_id"
-            " WHERE r.local_date BETWEEN ?1 AND ?2"
-            " AND (?3 = '[]' OR s.guid IN (SELECT value FROM json_each(?3)))";
+            "SELECT r.station_id, r.local_date, r.record_index, r.real_utc, r.real_local, r.dup_offset_ms,"
+            " r.second_pass, r.log_utc, r.log_local, r.transaction_type, r.function, r.seq, r.cart, r.description,"
+            " r.length, r.agency, r.customer, r.channel, r.status FROM rows r WHERE ";
+        // A cart or customer is sought in the date-led index, date by date
+        // over the dates the archive holds in the range (the station is then
+        // a filter, not the way in); an agency, a text within the field, is
+        // read from each station's stretch of the range.
+        constexpr const char* kStations =
+            "r.station_id IN (SELECT id FROM stations WHERE ?3 = '[]' OR guid IN (SELECT value FROM json_each(?3)))";
+        constexpr const char* kDates =
+            " AND r.local_date IN (SELECT DISTINCT local_date FROM days WHERE local_date BETWEEN ?1 AND ?2)";
         std::string value;
         switch (query.By) {
         case ArchiveRowsBy::CartMask: {
@@ -255,16 +289,16 @@ public:
             if (!cartKeys(known, message))
                 return false;
             value = jsonArray(cartKeysMatching(known, query.Value));
-            sql += " AND r.cart_key IN (SELECT value FROM json_each(?4))";
+            sql += std::string("+") + kStations + kDates + " AND r.cart_key IN (SELECT value FROM json_each(?4))";
             break;
         }
         case ArchiveRowsBy::Customer:
             value = archiveCustomerKey(query.Value);
-            sql += " AND r.customer_key = ?4";
+            sql += std::string("+") + kStations + kDates + " AND r.customer_key = ?4";
             break;
         case ArchiveRowsBy::Agency:
             value = archiveCustomerKey(query.Value);
-            sql += " AND instr(upper(r.agency), ?4) > 0";
+            sql += std::string(kStations) + " AND r.local_date BETWEEN ?1 AND ?2 AND instr(upper(r.agency), ?4) > 0";
             break;
         }
         sql += " ORDER BY r.station_id, r.local_date, r.real_utc * 1000 + r.dup_offset_ms, r.record_index";
@@ -278,9 +312,20 @@ public:
             .bind(4, value);
         int rc;
         ArchivedRow row;
+        int64_t station = -1;
+        int dateKey = -1;
         while ((rc = s.step()) == SQLITE_ROW) {
-            row.StationGUID = s.text(0);
-            row.Day = archiveDateOf(static_cast<int>(s.integer(1)));
+            // The texts are copied into the row's own strings, whose room
+            // is kept from row to row.
+            if (const int64_t id = s.integer(0); id != station) {
+                station = id;
+                const auto it = guids.find(id);
+                row.StationGUID = it == guids.end() ? std::string() : it->second;
+            }
+            if (const int key = static_cast<int>(s.integer(1)); key != dateKey) {
+                dateKey = key;
+                row.Day = archiveDateOf(key);
+            }
             row.Record = static_cast<uint32_t>(s.integer(2));
             row.RealUtc = s.integer(3);
             row.RealLocal = s.real(4);
@@ -289,13 +334,13 @@ public:
             row.LogUtc = s.integer(7);
             row.LogLocal = s.real(8);
             row.TransactionType = static_cast<uint16_t>(s.integer(9));
-            row.Function = s.text(10);
+            s.text(10, row.Function);
             row.Seq = static_cast<uint8_t>(s.integer(11));
-            row.Cart = s.text(12);
-            row.Description = s.text(13);
+            s.text(12, row.Cart);
+            s.text(13, row.Description);
             row.Length = static_cast<int32_t>(s.integer(14));
-            row.Agency = s.text(15);
-            row.Customer = s.text(16);
+            s.text(15, row.Agency);
+            s.text(16, row.Customer);
             row.Channel = static_cast<uint8_t>(s.integer(17));
             row.Status = static_cast<uint16_t>(s.integer(18));
             if (!found(row))

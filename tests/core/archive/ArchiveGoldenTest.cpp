@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -301,6 +302,47 @@ TEST_P(ArchiveGolden, IndexedRowQueriesFindWhatTheSearchFindsInAllDataWithUnknow
                             std::back_inserter(onlySearched));
         EXPECT_EQ(onlyArchived, std::vector<std::string>{});
         EXPECT_EQ(onlySearched, std::vector<std::string>{});
+    }
+}
+
+TEST_P(ArchiveGolden, IndexedRowQueriesKeepToTheStationsNamed)
+{
+    ASSERT_EQ(ingestAll().New, 9);
+    pickAdvertiser();
+    const auto rows = [&](ArchiveRowsBy by, const std::string& value, std::vector<std::string> stations) {
+        ArchiveRowQuery query;
+        query.By = by;
+        query.Value = value;
+        query.StationGUIDs = std::move(stations);
+        query.FirstDay = m_first;
+        query.LastDay = m_last;
+        std::vector<std::string> found;
+        std::string message;
+        EXPECT_TRUE(m_store->findRows(
+            query,
+            [&](const ArchivedRow& row) {
+                found.push_back(row.StationGUID + " " + std::to_string(row.Day) + " " + std::to_string(row.Record));
+                return true;
+            },
+            message))
+            << message;
+        return found;
+    };
+    // A cart or customer is sought through its date-led index and the
+    // station filters it; an agency is read station by station.
+    const std::pair<ArchiveRowsBy, std::string> questions[] = {
+        {ArchiveRowsBy::CartMask, "????"}, {ArchiveRowsBy::Customer, m_customer}, {ArchiveRowsBy::Agency, m_agency}};
+    for (const auto& [by, value] : questions) {
+        SCOPED_TRACE(value);
+        const std::vector<std::string> all = rows(by, value, {});
+        std::vector<std::string> second;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(second),
+                     [&](const std::string& row) { return row.rfind(m_stations[1].GUID + " ", 0) == 0; });
+        ASSERT_FALSE(second.empty());
+        ASSERT_LT(second.size(), all.size());
+        EXPECT_EQ(rows(by, value, {m_stations[1].GUID}), second);
+        EXPECT_EQ(rows(by, value, {m_stations[0].GUID, m_stations[1].GUID, m_stations[2].GUID}), all);
+        EXPECT_EQ(rows(by, value, {"{00000000-0000-0000-0000-000000000000}"}), std::vector<std::string>{});
     }
 }
 

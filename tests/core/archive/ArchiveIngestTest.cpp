@@ -208,6 +208,57 @@ TEST_P(ArchiveIngest, TheSchemaVersionIsKeptAndANewerSchemaRefused)
     EXPECT_NE(message.find("schema version 99, newer than this program reads"), std::string::npos) << message;
 }
 
+TEST_P(ArchiveIngest, AnArchiveOfTheFirstSchemaIsUpgradedOnOpenAndAnswersAsBefore)
+{
+    ASSERT_EQ(ingestAll().New, 9);
+    const auto answers = [&](ArchiveStore& store) {
+        std::vector<std::string> found;
+        for (const auto& [by, value] : {std::pair{ArchiveRowsBy::CartMask, std::string("3###,5#1?")},
+                                        std::pair{ArchiveRowsBy::Customer, std::string("FORD22")}}) {
+            ArchiveRowQuery query;
+            query.By = by;
+            query.Value = value;
+            query.FirstDay = m_first;
+            query.LastDay = m_last;
+            std::string message;
+            const std::size_t earlier = found.size();
+            EXPECT_TRUE(store.findRows(
+                query,
+                [&](const ArchivedRow& row) {
+                    found.push_back(row.StationGUID + " " + std::to_string(row.Day) + " " +
+                                    std::to_string(row.Record) + " " + row.Cart + " " + row.Customer);
+                    return true;
+                },
+                message))
+                << message;
+            EXPECT_GT(found.size(), earlier) << value;
+        }
+        return found;
+    };
+    const std::vector<std::string> before = answers(*m_store);
+    ASSERT_FALSE(before.empty());
+    m_store.reset();
+    // The archive as the first schema left it: its indexes, version 1.
+    std::string message;
+    ASSERT_TRUE(test::runOnArchive(m_location,
+                                   "DROP INDEX rows_day_cart; DROP INDEX rows_day_customer;"
+                                   " CREATE INDEX rows_cart ON rows(cart_key, local_date);"
+                                   " CREATE INDEX rows_customer ON rows(customer_key, local_date);"
+                                   " CREATE INDEX rows_time ON rows(local_date, real_utc);"
+                                   " DELETE FROM archive_schema WHERE version > 1",
+                                   message))
+        << message;
+    std::unique_ptr<ArchiveStore> upgraded = reopen();
+    ASSERT_TRUE(upgraded);
+    EXPECT_EQ(upgraded->schemaVersion(), 2);
+    EXPECT_EQ(answers(*upgraded), before);
+    upgraded.reset();
+    // The first schema's indexes are gone and the date-led ones are there.
+    EXPECT_FALSE(test::runOnArchive(m_location, "DROP INDEX rows_time", message));
+    EXPECT_TRUE(test::runOnArchive(m_location, "DROP INDEX rows_day_cart; DROP INDEX rows_day_customer", message))
+        << message;
+}
+
 TEST_P(ArchiveIngest, AnArchiveThatCannotAnswerIsNamedForEachDayItShouldGive)
 {
     ASSERT_EQ(ingestAll().New, 9);
