@@ -6,6 +6,7 @@
 #include "PreferencesFixture.h"
 #include "app/settings/PreferencesArchivePage.h"
 #include "app/shell/HelpViewer.h"
+#include "core/archive/ArchiveStore.h"
 #include "core/demo/DemoFolder.h"
 
 class PreferencesArchiveTest final : public PreferencesFixture {
@@ -107,7 +108,8 @@ private slots:
         QCOMPARE(summary.New, 6);
         auto dialog = open();
         typeLocation(*dialog, location);
-        QCOMPARE(test(*dialog), "SQLite archive at " + location + ": 6 archived days, schema version 1.");
+        QCOMPARE(test(*dialog), "SQLite archive at " + location + ": 6 archived days, schema version " +
+                                    QString::number(tvx::kArchiveSchemaVersion) + ".");
         QCOMPARE(m_boxes, QStringList{});
     }
 
