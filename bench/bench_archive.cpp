@@ -12,7 +12,11 @@
 //   - size: bytes per archived row and per raw day.
 //
 //   build/release/bench/bench_archive [--stations N] [--days N] [--records N]
-//       [--engines sqlite,postgresql] [--folder DIR] [--keep]
+//       [--engines sqlite,postgresql] [--folder DIR] [--keep] [--reuse]
+//
+// --reuse asks the archives a folder (or server) already holds, as an
+// earlier run with --keep left them, without ingesting again: for tuning
+// the questions.
 //
 // PostgreSQL is measured when TALLYVOX_TEST_PG_URI names a server (run it
 // through tests/archive/postgres_cluster.sh for a throwaway one).
@@ -55,6 +59,7 @@ struct Options {
     std::vector<std::string> Engines = {"sqlite", "postgresql"};
     std::string Folder;
     bool Keep = false;
+    bool Reuse = false;
 };
 
 Options parse(int argc, char** argv)
@@ -77,6 +82,8 @@ Options parse(int argc, char** argv)
             o.Folder = value();
         else if (a == "--keep")
             o.Keep = true;
+        else if (a == "--reuse")
+            o.Reuse = o.Keep = true;
         else if (a == "--engines") {
             o.Engines.clear();
             std::string list = value();
@@ -135,7 +142,8 @@ int main(int argc, char** argv)
         std::string location;
         if (name == "sqlite") {
             location = (folder / "archive.sqlite").string();
-            fs::remove(location);
+            if (!options.Reuse)
+                fs::remove(location);
         } else if (name == "postgresql") {
             const char* uri = std::getenv("TALLYVOX_TEST_PG_URI");
             if (uri == nullptr) {
@@ -178,7 +186,12 @@ int main(int argc, char** argv)
     double generateSeconds = 0, decodeSeconds = 0;
     int64_t rows = 0, rawBytes = 0;
     const auto walkStart = Clock::now();
-    for (int d = 0; d < options.Days; ++d) {
+    if (options.Reuse && !engines.empty()) {
+        std::string message;
+        if (!engines.front().Store->countRows(rows, message))
+            bench::fail("bench_archive", message);
+    }
+    for (int d = 0; d < (options.Reuse ? 0 : options.Days); ++d) {
         const tvx::DateTime day = firstDay + d;
         const tvx::DateTimeParts parts = tvx::decodeDateTime(day);
         for (int s = 0; s < options.Stations; ++s) {
@@ -232,10 +245,12 @@ int main(int argc, char** argv)
     const tvx::DateTime monthFirst = std::max(firstDay, lastDay - 30);
     for (Engine& e : engines) {
         std::printf("\n[%s]\n", e.Name.c_str());
-        std::printf("ingest, store only: %.1f s = %.0f rows/s\n", e.StoreSeconds,
-                    static_cast<double>(rows) / e.StoreSeconds);
-        std::printf("ingest, decode + store: %.0f rows/s\n",
-                    static_cast<double>(rows) / (e.StoreSeconds + decodeSeconds));
+        if (!options.Reuse) {
+            std::printf("ingest, store only: %.1f s = %.0f rows/s\n", e.StoreSeconds,
+                        static_cast<double>(rows) / e.StoreSeconds);
+            std::printf("ingest, decode + store: %.0f rows/s\n",
+                        static_cast<double>(rows) / (e.StoreSeconds + decodeSeconds));
+        }
         struct Question {
             const char* What;
             tvx::ArchiveRowsBy By;

@@ -1,5 +1,7 @@
 #include "core/archive/ArchiveKeys.h"
 
+#include <algorithm>
+
 #include "core/settings/CartMasks.h"
 
 namespace tvx {
@@ -46,6 +48,20 @@ std::vector<std::string> cartKeysMatching(const std::vector<std::string>& known,
         if (matchCartMaskList(key, masks))
             keys.push_back(key);
     return keys;
+}
+
+std::vector<std::size_t> archiveCartOrder(const std::vector<ArchivedRow>& rows, std::vector<std::string>& cartKeys)
+{
+    cartKeys.resize(rows.size());
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        cartKeys[i] = archiveCartKey(rows[i].Cart);
+        order[i] = i;
+    }
+    // The rows come in record order, which a stable sort keeps within a key.
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return cartKeys[a] < cartKeys[b]; });
+    return order;
 }
 
 } // namespace tvx

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/archive/ArchiveStore.h"
 #include "core/util/DateTime.h"
 
 namespace tvx {
@@ -20,5 +21,8 @@ std::string archiveCartKey(std::string_view cart);
 std::string archiveCustomerKey(std::string_view customer);
 // The cart keys of known that a comma text of cart masks matches.
 std::vector<std::string> cartKeysMatching(const std::vector<std::string>& known, const std::string& masksText);
+// The order in which both engines store a day's rows: by cart key, then
+// record. cartKeys gets each row's cart key (by the rows' own index).
+std::vector<std::size_t> archiveCartOrder(const std::vector<ArchivedRow>& rows, std::vector<std::string>& cartKeys);
 
 } // namespace tvx

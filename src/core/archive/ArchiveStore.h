@@ -18,7 +18,7 @@
 namespace tvx {
 
 // The schema version this build writes and reads.
-inline constexpr int kArchiveSchemaVersion = 2;
+inline constexpr int kArchiveSchemaVersion = 3;
 
 // A station as it was when a day of it was archived.
 struct ArchiveStation {
@@ -93,6 +93,10 @@ struct ArchiveStorageSizes {
     int64_t TotalBytes = 0; // everything the archive holds
 };
 
+// A store is one connection to its archive: use it from one thread at a
+// time (a PostgreSQL connection cannot serve two at once, and the SQLite
+// store takes no lock of its own per call); open one store per thread that
+// needs the archive at the same time.
 class ArchiveStore {
 public:
     virtual ~ArchiveStore() = default;

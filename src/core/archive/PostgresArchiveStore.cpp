@@ -9,6 +9,7 @@
 #include <ctime>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "core/archive/ArchiveKeys.h"
 
@@ -52,6 +53,17 @@ const char* const kMigrations[] = {
     "DROP INDEX rows_cart; DROP INDEX rows_customer; DROP INDEX rows_time;"
     "CREATE INDEX rows_day_cart ON rows(local_date, cart_key);"
     "CREATE INDEX rows_day_customer ON rows(local_date, customer_key);",
+    // 3: the primary key and the customer index lead with the station and
+    // the date, the key in cart order within a station day: ingesting a day
+    // appends to its station's stretch of each index, where date-led keys
+    // added an entry to nearly every page of the date's stretch (all
+    // stations' rows of that date). A cart question reads each archived
+    // station day's range of matching cart keys through the primary key; the
+    // customer index holds only the rows that have a customer.
+    "ALTER TABLE rows DROP CONSTRAINT rows_pkey;"
+    "ALTER TABLE rows ADD PRIMARY KEY(station_id, local_date, cart_key, record_index);"
+    "DROP INDEX rows_day_cart; DROP INDEX rows_day_customer;"
+    "CREATE INDEX rows_station_day_customer ON rows(station_id, local_date, customer_key) WHERE customer_key <> '';",
 };
 static_assert(std::size(kMigrations) == kArchiveSchemaVersion);
 
@@ -279,15 +291,17 @@ public:
             for (int i = 0; i < r.rows(); ++i)
                 guids.emplace(r.integer(i, 0), r.text(i, 1));
         }
+        // Each archived station day of the range, then that day's stretch
+        // of the rows (in its month's partition): a cart question reads the
+        // day's range of matching cart keys through the primary key, a
+        // customer question seeks the customer in the day's stretch of its
+        // index, an agency (a text within the field) reads the whole day.
         std::string sql =
             "SELECT r.station_id, r.local_date, r.record_index, r.real_utc, r.real_local, r.dup_offset_ms,"
             " r.second_pass, r.log_utc, r.log_local, r.transaction_type, r.function, r.seq, r.cart, r.description,"
-            " r.length, r.agency, r.customer, r.channel, r.status FROM rows r WHERE r.local_date BETWEEN $1 AND $2";
-        // A cart or customer is sought in the date-led index, date by date
-        // over the dates the archive holds in the range (given as values, so
-        // that the planner sees them); an agency, a text within the field, is
-        // read from each station's stretch of the range.
-        constexpr const char* kDates = " AND r.local_date = ANY($5::integer[])";
+            " r.length, r.agency, r.customer, r.channel, r.status"
+            " FROM days d JOIN rows r ON r.station_id = d.station_id AND r.local_date = d.local_date"
+            " WHERE d.local_date BETWEEN $1 AND $2 AND d.station_id = ANY($3::bigint[])";
         // The stations asked for by number, every archived one when none is
         // named.
         std::vector<std::string> ids;
@@ -299,22 +313,6 @@ public:
         p.add(int64_t{archiveDateKey(query.FirstDay)})
             .add(int64_t{archiveDateKey(query.LastDay)})
             .add(arrayLiteral(ids));
-        // For a cart or customer the station is a filter (+ 0 keeps the
-        // planner from reading every row of the stations' days through the
-        // primary key); for an agency it is the way in.
-        sql += query.By == ArchiveRowsBy::Agency ? " AND r.station_id = ANY($3::integer[])"
-                                                 : " AND r.station_id + 0 = ANY($3::integer[])";
-        std::string dates = "{";
-        if (query.By != ArchiveRowsBy::Agency) {
-            Params range;
-            range.add(int64_t{archiveDateKey(query.FirstDay)}).add(int64_t{archiveDateKey(query.LastDay)});
-            Result r(exec("SELECT DISTINCT local_date FROM days WHERE local_date BETWEEN $1 AND $2", range));
-            if (!r.ok())
-                return fail("Unable to query the archive", message);
-            for (int i = 0; i < r.rows(); ++i)
-                dates += (i > 0 ? "," : "") + r.text(i, 0);
-        }
-        dates += '}';
         switch (query.By) {
         case ArchiveRowsBy::CartMask: {
             std::vector<std::string> known;
@@ -324,59 +322,89 @@ public:
                 return fail("Unable to query the archive", message);
             for (int i = 0; i < keys.rows(); ++i)
                 known.push_back(keys.text(i, 0));
-            p.add(arrayLiteral(cartKeysMatching(known, query.Value)));
-            p.add(dates);
-            sql += std::string(kDates) + " AND r.cart_key = ANY($4::text[])";
+            const std::vector<std::string> matching = cartKeysMatching(known, query.Value);
+            if (matching.empty())
+                return true;
+            p.add(arrayLiteral(matching))
+                .add(*std::min_element(matching.begin(), matching.end()))
+                .add(*std::max_element(matching.begin(), matching.end()));
+            sql += " AND r.cart_key BETWEEN $5 AND $6 AND r.cart_key = ANY($4::text[])";
             break;
         }
         case ArchiveRowsBy::Customer:
-            p.add(archiveCustomerKey(query.Value)).add(dates);
-            sql += std::string(kDates) + " AND r.customer_key = $4";
+            p.add(archiveCustomerKey(query.Value));
+            sql += " AND r.customer_key = $4 AND r.customer_key <> ''";
             break;
         case ArchiveRowsBy::Agency:
             p.add(archiveCustomerKey(query.Value));
             sql += " AND strpos(upper(r.agency), $4) > 0";
             break;
         }
-        sql += " ORDER BY r.station_id, r.local_date, r.real_utc * 1000 + r.dup_offset_ms, r.record_index";
-        Result r(exec(sql, p));
+        // The values come in binary (no number is printed by the server and
+        // parsed here again) and are put in order here: the whole result is
+        // in memory anyway, and the server's sort of it took as long as
+        // finding the rows.
+        Result r(exec(sql, p, 1));
         if (!r.ok())
             return fail("Unable to query the archive", message);
+        const auto number = [&](int i, int c) -> int64_t {
+            const auto* v = reinterpret_cast<const unsigned char*>(PQgetvalue(r.get(), i, c));
+            const int length = PQgetlength(r.get(), i, c);
+            uint64_t u = 0;
+            for (int b = 0; b < length; ++b)
+                u = (u << 8) | v[b];
+            // Sign-extend the 2- and 4-byte integers.
+            const int unused = 64 - 8 * std::clamp(length, 1, 8);
+            return static_cast<int64_t>(u << unused) >> unused;
+        };
+        const auto real = [&](int i, int c) { return std::bit_cast<double>(static_cast<uint64_t>(number(i, c))); };
         // The texts are copied into the row's own strings, whose room is kept
         // from row to row.
         const auto text = [&](int i, int c, std::string& out) {
             out.assign(PQgetvalue(r.get(), i, c), static_cast<std::size_t>(PQgetlength(r.get(), i, c)));
         };
+        struct Place {
+            int64_t Station, Moment;
+            int Date, Record, Row;
+        };
+        std::vector<Place> order(static_cast<std::size_t>(r.rows()));
+        for (int i = 0; i < r.rows(); ++i)
+            order[static_cast<std::size_t>(i)] = {number(i, 0), number(i, 3) * 1000 + number(i, 5),
+                                                  static_cast<int>(number(i, 1)), static_cast<int>(number(i, 2)), i};
+        std::sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
+            return std::tie(a.Station, a.Date, a.Moment, a.Record) < std::tie(b.Station, b.Date, b.Moment, b.Record);
+        });
         ArchivedRow row;
         int64_t station = -1;
         int dateKey = -1;
-        for (int i = 0; i < r.rows(); ++i) {
-            if (const int64_t id = r.integer(i, 0); id != station) {
-                station = id;
-                const auto it = guids.find(id);
+        for (const Place& place : order) {
+            const int i = place.Row;
+            if (place.Station != station) {
+                station = place.Station;
+                const auto it = guids.find(station);
                 row.StationGUID = it == guids.end() ? std::string() : it->second;
             }
-            if (const int key = static_cast<int>(r.integer(i, 1)); key != dateKey) {
-                dateKey = key;
-                row.Day = archiveDateOf(key);
+            if (place.Date != dateKey) {
+                dateKey = place.Date;
+                row.Day = archiveDateOf(dateKey);
             }
-            row.Record = static_cast<uint32_t>(r.integer(i, 2));
-            row.RealUtc = r.integer(i, 3);
-            row.RealLocal = r.real(i, 4);
-            row.DupOffsetMs = static_cast<uint32_t>(r.integer(i, 5));
-            row.SecondPass = r.boolean(i, 6);
-            row.LogUtc = r.integer(i, 7);
-            row.LogLocal = r.real(i, 8);
-            row.TransactionType = static_cast<uint16_t>(r.integer(i, 9));
+            row.Record = static_cast<uint32_t>(place.Record);
+            row.RealUtc = number(i, 3);
+            row.RealLocal = real(i, 4);
+            row.DupOffsetMs = static_cast<uint32_t>(number(i, 5));
+            row.SecondPass = number(i, 6) != 0;
+            row.LogUtc = number(i, 7);
+            row.LogLocal = real(i, 8);
+            row.TransactionType = static_cast<uint16_t>(number(i, 9));
             text(i, 10, row.Function);
-            row.Seq = static_cast<uint8_t>(r.integer(i, 11));
+            row.Seq = static_cast<uint8_t>(number(i, 11));
             text(i, 12, row.Cart);
             text(i, 13, row.Description);
-            row.Length = static_cast<int32_t>(r.integer(i, 14));
+            row.Length = static_cast<int32_t>(number(i, 14));
             text(i, 15, row.Agency);
             text(i, 16, row.Customer);
-            row.Channel = static_cast<uint8_t>(r.integer(i, 17));
-            row.Status = static_cast<uint16_t>(r.integer(i, 18));
+            row.Channel = static_cast<uint8_t>(number(i, 17));
+            row.Status = static_cast<uint16_t>(number(i, 18));
             if (!found(row))
                 return true;
         }
@@ -630,8 +658,14 @@ private:
             appendBig(buffer, static_cast<uint32_t>(v.size()));
             buffer.append(v);
         };
+        // In the primary key's order: the day's rows go into its stretch
+        // of the key from front to back, and lie on the table's pages in
+        // the order a cart question reads them.
+        std::vector<std::string> cartKeys;
+        const std::vector<std::size_t> order = archiveCartOrder(rows, cartKeys);
         bool ok = true;
-        for (const ArchivedRow& row : rows) {
+        for (const std::size_t i : order) {
+            const ArchivedRow& row = rows[i];
             appendBig(buffer, uint16_t{21});
             field4(static_cast<uint32_t>(sid));
             field4(static_cast<uint32_t>(date));
@@ -647,7 +681,7 @@ private:
             text(row.Function);
             field2(row.Seq);
             text(row.Cart);
-            text(archiveCartKey(row.Cart));
+            text(cartKeys[i]);
             text(row.Description);
             field4(static_cast<uint32_t>(row.Length));
             text(row.Agency);

@@ -51,6 +51,32 @@ const char* const kMigrations[] = {
     "DROP INDEX rows_cart; DROP INDEX rows_customer; DROP INDEX rows_time;"
     "CREATE INDEX rows_day_cart ON rows(local_date, cart_key);"
     "CREATE INDEX rows_day_customer ON rows(local_date, customer_key);",
+    // 3: a station day's rows are one stretch of the table, in cart order
+    // within it, and the customer index leads with the station and date as
+    // well. Ingesting a day then appends to its station's stretch of the
+    // table and of the index, where date-led keys added an entry to nearly
+    // every page of the date's stretch (all stations' rows of that date) and
+    // wrote each of those pages again at every commit. A cart question reads
+    // the matching carts of each archived station day straight from the
+    // table. The customer index holds only the rows that have a customer,
+    // with every column and in time order within a station day, so a
+    // customer's affidavit reads it alone and in the order it is given.
+    "CREATE TABLE rows_by_station_day(station_id INTEGER NOT NULL, local_date INTEGER NOT NULL,"
+    " record_index INTEGER NOT NULL, real_utc INTEGER NOT NULL, real_local REAL NOT NULL,"
+    " dup_offset_ms INTEGER NOT NULL, second_pass INTEGER NOT NULL, log_utc INTEGER NOT NULL,"
+    " log_local REAL NOT NULL, transaction_type INTEGER NOT NULL, function TEXT NOT NULL, seq INTEGER NOT NULL,"
+    " cart TEXT NOT NULL, cart_key TEXT NOT NULL, description TEXT NOT NULL, length INTEGER NOT NULL,"
+    " agency TEXT NOT NULL, customer TEXT NOT NULL, customer_key TEXT NOT NULL, channel INTEGER NOT NULL,"
+    " status INTEGER NOT NULL, PRIMARY KEY(station_id, local_date, cart_key, record_index)) WITHOUT ROWID;"
+    "INSERT INTO rows_by_station_day SELECT station_id, local_date, record_index, real_utc, real_local,"
+    " dup_offset_ms, second_pass, log_utc, log_local, transaction_type, function, seq, cart, cart_key, description,"
+    " length, agency, customer, customer_key, channel, status FROM rows ORDER BY station_id, local_date, cart_key,"
+    " record_index;"
+    "DROP TABLE rows;"
+    "ALTER TABLE rows_by_station_day RENAME TO rows;"
+    "CREATE INDEX rows_station_day_customer ON rows(station_id, local_date, customer_key,"
+    " real_utc * 1000 + dup_offset_ms, record_index, real_utc, dup_offset_ms, real_local, second_pass, log_utc, log_local, transaction_type, function, seq, cart, description,"
+    " length, agency, customer, channel, status) WHERE customer_key <> '';",
 };
 static_assert(std::size(kMigrations) == kArchiveSchemaVersion);
 
@@ -170,7 +196,9 @@ public:
 
     bool open(std::string& message)
     {
-        if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+        // Used from one thread at a time (see ArchiveStore): no lock is taken
+        // per call, which was a tenth of the time of a question.
+        if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK)
             return fail("Unable to open the archive " + m_path, message);
         sqlite3_busy_timeout(m_db, 10000);
@@ -270,38 +298,48 @@ public:
             if (rc != SQLITE_DONE)
                 return fail("Unable to query the archive", message);
         }
+        // Each archived station day of the range (its station's stretch of
+        // the days' index, in station and date order), then that day's
+        // stretch of the rows: a cart question reads the day's range of
+        // matching cart keys from the table, a customer question seeks the
+        // customer in the day's stretch of its index, an agency (a text
+        // within the field) reads the whole day.
+        // The range bounds the days only ("+"): carried over to the rows it
+        // would read a station's whole range for each of its days.
         std::string sql =
-            "SELECT r.station_id, r.local_date, r.record_index, r.real_utc, r.real_local, r.dup_offset_ms,"
-            " r.second_pass, r.log_utc, r.log_local, r.transaction_type, r.function, r.seq, r.cart, r.description,"
-            " r.length, r.agency, r.customer, r.channel, r.status FROM rows r WHERE ";
-        // A cart or customer is sought in the date-led index, date by date
-        // over the dates the archive holds in the range (the station is then
-        // a filter, not the way in); an agency, a text within the field, is
-        // read from each station's stretch of the range.
-        constexpr const char* kStations =
-            "r.station_id IN (SELECT id FROM stations WHERE ?3 = '[]' OR guid IN (SELECT value FROM json_each(?3)))";
-        constexpr const char* kDates =
-            " AND r.local_date IN (SELECT DISTINCT local_date FROM days WHERE local_date BETWEEN ?1 AND ?2)";
-        std::string value;
+            std::string("SELECT r.station_id, r.local_date, r.record_index, r.real_utc, r.real_local, r.dup_offset_ms,"
+                        " r.second_pass, r.log_utc, r.log_local, r.transaction_type, r.function, r.seq, r.cart,"
+                        " r.description, r.length, r.agency, r.customer, r.channel, r.status"
+                        " FROM days d CROSS JOIN rows r") +
+            (query.By == ArchiveRowsBy::Customer ? " INDEXED BY rows_station_day_customer" : "") +
+            " ON r.station_id = d.station_id AND r.local_date = d.local_date"
+            " WHERE +d.local_date BETWEEN ?1 AND ?2"
+            " AND (?3 = '[]' OR d.station_id IN (SELECT id FROM stations WHERE guid IN (SELECT value FROM json_each(?3))))";
+        std::string value, low, high;
         switch (query.By) {
         case ArchiveRowsBy::CartMask: {
             std::vector<std::string> known;
             if (!cartKeys(known, message))
                 return false;
-            value = jsonArray(cartKeysMatching(known, query.Value));
-            sql += std::string("+") + kStations + kDates + " AND r.cart_key IN (SELECT value FROM json_each(?4))";
+            const std::vector<std::string> keys = cartKeysMatching(known, query.Value);
+            if (keys.empty())
+                return true;
+            value = jsonArray(keys);
+            low = *std::min_element(keys.begin(), keys.end());
+            high = *std::max_element(keys.begin(), keys.end());
+            sql += " AND r.cart_key BETWEEN ?5 AND ?6 AND +r.cart_key IN (SELECT value FROM json_each(?4))";
             break;
         }
         case ArchiveRowsBy::Customer:
             value = archiveCustomerKey(query.Value);
-            sql += std::string("+") + kStations + kDates + " AND r.customer_key = ?4";
+            sql += " AND r.customer_key = ?4 AND r.customer_key <> ''";
             break;
         case ArchiveRowsBy::Agency:
             value = archiveCustomerKey(query.Value);
-            sql += std::string(kStations) + " AND r.local_date BETWEEN ?1 AND ?2 AND instr(upper(r.agency), ?4) > 0";
+            sql += " AND instr(upper(r.agency), ?4) > 0";
             break;
         }
-        sql += " ORDER BY r.station_id, r.local_date, r.real_utc * 1000 + r.dup_offset_ms, r.record_index";
+        sql += " ORDER BY d.station_id, d.local_date, r.real_utc * 1000 + r.dup_offset_ms, r.record_index";
         Statement s;
         if (!s.prepare(m_db, sql.c_str()))
             return fail("Unable to query the archive", message);
@@ -309,7 +347,9 @@ public:
         s.bind(1, int64_t{archiveDateKey(query.FirstDay)})
             .bind(2, int64_t{archiveDateKey(query.LastDay)})
             .bind(3, stations)
-            .bind(4, value);
+            .bind(4, value)
+            .bind(5, low)
+            .bind(6, high);
         int rc;
         ArchivedRow row;
         int64_t station = -1;
@@ -574,10 +614,16 @@ private:
             " log_utc, log_local, transaction_type, function, seq, cart, cart_key, description, length, agency,"
             " customer, customer_key, channel, status)"
             " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21)");
+        // In the table's order, so the day's rows fill its stretch from
+        // front to back.
+        std::vector<std::string> cartKeys;
+        const std::vector<std::size_t> order = archiveCartOrder(rows, cartKeys);
         std::set<std::string> carts;
-        for (const ArchivedRow& row : rows) {
-            const std::string cartKey = archiveCartKey(row.Cart);
-            const std::string customerKey = archiveCustomerKey(row.Customer);
+        std::string customerKey;
+        for (const std::size_t i : order) {
+            const ArchivedRow& row = rows[i];
+            const std::string& cartKey = cartKeys[i];
+            customerKey = archiveCustomerKey(row.Customer);
             add.bind(1, sid)
                 .bind(2, date)
                 .bind(3, int64_t{row.Record})

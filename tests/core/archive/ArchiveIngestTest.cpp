@@ -238,25 +238,44 @@ TEST_P(ArchiveIngest, AnArchiveOfTheFirstSchemaIsUpgradedOnOpenAndAnswersAsBefor
     const std::vector<std::string> before = answers(*m_store);
     ASSERT_FALSE(before.empty());
     m_store.reset();
-    // The archive as the first schema left it: its indexes, version 1.
+    // The archive as the first schema left it: rows keyed by station, date
+    // and record, cart, customer and time indexes, version 1.
+    const bool sqlite = std::string(GetParam()) == "SQLite";
+    const std::string firstSchema =
+        sqlite ? std::string("CREATE TABLE rows_first(station_id INTEGER NOT NULL, local_date INTEGER NOT NULL,"
+                             " record_index INTEGER NOT NULL, real_utc INTEGER NOT NULL, real_local REAL NOT NULL,"
+                             " dup_offset_ms INTEGER NOT NULL, second_pass INTEGER NOT NULL, log_utc INTEGER NOT NULL,"
+                             " log_local REAL NOT NULL, transaction_type INTEGER NOT NULL, function TEXT NOT NULL,"
+                             " seq INTEGER NOT NULL, cart TEXT NOT NULL, cart_key TEXT NOT NULL,"
+                             " description TEXT NOT NULL, length INTEGER NOT NULL, agency TEXT NOT NULL,"
+                             " customer TEXT NOT NULL, customer_key TEXT NOT NULL, channel INTEGER NOT NULL,"
+                             " status INTEGER NOT NULL, PRIMARY KEY(station_id, local_date, record_index))"
+                             " WITHOUT ROWID;"
+                             " INSERT INTO rows_first SELECT station_id, local_date, record_index, real_utc,"
+                             " real_local, dup_offset_ms, second_pass, log_utc, log_local, transaction_type,"
+                             " function, seq, cart, cart_key, description, length, agency, customer, customer_key,"
+                             " channel, status FROM rows;"
+                             " DROP TABLE rows; ALTER TABLE rows_first RENAME TO rows;")
+               : std::string("DROP INDEX rows_station_day_customer; ALTER TABLE rows DROP CONSTRAINT rows_pkey;"
+                             " ALTER TABLE rows ADD PRIMARY KEY(station_id, local_date, record_index);");
     std::string message;
     ASSERT_TRUE(test::runOnArchive(m_location,
-                                   "DROP INDEX rows_day_cart; DROP INDEX rows_day_customer;"
-                                   " CREATE INDEX rows_cart ON rows(cart_key, local_date);"
-                                   " CREATE INDEX rows_customer ON rows(customer_key, local_date);"
-                                   " CREATE INDEX rows_time ON rows(local_date, real_utc);"
-                                   " DELETE FROM archive_schema WHERE version > 1",
+                                   firstSchema +
+                                       " CREATE INDEX rows_cart ON rows(cart_key, local_date);"
+                                       " CREATE INDEX rows_customer ON rows(customer_key, local_date);"
+                                       " CREATE INDEX rows_time ON rows(local_date, real_utc);"
+                                       " DELETE FROM archive_schema WHERE version > 1",
                                    message))
         << message;
     std::unique_ptr<ArchiveStore> upgraded = reopen();
     ASSERT_TRUE(upgraded);
-    EXPECT_EQ(upgraded->schemaVersion(), 2);
+    EXPECT_EQ(upgraded->schemaVersion(), kArchiveSchemaVersion);
     EXPECT_EQ(answers(*upgraded), before);
     upgraded.reset();
-    // The first schema's indexes are gone and the date-led ones are there.
-    EXPECT_FALSE(test::runOnArchive(m_location, "DROP INDEX rows_time", message));
-    EXPECT_TRUE(test::runOnArchive(m_location, "DROP INDEX rows_day_cart; DROP INDEX rows_day_customer", message))
-        << message;
+    // The earlier schemas' indexes are gone and the station-led one is there.
+    for (const char* gone : {"DROP INDEX rows_time", "DROP INDEX rows_day_cart", "DROP INDEX rows_day_customer"})
+        EXPECT_FALSE(test::runOnArchive(m_location, gone, message)) << gone;
+    EXPECT_TRUE(test::runOnArchive(m_location, "DROP INDEX rows_station_day_customer", message)) << message;
 }
 
 TEST_P(ArchiveIngest, AnArchiveThatCannotAnswerIsNamedForEachDayItShouldGive)
