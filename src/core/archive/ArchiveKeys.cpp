@@ -64,4 +64,26 @@ std::vector<std::size_t> archiveCartOrder(const std::vector<ArchivedRow>& rows, 
     return order;
 }
 
+void KnownCartKeys::load(const std::vector<std::string>& keys)
+{
+    m_known.insert(keys.begin(), keys.end());
+    m_loaded = true;
+}
+
+std::vector<std::string> KnownCartKeys::unknownOf(const std::vector<std::string>& dayKeys)
+{
+    std::set<std::string> unknown;
+    for (const std::string& key : dayKeys)
+        if (!key.empty() && m_known.count(key) == 0)
+            unknown.insert(key);
+    m_pending.assign(unknown.begin(), unknown.end());
+    return m_pending;
+}
+
+void KnownCartKeys::committed()
+{
+    m_known.insert(m_pending.begin(), m_pending.end());
+    m_pending.clear();
+}
+
 } // namespace tvx

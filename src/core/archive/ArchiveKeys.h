@@ -4,6 +4,7 @@
 // customer number as the search compares it, and cart masks expanded over
 // the cart keys the archive holds.
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,5 +25,23 @@ std::vector<std::string> cartKeysMatching(const std::vector<std::string>& known,
 // The order in which both engines store a day's rows: by cart key, then
 // record. cartKeys gets each row's cart key (by the rows' own index).
 std::vector<std::size_t> archiveCartOrder(const std::vector<ArchivedRow>& rows, std::vector<std::string>& cartKeys);
+
+// The cart keys an archive is known to hold, so that a day stores only the
+// keys it adds (a day's 2,000 rows hold hundreds of keys, nearly all known).
+// Keys of a day's transaction count as known once it is committed.
+class KnownCartKeys {
+public:
+    bool loaded() const { return m_loaded; }
+    void load(const std::vector<std::string>& keys);
+    // The day's distinct non-empty keys (by the rows' own index) the archive
+    // is not known to hold; they are pending until committed().
+    std::vector<std::string> unknownOf(const std::vector<std::string>& dayKeys);
+    void committed();
+
+private:
+    bool m_loaded = false;
+    std::set<std::string> m_known;
+    std::vector<std::string> m_pending;
+};
 
 } // namespace tvx

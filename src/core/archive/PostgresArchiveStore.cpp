@@ -274,6 +274,9 @@ public:
             Result rollback(PQexec(m_conn, "ROLLBACK"));
             return false;
         }
+        // The partitions made and the cart keys added by the day now exist.
+        m_partitions.insert(m_pending.begin(), m_pending.end());
+        m_cartKeys.committed();
         refreshStatistics(archiveDateKey(day.Day) / 100);
         return true;
     }
@@ -615,22 +618,32 @@ private:
         Result clear(exec("DELETE FROM rows WHERE station_id = $1 AND local_date = $2", pc));
         if (!clear.ok())
             return fail("Unable to store the rows", message);
-        if (!copyRows(sid, date, rows, message))
+        std::vector<std::string> cartKeys;
+        if (!copyRows(sid, date, rows, cartKeys, message))
             return false;
-        std::set<std::string> carts;
-        for (const ArchivedRow& row : rows)
-            if (std::string key = archiveCartKey(row.Cart); !key.empty())
-                carts.insert(std::move(key));
-        Params pk;
-        pk.add(arrayLiteral(std::vector<std::string>(carts.begin(), carts.end())));
-        Result keys(exec("INSERT INTO cart_keys(cart_key) SELECT unnest($1::text[]) ON CONFLICT DO NOTHING", pk));
-        if (!keys.ok())
-            return fail("Unable to store the rows", message);
-        m_partitions.insert(m_pending.begin(), m_pending.end());
+        if (!m_cartKeys.loaded()) {
+            Params none;
+            Result known(exec("SELECT cart_key FROM cart_keys", none));
+            if (!known.ok())
+                return fail("Unable to store the rows", message);
+            std::vector<std::string> keys;
+            for (int i = 0; i < known.rows(); ++i)
+                keys.push_back(known.text(i, 0));
+            m_cartKeys.load(keys);
+        }
+        if (const std::vector<std::string> unknown = m_cartKeys.unknownOf(cartKeys); !unknown.empty()) {
+            Params pk;
+            pk.add(arrayLiteral(unknown));
+            Result keys(exec("INSERT INTO cart_keys(cart_key) SELECT unnest($1::text[]) ON CONFLICT DO NOTHING", pk));
+            if (!keys.ok())
+                return fail("Unable to store the rows", message);
+        }
         return true;
     }
 
-    bool copyRows(int64_t sid, int date, const std::vector<ArchivedRow>& rows, std::string& message)
+    // Sends the day's rows; cartKeys gets each row's cart key.
+    bool copyRows(int64_t sid, int date, const std::vector<ArchivedRow>& rows, std::vector<std::string>& cartKeys,
+                  std::string& message)
     {
         {
             Result start(PQexec(m_conn,
@@ -661,7 +674,6 @@ private:
         // In the primary key's order: the day's rows go into its stretch
         // of the key from front to back, and lie on the table's pages in
         // the order a cart question reads them.
-        std::vector<std::string> cartKeys;
         const std::vector<std::size_t> order = archiveCartOrder(rows, cartKeys);
         bool ok = true;
         for (const std::size_t i : order) {
@@ -711,6 +723,7 @@ private:
     std::set<int> m_partitions; // months whose partition is known to exist
     std::set<int> m_pending;    // made in the transaction under way
     std::map<int, int> m_daysStored; // days stored this session by month
+    KnownCartKeys m_cartKeys;
 };
 
 } // namespace

@@ -280,6 +280,7 @@ public:
             exec("ROLLBACK", ignored);
             return false;
         }
+        m_cartKeys.committed();
         return true;
     }
 
@@ -339,7 +340,11 @@ public:
             sql += " AND instr(upper(r.agency), ?4) > 0";
             break;
         }
-        sql += " ORDER BY d.station_id, d.local_date, r.real_utc * 1000 + r.dup_offset_ms, r.record_index";
+        // The station days come in order from the days' index; a day's rows
+        // are put in time order here (a cart question reads them in cart
+        // order; the customer index holds them in time order already), which
+        // spares SQLite a sorter per station day.
+        sql += " ORDER BY d.station_id, d.local_date";
         Statement s;
         if (!s.prepare(m_db, sql.c_str()))
             return fail("Unable to query the archive", message);
@@ -350,22 +355,50 @@ public:
             .bind(4, value)
             .bind(5, low)
             .bind(6, high);
+        // The rows of the station day under way; their texts keep their room
+        // from day to day.
+        std::vector<ArchivedRow> day;
+        std::size_t held = 0;
+        std::vector<std::size_t> order;
+        const auto moment = [](const ArchivedRow& r) { return r.RealUtc * 1000 + r.DupOffsetMs; };
+        const auto giveDay = [&]() {
+            order.resize(held);
+            for (std::size_t i = 0; i < held; ++i)
+                order[i] = i;
+            std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                const int64_t ma = moment(day[a]), mb = moment(day[b]);
+                return ma != mb ? ma < mb : day[a].Record < day[b].Record;
+            });
+            held = 0;
+            for (const std::size_t i : order)
+                if (!found(day[i]))
+                    return false;
+            return true;
+        };
         int rc;
-        ArchivedRow row;
+        std::string guid;
         int64_t station = -1;
         int dateKey = -1;
+        DateTime date = 0;
         while ((rc = s.step()) == SQLITE_ROW) {
-            // The texts are copied into the row's own strings, whose room
-            // is kept from row to row.
-            if (const int64_t id = s.integer(0); id != station) {
-                station = id;
-                const auto it = guids.find(id);
-                row.StationGUID = it == guids.end() ? std::string() : it->second;
-            }
-            if (const int key = static_cast<int>(s.integer(1)); key != dateKey) {
+            const int64_t id = s.integer(0);
+            const int key = static_cast<int>(s.integer(1));
+            if (id != station || key != dateKey) {
+                if (held > 0 && !giveDay())
+                    return true;
+                if (id != station) {
+                    station = id;
+                    const auto it = guids.find(id);
+                    guid = it == guids.end() ? std::string() : it->second;
+                }
                 dateKey = key;
-                row.Day = archiveDateOf(key);
+                date = archiveDateOf(key);
             }
+            if (held == day.size())
+                day.emplace_back();
+            ArchivedRow& row = day[held++];
+            row.StationGUID = guid;
+            row.Day = date;
             row.Record = static_cast<uint32_t>(s.integer(2));
             row.RealUtc = s.integer(3);
             row.RealLocal = s.real(4);
@@ -383,10 +416,12 @@ public:
             s.text(16, row.Customer);
             row.Channel = static_cast<uint8_t>(s.integer(17));
             row.Status = static_cast<uint16_t>(s.integer(18));
-            if (!found(row))
-                return true;
         }
-        return rc == SQLITE_DONE ? true : fail("Unable to query the archive", message);
+        if (rc != SQLITE_DONE)
+            return fail("Unable to query the archive", message);
+        if (held > 0)
+            giveDay();
+        return true;
     }
 
     bool countRows(int64_t& rows, std::string& message) override
@@ -616,13 +651,12 @@ private:
             " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21)");
         // In the table's order, so the day's rows fill its stretch from
         // front to back.
-        std::vector<std::string> cartKeys;
-        const std::vector<std::size_t> order = archiveCartOrder(rows, cartKeys);
-        std::set<std::string> carts;
+        std::vector<std::string> dayCartKeys;
+        const std::vector<std::size_t> order = archiveCartOrder(rows, dayCartKeys);
         std::string customerKey;
         for (const std::size_t i : order) {
             const ArchivedRow& row = rows[i];
-            const std::string& cartKey = cartKeys[i];
+            const std::string& cartKey = dayCartKeys[i];
             customerKey = archiveCustomerKey(row.Customer);
             add.bind(1, sid)
                 .bind(2, date)
@@ -647,11 +681,15 @@ private:
                 .bind(21, int64_t{row.Status});
             if (!done(add))
                 return fail("Unable to store the rows", message);
-            if (!cartKey.empty())
-                carts.insert(cartKey);
+        }
+        if (!m_cartKeys.loaded()) {
+            std::vector<std::string> known;
+            if (!cartKeys(known, message))
+                return false;
+            m_cartKeys.load(known);
         }
         Statement& addCart = statement("addCart", "INSERT OR IGNORE INTO cart_keys(cart_key) VALUES(?1)");
-        for (const std::string& cart : carts)
+        for (const std::string& cart : m_cartKeys.unknownOf(dayCartKeys))
             if (!done(addCart.bind(1, cart)))
                 return fail("Unable to store the rows", message);
         return true;
@@ -661,6 +699,7 @@ private:
     sqlite3* m_db = nullptr;
     int m_version = 0;
     std::map<std::string, std::unique_ptr<Statement>> m_statements;
+    KnownCartKeys m_cartKeys;
 };
 
 } // namespace
