@@ -58,6 +58,12 @@ std::string_view decimal(unsigned value, std::string& scratch)
     return scratch;
 }
 
+// A row's RealTime: the record's local time plus the duplicate offset.
+DateTime rowRealTimeOf(int32_t realTime, int32_t bias, uint32_t dupOffsetMs)
+{
+    return unixToLocal(realTime, bias) + dupOffsetMs / kMsPerDay;
+}
+
 bool isSwitcherType(unsigned type) { return type == ttPcToSwitcher || type == ttSwitcherToPc; }
 
 // The decoded text of a switcher message, from the thread's own table of
@@ -191,6 +197,15 @@ void appendDayRowsFrom(const ReportDay& day, uint16_t dayIndex, const ReportFilt
     }
 }
 
+RowTimes rowTimesOf(int32_t realTime, int32_t logTime, uint32_t dupOffsetMs, const DayBias& bias)
+{
+    RowTimes times;
+    times.RealTime = rowRealTimeOf(realTime, bias.at(realTime), dupOffsetMs);
+    if (logTime != 0)
+        times.LogTime = unixToLocal(logTime, bias.at(logTime));
+    return times;
+}
+
 template <class Record>
 ReportRow makeReportRow(const Record& record, uint32_t index, uint32_t dupOffsetMs, uint16_t dayIndex,
                         const DstState& dst)
@@ -199,7 +214,7 @@ ReportRow makeReportRow(const Record& record, uint32_t index, uint32_t dupOffset
     const int32_t logTime = record.LogTime;
     const int32_t bias = getBiasAt(realTime, dst);
     ReportRow row;
-    row.RealTime = unixToLocal(realTime, bias) + dupOffsetMs / kMsPerDay;
+    row.RealTime = rowRealTimeOf(realTime, bias, dupOffsetMs);
     // The hour of RealTime from the whole milliseconds it stands for, as
     // decodeDateTime would read it, without the date arithmetic.
     const int64_t localSecs = realTime == 0 ? 0 : int64_t{realTime} - int64_t{bias} * 60;

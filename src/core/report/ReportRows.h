@@ -82,6 +82,15 @@ void appendDayRowsFrom(const ReportDay& day, uint16_t dayIndex, const ReportFilt
 template <class Record>
 ReportRow makeReportRow(const Record& record, uint32_t index, uint32_t dupOffsetMs, uint16_t dayIndex,
                         const DstState& dst);
+// The two times of a record's row as the written columns show them
+// (RealTime with the duplicate offset, LogTime), the day's bias looked up as
+// dayBiasOf gives it: the RealTime and LogTime makeReportRow makes, without
+// the rest of the row, which no report file shows.
+struct RowTimes {
+    DateTime RealTime = 0;
+    DateTime LogTime = 0;
+};
+RowTimes rowTimesOf(int32_t realTime, int32_t logTime, uint32_t dupOffsetMs, const DayBias& bias);
 
 // How a date-time field reads.
 enum class TimePattern : uint8_t {
