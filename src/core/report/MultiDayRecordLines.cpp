@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/report/RecordLine.h"
 #include "core/report/ReportFileSave.h"
 #include "core/report/ReportWriters.h"
 #include "core/report/ViewRowFilter.h"
@@ -45,7 +46,7 @@ class RecordLineWriter {
 public:
     RecordLineWriter(const ReportModel& model, const std::string& fileName, int code, bool includeHeader)
         : m_filter(model.filter()), m_rowFilter(model.viewRowFilter()), m_file(fileName, code, includeHeader),
-          m_code(code)
+          m_line(code, model.filter().HideXsRecID)
     {
         m_block.resize(kBlockBytes);
     }
@@ -127,26 +128,24 @@ private:
     {
         if (count == 0)
             return true;
-        const bool hide = m_filter.HideXsRecID;
         for (std::size_t w = 0; w < count; ++w) {
             const WaitingRow& waiting = m_waiting[w];
             const HeldDay& day = m_held[waiting.Day - m_held.front().Day];
             const AuditRecord& record = day.Records[waiting.Record];
-            const RowTimes times = rowTimesOf(record.RealTime, record.LogTime, waiting.DupOffsetMs, day.Bias);
-            ReportRow row;
-            row.RealTime = times.RealTime;
-            row.LogTime = times.LogTime;
-            rowColumnViews(row, record, hide, TimePattern::DateTime, m_scratch, m_views);
-            const std::size_t size = reportRowSize(m_code, m_views, kDatedRealTimeWidth) + kReportLineEnd.size();
-            if (m_used + size > m_block.size()) {
-                if (!flush())
+            if (m_block.size() - m_used < RecordLineFormatter::kLineRoom && !flush())
+                return false;
+            if (char* end = m_line.put(m_block.data() + m_used, record, waiting.DupOffsetMs, day.Bias)) {
+                m_used = static_cast<std::size_t>(end - m_block.data());
+            } else {
+                m_text.clear();
+                m_line.append(m_text, record, waiting.DupOffsetMs, day.Bias);
+                if (m_block.size() - m_used < m_text.size() && !flush())
                     return false;
-                if (size > m_block.size())
-                    m_block.resize(size);
+                if (m_block.size() < m_text.size())
+                    m_block.resize(m_text.size());
+                std::memcpy(m_block.data() + m_used, m_text.data(), m_text.size());
+                m_used += m_text.size();
             }
-            char* out = putReportRow(m_block.data() + m_used, m_code, m_views, kDatedRealTimeWidth);
-            std::memcpy(out, kReportLineEnd.data(), kReportLineEnd.size());
-            m_used += size;
             ++m_blockRows;
         }
         m_lastWritten = m_waiting[count - 1];
@@ -169,7 +168,6 @@ private:
     const ReportFilter m_filter;
     const ViewRowFilter m_rowFilter;
     MultiDayReportFile m_file;
-    const int m_code;
     std::deque<HeldDay> m_held;
     uint32_t m_heldDays = 0;
     std::vector<WaitingRow> m_rows, m_waiting, m_merged;
@@ -179,8 +177,8 @@ private:
     std::string m_block;
     std::size_t m_used = 0;
     std::size_t m_blockRows = 0;
-    ColumnTexts m_scratch;
-    ColumnViews m_views;
+    RecordLineFormatter m_line;
+    std::string m_text; // a line made in full, not in place
     std::string m_message;
 };
 

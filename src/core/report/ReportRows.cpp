@@ -33,8 +33,6 @@ std::string_view codeView(unsigned code)
     return names[code <= static_cast<unsigned>(Last) ? code : static_cast<unsigned>(Last + 1)];
 }
 
-std::string_view transactionTypeView(unsigned code) { return codeView<kUnknownTransactionType, &transactionTypeToStr>(code); }
-std::string_view statusView(unsigned code) { return codeView<kUnknownStatus, &statusToStr>(code); }
 
 // Two digits of v (0 to 99; below 0 reads 00) into text.
 void putTwoDigits(char* text, int v)
@@ -66,31 +64,6 @@ DateTime rowRealTimeOf(int32_t realTime, int32_t bias, uint32_t dupOffsetMs)
 
 bool isSwitcherType(unsigned type) { return type == ttPcToSwitcher || type == ttSwitcherToPc; }
 
-// The decoded text of a switcher message, from the thread's own table of
-// those decoded last: a day repeats a handful of commands, so most rows find
-// their text there instead of decoding it again. The text stays valid until
-// the thread's next call.
-const std::string& decodedSwitcherText(std::string_view message)
-{
-    struct Entry {
-        std::string Message;
-        std::string Text;
-        bool Used = false;
-    };
-    constexpr std::size_t kEntries = 64;
-    thread_local std::array<Entry, kEntries> table;
-    std::size_t hash = message.size();
-    for (const char c : message)
-        hash = hash * 31 + static_cast<unsigned char>(c);
-    Entry& entry = table[hash % kEntries];
-    if (!entry.Used || entry.Message != message) {
-        entry.Used = false; // until both texts are in place
-        entry.Text = decodeSwitcherMessage(message);
-        entry.Message.assign(message);
-        entry.Used = true;
-    }
-    return entry.Text;
-}
 
 // The field tables. RealTime differs between the kinds, and the multi-day
 // report prints Agency and Channel narrower.
@@ -137,6 +110,31 @@ constexpr std::array<ReportFieldInfo, kMultiDayReportFieldCount> makeMultiDayFie
 constexpr std::array<ReportFieldInfo, kMultiDayReportFieldCount> kMultiDayFields = makeMultiDayFields();
 
 } // namespace
+
+std::string_view transactionTypeView(unsigned code) { return codeView<kUnknownTransactionType, &transactionTypeToStr>(code); }
+std::string_view statusView(unsigned code) { return codeView<kUnknownStatus, &statusToStr>(code); }
+
+const std::string& decodedSwitcherText(std::string_view message)
+{
+    struct Entry {
+        std::string Message;
+        std::string Text;
+        bool Used = false;
+    };
+    constexpr std::size_t kEntries = 64;
+    thread_local std::array<Entry, kEntries> table;
+    std::size_t hash = message.size();
+    for (const char c : message)
+        hash = hash * 31 + static_cast<unsigned char>(c);
+    Entry& entry = table[hash % kEntries];
+    if (!entry.Used || entry.Message != message) {
+        entry.Used = false; // until both texts are in place
+        entry.Text = decodeSwitcherMessage(message);
+        entry.Message.assign(message);
+        entry.Used = true;
+    }
+    return entry.Text;
+}
 
 template <class Record>
 bool recordPassesFilter(const Record& record, const ReportFilter& filter)

@@ -134,6 +134,16 @@ template <class Record>
 void rowColumnViews(const ReportRow& row, const Record& record, bool hideXsRecID, TimePattern realTimePattern,
                     ColumnTexts& scratch, ColumnViews& views);
 
+// The Action and Status texts of a code (the unknown text for any code past
+// the last known one); views into a table that lasts.
+std::string_view transactionTypeView(unsigned code);
+std::string_view statusView(unsigned code);
+// The Desc text of a switcher message, from the thread's own table of those
+// decoded last: a day repeats a handful of commands, so most rows find their
+// text there instead of decoding it again. The text stays valid until the
+// thread's next call.
+const std::string& decodedSwitcherText(std::string_view message);
+
 // The text of a character field of a record, up to its first NUL; no copy.
 template <std::size_t N>
 std::string_view recordFieldView(const char (&field)[N])

@@ -49,7 +49,7 @@ RawAuditRecord item(int64_t realTime, uint16_t type, const char* cart, int32_t l
 // day without a file, a day whose records run past the next day's first
 // ones, records out of time order, a run of more than a thousand records in
 // one second, a record without a time, and records of unknown type and
-// status.
+// status, and unusual lengths, sequences and channels.
 void writeYear(const test::TempDir& dir)
 {
     const DateTime first = encodeDate(2019, 1, 1), last = encodeDate(2019, 12, 31);
@@ -80,6 +80,17 @@ void writeYear(const test::TempDir& dir)
             RawAuditRecord status = item(start + 7300, ttPlayCart, "STAT40");
             status.Status = 40;
             records.push_back(status);
+            // Type 23 and status 34 (the first unknown codes), lengths past
+            // the usual "mm:ss.hh", a high sequence and channel.
+            RawAuditRecord unusual = item(start + 7400, 23, "ODD");
+            unusual.Status = 34;
+            unusual.Length = -250;
+            records.push_back(unusual);
+            RawAuditRecord longPlay = item(start + 7500, ttPlayCart, "LONGPLAY");
+            longPlay.Length = 700000;
+            longPlay.Seq = 200;
+            longPlay.Fields[4] = std::string(1, '\x0c');
+            records.push_back(longPlay);
         }
         if (p.Month == 4 && p.Day == 2) // the last records run past the next day's first
             records.push_back(item(start + 86400 + 7200, ttLdBreak, "LATE"));
