@@ -1,5 +1,6 @@
 #include "core/engine/AuditFileReader.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -114,6 +115,15 @@ public:
                 return true;
         }
         return false;
+    }
+
+    // The bytes of the current chunk not yet read, and moving past them.
+    std::size_t inChunk() const { return static_cast<std::size_t>(m_e - m_p); }
+    const uint8_t* here() const { return m_p; }
+    void skip(std::size_t n)
+    {
+        m_p += n;
+        m_pos += static_cast<int64_t>(n);
     }
 
 private:
@@ -308,6 +318,86 @@ RecordRead readRecord(Cursor& in, FieldText97& field, AuditRecord& rec, std::siz
     return whole ? RecordRead::Whole : RecordRead::CutKept;
 }
 
+#if defined(__SSE2__)
+// The usual record read in one step, when the chunk holds more than the
+// longest record this reads: a head, then six fields each of printable text
+// within its field's width (a first byte that is not printable, as a
+// PlayCart channel, is dropped as the field-by-field reader drops it),
+// terminated within 32 bytes. Anything else (a DCSBegin text that runs on,
+// an over-long or unusual field) returns false having read nothing, for
+// readRecord.
+constexpr std::size_t kOneStepFieldBytes = 32;
+// The longest record read in one step, and the last 16-byte load past it.
+constexpr std::size_t kOneStepRecordBytes = kAuditHeadSize + kAuditFieldCount * kOneStepFieldBytes + 16;
+static_assert(std::endian::native == std::endian::little, "the head is copied as the record's fields");
+
+bool readRecordInOneStep(Cursor& in, AuditRecord& out)
+{
+    if (in.inChunk() < kOneStepRecordBytes)
+        return false;
+    const uint8_t* p = in.here();
+    // The head has the widths and order of the record's first fields.
+    const uint16_t type = static_cast<uint16_t>(p[4] | (p[5] << 8));
+    if (type == ttDCSBegin)
+        return false;
+    // The record is made in a buffer with room for each field's 32-byte
+    // stores; each field's stores clear the bytes after its text.
+    alignas(16) unsigned char made[sizeof(AuditRecord) + kOneStepFieldBytes];
+    std::memcpy(made, p, kAuditHeadSize);
+    made[kAuditHeadSize] = 0; // Ch
+    const uint8_t* f = p + kAuditHeadSize;
+    const __m128i ff = _mm_set1_epi8(static_cast<char>(0xFF));
+    const __m128i below = _mm_set1_epi8(31);
+    const __m128i above = _mm_set1_epi8(127);
+    // 0xFF bytes then zeros: loaded from 32 - n, the first n bytes of a
+    // 32-byte piece are kept and the rest cleared.
+    alignas(16) static constexpr unsigned char kKeep[64] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    for (int field = 0; field < kAuditFieldCount; ++field) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + 16));
+        const uint32_t term = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, ff))) |
+                              static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, ff))) << 16;
+        if (term == 0)
+            return false;
+        const unsigned length = static_cast<unsigned>(__builtin_ctz(term));
+        const auto printableOf = [&](__m128i v) {
+            return static_cast<uint32_t>(
+                _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above))));
+        };
+        const uint32_t printable = printableOf(a) | printableOf(b) << 16;
+        const uint32_t before = (uint32_t{1} << length) - 1;
+        // A PlayCart record's channel is the first byte of its fifth field.
+        if (field == 4 && type == ttPlayCart)
+            made[kAuditHeadSize] = f[0];
+        unsigned skipped = 0;
+        if ((printable & before) != before) {
+            if ((printable & before) != (before & ~1u))
+                return false; // a byte other than the first is not printable
+            skipped = 1;
+        }
+        const unsigned textLength = length - skipped;
+        if (textLength > kAuditFieldLimits[field])
+            return false;
+        const uint8_t* text = f + skipped;
+        const __m128i keepA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 32 - textLength));
+        const __m128i keepB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 48 - textLength));
+        unsigned char* to = made + kFieldOffsets[field];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), keepA));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16),
+                         _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16)), keepB));
+        f += length + 1;
+    }
+    std::memcpy(&out, made, sizeof(AuditRecord));
+    in.skip(static_cast<std::size_t>(f - p));
+    return true;
+}
+#else
+bool readRecordInOneStep(Cursor&, AuditRecord&) { return false; }
+#endif
+
 } // namespace
 
 void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& array,
@@ -328,7 +418,15 @@ void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& a
     int64_t wholeEnd = 0;
     std::size_t firstBad = 0;
     bool cutKept = false;
+    AuditRecord made;
     while (in.position() < size - 1 && in.available()) {
+        if (readRecordInOneStep(in, made)) {
+            array.push_back(made);
+            wholeEnd = in.position();
+            if (progress && (array.size() - 1) % 20 == 0)
+                progress(static_cast<int>(in.position() * 100 / size));
+            continue;
+        }
         array.push_back(kZeroRecord);
         AuditRecord& rec = array.back();
         RecordRead read = RecordRead::CutDropped;
