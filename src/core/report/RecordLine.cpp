@@ -72,59 +72,80 @@ std::size_t fieldLength(const AuditRecord& record)
 #endif
 }
 
-#define TVX_FIELD(name) offsetof(AuditRecord, name), sizeof(AuditRecord::name)
-
-std::string_view cartNoOf(const AuditRecord& r) { return {r.CartNo, fieldLength<TVX_FIELD(CartNo)>(r)}; }
-std::string_view custNoOf(const AuditRecord& r) { return {r.CustNo, fieldLength<TVX_FIELD(CustNo)>(r)}; }
-std::string_view descriptionOf(const AuditRecord& r)
+std::string_view swMsgOf(const AuditRecord& r)
 {
-    return {r.Description, fieldLength<TVX_FIELD(Description)>(r)};
-}
-std::string_view agencyTapeOf(const AuditRecord& r) { return {r.AgencyTape, fieldLength<TVX_FIELD(AgencyTape)>(r)}; }
-std::string_view swMsgOf(const AuditRecord& r) { return {r.SwMsg, fieldLength<TVX_FIELD(SwMsg)>(r)}; }
-std::string_view windowNameOf(const AuditRecord& r)
-{
-    return {r.WindowName, fieldLength<TVX_FIELD(WindowName)>(r)};
+    return {r.SwMsg, fieldLength<offsetof(AuditRecord, SwMsg), sizeof r.SwMsg>(r)};
 }
 
-#undef TVX_FIELD
+// Texts are copied as fixed-size blocks: Readable bytes are read at the
+// text (its storage holds at least that many) and written at out, past the
+// text's length where the line's room allows it; what lands past the text
+// is overwritten by what follows it in the line (or lies past the line's
+// end). Copies of a size known here take a few moves and no branch.
+template <std::size_t Readable>
+inline void copyBlock(char* out, const char* text)
+{
+    std::memcpy(out, text, Readable);
+}
 
-// One column of a line of the format: padded columns take their width at
-// least, CSV columns are quoted and joined with commas, tabbed columns are
-// joined with tabs. The last column closes the line.
+// Blanks that fill a padded column after its text (never more than 32).
+constexpr char kBlanks[32] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                              ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+
+// What goes before a column (the separator, or the CSV line's opening
+// quote) and, after the last column, what closes the line.
 template <int Code, int Column>
-inline char* putColumn(char* out, const char* text, std::size_t n)
+inline char* putBefore(char* out)
 {
-    constexpr bool last = Column == kReportColumnCount - 1;
-    if constexpr (Code == rfcPadded) {
-        constexpr std::size_t width = Column == rfRealTime ? kDatedRealTimeWidth : kPaddedWidths[Column];
-        std::memset(out, ' ', width);
-        copyShort(out, text, n);
-        return out + std::max(n, width);
-    } else if constexpr (Code == rfcCSV) {
+    if constexpr (Code == rfcCSV) {
         if constexpr (Column == 0) {
-            *out++ = '"';
+            *out = '"';
+            return out + 1;
         } else {
             std::memcpy(out, "\",\"", 3);
-            out += 3;
+            return out + 3;
         }
-        copyShort(out, text, n);
-        out += n;
-        if constexpr (last)
-            *out++ = '"';
-        return out;
-    } else {
-        if constexpr (Column > 0)
-            *out++ = '\t';
-        copyShort(out, text, n);
-        return out + n;
+    } else if constexpr (Code == rfcTabbed && Column > 0) {
+        *out = '\t';
+        return out + 1;
     }
+    return out;
 }
 
+// After a column's text of n characters written at out: a padded column is
+// filled with blanks to its width; the last column of a CSV line closes its
+// quote.
 template <int Code, int Column>
-inline char* putColumn(char* out, std::string_view text)
+inline char* putAfter(char* out, std::size_t n)
 {
-    return putColumn<Code, Column>(out, text.data(), text.size());
+    if constexpr (Code == rfcPadded) {
+        constexpr std::size_t width = Column == rfRealTime ? kDatedRealTimeWidth : kPaddedWidths[Column];
+        static_assert(width <= sizeof kBlanks);
+        std::memcpy(out + n, kBlanks, sizeof kBlanks);
+        return out + std::max(n, width);
+    } else if constexpr (Code == rfcCSV && Column == kReportColumnCount - 1) {
+        out[n] = '"';
+        return out + n + 1;
+    }
+    return out + n;
+}
+
+// One column whose text has Readable bytes of storage.
+template <int Code, int Column, std::size_t Readable>
+inline char* putColumn(char* out, const char* text, std::size_t n)
+{
+    out = putBefore<Code, Column>(out);
+    copyBlock<Readable>(out, text);
+    return putAfter<Code, Column>(out, n);
+}
+
+// One column of any length (its storage holds only its text).
+template <int Code, int Column>
+inline char* putColumnText(char* out, std::string_view text)
+{
+    out = putBefore<Code, Column>(out);
+    std::memcpy(out, text.data(), text.size());
+    return putAfter<Code, Column>(out, text.size());
 }
 
 bool isSwitcherType(unsigned type) { return type == ttPcToSwitcher || type == ttSwitcherToPc; }
@@ -133,10 +154,14 @@ bool isSwitcherType(unsigned type) { return type == ttPcToSwitcher || type == tt
 
 RecordLineFormatter::RecordLineFormatter(int code, bool hideXsRecID) : m_code(code), m_hideXsRecID(hideXsRecID)
 {
+    const auto keep = [](CodeText& code, std::string_view text) {
+        code.Size = std::min(text.size(), sizeof code.Text);
+        std::memcpy(code.Text, text.data(), code.Size);
+    };
     for (std::size_t c = 0; c < m_actions.size(); ++c)
-        m_actions[c] = transactionTypeView(static_cast<unsigned>(c));
+        keep(m_actions[c], transactionTypeView(static_cast<unsigned>(c)));
     for (std::size_t c = 0; c < m_statuses.size(); ++c)
-        m_statuses[c] = statusView(static_cast<unsigned>(c));
+        keep(m_statuses[c], statusView(static_cast<unsigned>(c)));
 }
 
 const char* RecordLineFormatter::dateText(int64_t day)
@@ -184,51 +209,46 @@ char* RecordLineFormatter::putLine(char* out, const AuditRecord& record, uint32_
     const int64_t day = floorDiv(ms, kMsPerDay) + kUnixEpochDay;
     if (day < 1 || day >= kLastRowDay)
         return nullptr;
-    std::string_view desc;
-    char dcsDesc[kDcsDescMax];
-    if (isSwitcherType(type)) {
-        desc = decodedSwitcherText(swMsgOf(record));
-        if (desc.size() > kLongestPlacedText)
+    const bool switcher = isSwitcherType(type);
+    const std::string* switcherText = nullptr;
+    if (switcher) {
+        switcherText = &decodedSwitcherText(swMsgOf(record));
+        if (switcherText->size() > kLongestPlacedText)
             return nullptr;
-    } else if (type == ttDCSBegin) {
-        // The DCS begin text: cart, customer and description run together
-        // (8 + 7 + 25 characters at most, the most the column shows).
-        const std::string_view parts[] = {cartNoOf(record), custNoOf(record), descriptionOf(record)};
-        std::size_t n = 0;
-        for (const std::string_view part : parts) {
-            std::memcpy(dcsDesc + n, part.data(), part.size());
-            n += part.size();
-        }
-        desc = std::string_view(dcsDesc, n);
-    } else {
-        desc = descriptionOf(record);
     }
 
-    char realText[17];
+    char realText[32];
     std::memcpy(realText, dateText(day), 8);
     realText[8] = ' ';
     putClock(realText + 9, (ms - (day - kUnixEpochDay) * kMsPerDay) / 1000);
-    out = putColumn<Code, rfRealTime>(out, realText, sizeof realText);
+    out = putColumn<Code, rfRealTime, 32>(out, realText, 17);
 
-    char logText[8];
+    char logText[16];
     std::size_t logSize = 0;
     if (logTime != 0) {
         const int64_t local = int64_t{logTime} - int64_t{bias.at(logTime)} * 60;
         putClock(logText, local - floorDiv(local, kSecsPerDay) * kSecsPerDay);
-        logSize = sizeof logText;
+        logSize = 8;
     }
-    out = putColumn<Code, rfLogTime>(out, logText, logSize);
+    out = putColumn<Code, rfLogTime, 16>(out, logText, logSize);
 
-    out = putColumn<Code, rfAction>(out, m_actions[std::min<unsigned>(type, m_actions.size() - 1)]);
+    const CodeText& action = m_actions[std::min<unsigned>(type, m_actions.size() - 1)];
+    out = putColumn<Code, rfAction, sizeof action.Text>(out, action.Text, action.Size);
 
-    std::string_view function;
-    if (type == ttCfgChngd)
-        function = cartNoOf(record);
-    else if (!((type == ttPlayCart || type == ttLogChngd) && m_hideXsRecID))
-        function = windowNameOf(record);
-    out = putColumn<Code, rfFunction>(out, function);
+    if (type == ttCfgChngd) {
+        out = putColumn<Code, rfFunction, sizeof record.CartNo>(out, record.CartNo,
+                                                                fieldLength<offsetof(AuditRecord, CartNo), 8>(record));
+    } else if ((type == ttPlayCart || type == ttLogChngd) && m_hideXsRecID) {
+        out = putColumn<Code, rfFunction, 0>(out, record.WindowName, 0);
+    } else {
+        // The window name's 30 bytes end the record: two blocks of 16 that overlap.
+        out = putBefore<Code, rfFunction>(out);
+        copyBlock<16>(out, record.WindowName);
+        copyBlock<16>(out + 14, record.WindowName + 14);
+        out = putAfter<Code, rfFunction>(out, fieldLength<offsetof(AuditRecord, WindowName), 30>(record));
+    }
 
-    char seqText[3];
+    char seqText[16];
     std::size_t seqSize = 0;
     if (const unsigned seq = record.Seq; seq >= 100) {
         seqText[0] = static_cast<char>('0' + seq / 100);
@@ -241,39 +261,50 @@ char* RecordLineFormatter::putLine(char* out, const AuditRecord& record, uint32_
         seqText[0] = static_cast<char>('0' + seq);
         seqSize = 1;
     }
-    out = putColumn<Code, rfSeq>(out, seqText, seqSize);
+    out = putColumn<Code, rfSeq, 16>(out, seqText, seqSize);
 
-    out = putColumn<Code, rfCartNo>(out, type == ttCfgChngd || type == ttDCSBegin ? std::string_view()
-                                                                                     : cartNoOf(record));
-    out = putColumn<Code, rfDesc>(out, desc);
+    const std::size_t cartSize = fieldLength<offsetof(AuditRecord, CartNo), 8>(record);
+    const std::size_t custSize = fieldLength<offsetof(AuditRecord, CustNo), 7>(record);
+    out = putColumn<Code, rfCartNo, 8>(out, record.CartNo, type == ttCfgChngd || type == ttDCSBegin ? 0 : cartSize);
 
-    // Length "mm:ss.hh" (or "mm:-ss.hh"), empty when 0.
-    char lengthText[8];
-    std::size_t lengthSize = 0;
-    if (length != 0) {
-        const int minutes = length / 6000;
-        const int rest = length - minutes * 6000;
-        putTwoDigits(lengthText, minutes);
-        lengthText[2] = ':';
-        putTwoDigits(lengthText + 3, rest / 100);
-        lengthText[5] = '.';
-        putTwoDigits(lengthText + 6, rest % 100);
-        lengthSize = sizeof lengthText;
+    if (switcher) {
+        out = putColumnText<Code, rfDesc>(out, *switcherText);
+    } else if (type == ttDCSBegin) {
+        // The DCS begin text: cart, customer and description run together
+        // (8 + 7 + 25 characters at most, the most the column shows).
+        char dcsText[kDcsDescMax + 32];
+        copyBlock<8>(dcsText, record.CartNo);
+        copyBlock<8>(dcsText + cartSize, record.CustNo);
+        copyBlock<32>(dcsText + cartSize + custSize, record.Description);
+        out = putColumn<Code, rfDesc, kDcsDescMax>(
+            out, dcsText, cartSize + custSize + fieldLength<offsetof(AuditRecord, Description), 25>(record));
+    } else {
+        out = putColumn<Code, rfDesc, 32>(out, record.Description,
+                                          fieldLength<offsetof(AuditRecord, Description), 25>(record));
     }
-    out = putColumn<Code, rfLength>(out, lengthText, lengthSize);
 
-    out = putColumn<Code, rfAgency>(out, isSwitcherType(type) ? swMsgOf(record) : agencyTapeOf(record));
+    // Length "mm:ss.hh", empty when 0.
+    char lengthText[16];
+    const int minutes = length / 6000;
+    const int rest = length - minutes * 6000;
+    putTwoDigits(lengthText, minutes);
+    lengthText[2] = ':';
+    putTwoDigits(lengthText + 3, rest / 100);
+    lengthText[5] = '.';
+    putTwoDigits(lengthText + 6, rest % 100);
+    out = putColumn<Code, rfLength, 16>(out, lengthText, length != 0 ? 8 : 0);
 
-    std::string_view custNo;
-    if (type != ttDCSBegin) {
-        custNo = custNoOf(record);
-        if (custNo == "0")
-            custNo = {};
-    }
-    out = putColumn<Code, rfCustNo>(out, custNo);
+    if (switcher)
+        out = putColumn<Code, rfAgency, 16>(out, record.SwMsg, fieldLength<offsetof(AuditRecord, SwMsg), 11>(record));
+    else
+        out = putColumn<Code, rfAgency, 16>(out, record.AgencyTape,
+                                            fieldLength<offsetof(AuditRecord, AgencyTape), 16>(record));
 
-    char channelText[3];
-    std::size_t channelSize = 0;
+    const bool noCustomer = type == ttDCSBegin || (custSize == 1 && record.CustNo[0] == '0');
+    out = putColumn<Code, rfCustNo, 8>(out, record.CustNo, noCustomer ? 0 : custSize);
+
+    char channelText[16];
+    std::size_t channelSize = 4;
     if (const unsigned ch = record.Ch; ch >= 100) {
         channelText[0] = static_cast<char>('0' + ch / 100);
         putTwoDigits(channelText + 1, static_cast<int>(ch % 100));
@@ -284,11 +315,13 @@ char* RecordLineFormatter::putLine(char* out, const AuditRecord& record, uint32_
     } else if (ch > 0) {
         channelText[0] = static_cast<char>('0' + ch);
         channelSize = 1;
+    } else {
+        std::memcpy(channelText, "----", 4);
     }
-    out = channelSize > 0 ? putColumn<Code, rfChannel>(out, channelText, channelSize)
-                          : putColumn<Code, rfChannel>(out, "----", 4);
+    out = putColumn<Code, rfChannel, 16>(out, channelText, channelSize);
 
-    out = putColumn<Code, rfStatus>(out, m_statuses[std::min<unsigned>(record.Status, m_statuses.size() - 1)]);
+    const CodeText& status = m_statuses[std::min<unsigned>(record.Status, m_statuses.size() - 1)];
+    out = putColumn<Code, rfStatus, sizeof status.Text>(out, status.Text, status.Size);
     std::memcpy(out, kReportLineEnd.data(), kReportLineEnd.size());
     return out + kReportLineEnd.size();
 }

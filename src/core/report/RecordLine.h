@@ -46,8 +46,12 @@ private:
     bool m_hideXsRecID;
     // The Action and Status texts of the codes up to the first past the
     // unknown code, which any higher code reads as.
-    std::array<std::string_view, kUnknownTransactionType + 2> m_actions;
-    std::array<std::string_view, kUnknownStatus + 2> m_statuses;
+    struct CodeText {
+        char Text[32] = {}; // the code tables' texts are far shorter
+        std::size_t Size = 0;
+    };
+    std::array<CodeText, kUnknownTransactionType + 2> m_actions;
+    std::array<CodeText, kUnknownStatus + 2> m_statuses;
     int64_t m_day = -1;
     char m_date[8] = {};
     ColumnTexts m_scratch;
