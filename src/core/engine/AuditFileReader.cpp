@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
@@ -205,11 +206,15 @@ public:
         if (m_left <= 0)
             return false;
         const std::size_t want = static_cast<std::size_t>(std::min<int64_t>(m_left, kBlock));
-        if (m_buffer.size() < want)
-            m_buffer.resize(want); // inside the load, so a failure becomes its message
+        if (m_bufferSize < want) {
+            // Inside the load, so a failure becomes its message; not cleared,
+            // as only the bytes read are looked at.
+            m_buffer.reset(new uint8_t[want]);
+            m_bufferSize = want;
+        }
         ssize_t got;
         do {
-            got = ::read(m_fd, m_buffer.data(), want);
+            got = ::read(m_fd, m_buffer.get(), want);
         } while (got < 0 && errno == EINTR);
         if (got < 0)
             throw std::runtime_error(std::strerror(errno));
@@ -218,7 +223,7 @@ public:
             return false;
         }
         m_left -= got;
-        begin = m_buffer.data();
+        begin = m_buffer.get();
         end = begin + got;
         return true;
     }
@@ -227,7 +232,8 @@ private:
     static constexpr int64_t kBlock = 1 << 20;
     int m_fd;
     int64_t m_left;
-    std::vector<uint8_t> m_buffer;
+    std::unique_ptr<uint8_t[]> m_buffer;
+    std::size_t m_bufferSize = 0;
 };
 
 class MemorySource final : public AuditByteSource {
