@@ -158,6 +158,13 @@ RecordLineFormatter::RecordLineFormatter(int code, bool hideXsRecID) : m_code(co
         code.Size = std::min(text.size(), sizeof code.Text);
         std::memcpy(code.Text, text.data(), code.Size);
     };
+    for (std::size_t v = 1; v < m_numbers.size(); ++v) {
+        const std::string text = std::to_string(v);
+        std::memcpy(m_numbers[v].Text, text.data(), text.size());
+        m_numbers[v].Size = static_cast<uint8_t>(text.size());
+    }
+    std::memcpy(m_noChannel.Text, "----", 4);
+    m_noChannel.Size = 4;
     for (std::size_t c = 0; c < m_actions.size(); ++c)
         keep(m_actions[c], transactionTypeView(static_cast<unsigned>(c)));
     for (std::size_t c = 0; c < m_statuses.size(); ++c)
@@ -223,47 +230,33 @@ char* RecordLineFormatter::putLine(char* out, const AuditRecord& record, uint32_
     putClock(realText + 9, (ms - (day - kUnixEpochDay) * kMsPerDay) / 1000);
     out = putColumn<Code, rfRealTime, 32>(out, realText, 17);
 
+    // LogTime, empty when the record has none (made all the same: a record
+    // may or may not have one, and a guess costs more than the digits).
     char logText[16];
-    std::size_t logSize = 0;
-    if (logTime != 0) {
-        const int64_t local = int64_t{logTime} - int64_t{bias.at(logTime)} * 60;
-        putClock(logText, local - floorDiv(local, kSecsPerDay) * kSecsPerDay);
-        logSize = 8;
-    }
-    out = putColumn<Code, rfLogTime, 16>(out, logText, logSize);
+    const int64_t logLocal = int64_t{logTime} - int64_t{bias.at(logTime)} * 60;
+    putClock(logText, logLocal - floorDiv(logLocal, kSecsPerDay) * kSecsPerDay);
+    out = putColumn<Code, rfLogTime, 16>(out, logText, logTime != 0 ? 8 : 0);
 
     const CodeText& action = m_actions[std::min<unsigned>(type, m_actions.size() - 1)];
     out = putColumn<Code, rfAction, sizeof action.Text>(out, action.Text, action.Size);
 
-    if (type == ttCfgChngd) {
-        out = putColumn<Code, rfFunction, sizeof record.CartNo>(out, record.CartNo,
-                                                                fieldLength<offsetof(AuditRecord, CartNo), 8>(record));
-    } else if ((type == ttPlayCart || type == ttLogChngd) && m_hideXsRecID) {
-        out = putColumn<Code, rfFunction, 0>(out, record.WindowName, 0);
-    } else {
-        // The window name's 30 bytes end the record: two blocks of 16 that overlap.
-        out = putBefore<Code, rfFunction>(out);
-        copyBlock<16>(out, record.WindowName);
-        copyBlock<16>(out + 14, record.WindowName + 14);
-        out = putAfter<Code, rfFunction>(out, fieldLength<offsetof(AuditRecord, WindowName), 30>(record));
-    }
-
-    char seqText[16];
-    std::size_t seqSize = 0;
-    if (const unsigned seq = record.Seq; seq >= 100) {
-        seqText[0] = static_cast<char>('0' + seq / 100);
-        putTwoDigits(seqText + 1, static_cast<int>(seq % 100));
-        seqSize = 3;
-    } else if (seq >= 10) {
-        putTwoDigits(seqText, static_cast<int>(seq));
-        seqSize = 2;
-    } else if (seq > 0) {
-        seqText[0] = static_cast<char>('0' + seq);
-        seqSize = 1;
-    }
-    out = putColumn<Code, rfSeq, 16>(out, seqText, seqSize);
-
+    // Function: the cart number of a configuration change, nothing for a
+    // PlayCart or LogChngd record when the XStudio id is hidden, else the
+    // window name; 30 bytes are read from either (the window name's end the
+    // record), in two blocks of 16 that overlap.
     const std::size_t cartSize = fieldLength<offsetof(AuditRecord, CartNo), 8>(record);
+    const std::size_t windowSize = fieldLength<offsetof(AuditRecord, WindowName), 30>(record);
+    const bool configuration = type == ttCfgChngd;
+    const bool hidden = (type == ttPlayCart || type == ttLogChngd) && m_hideXsRecID;
+    const char* function = configuration ? record.CartNo : record.WindowName;
+    out = putBefore<Code, rfFunction>(out);
+    copyBlock<16>(out, function);
+    copyBlock<16>(out + 14, function + 14);
+    out = putAfter<Code, rfFunction>(out, configuration ? cartSize : hidden ? 0 : windowSize);
+
+    const SmallNumber& seq = m_numbers[record.Seq];
+    out = putColumn<Code, rfSeq, sizeof seq.Text>(out, seq.Text, seq.Size);
+
     const std::size_t custSize = fieldLength<offsetof(AuditRecord, CustNo), 7>(record);
     out = putColumn<Code, rfCartNo, 8>(out, record.CartNo, type == ttCfgChngd || type == ttDCSBegin ? 0 : cartSize);
 
@@ -294,31 +287,18 @@ char* RecordLineFormatter::putLine(char* out, const AuditRecord& record, uint32_
     putTwoDigits(lengthText + 6, rest % 100);
     out = putColumn<Code, rfLength, 16>(out, lengthText, length != 0 ? 8 : 0);
 
-    if (switcher)
-        out = putColumn<Code, rfAgency, 16>(out, record.SwMsg, fieldLength<offsetof(AuditRecord, SwMsg), 11>(record));
-    else
-        out = putColumn<Code, rfAgency, 16>(out, record.AgencyTape,
-                                            fieldLength<offsetof(AuditRecord, AgencyTape), 16>(record));
+    // Agency: a switcher record's message, else the agency or tape; 16
+    // bytes are read from either.
+    const std::size_t messageSize = fieldLength<offsetof(AuditRecord, SwMsg), 11>(record);
+    const std::size_t agencySize = fieldLength<offsetof(AuditRecord, AgencyTape), 16>(record);
+    out = putColumn<Code, rfAgency, 16>(out, switcher ? record.SwMsg : record.AgencyTape,
+                                        switcher ? messageSize : agencySize);
 
     const bool noCustomer = type == ttDCSBegin || (custSize == 1 && record.CustNo[0] == '0');
     out = putColumn<Code, rfCustNo, 8>(out, record.CustNo, noCustomer ? 0 : custSize);
 
-    char channelText[16];
-    std::size_t channelSize = 4;
-    if (const unsigned ch = record.Ch; ch >= 100) {
-        channelText[0] = static_cast<char>('0' + ch / 100);
-        putTwoDigits(channelText + 1, static_cast<int>(ch % 100));
-        channelSize = 3;
-    } else if (ch >= 10) {
-        putTwoDigits(channelText, static_cast<int>(ch));
-        channelSize = 2;
-    } else if (ch > 0) {
-        channelText[0] = static_cast<char>('0' + ch);
-        channelSize = 1;
-    } else {
-        std::memcpy(channelText, "----", 4);
-    }
-    out = putColumn<Code, rfChannel, 16>(out, channelText, channelSize);
+    const SmallNumber& channel = record.Ch != 0 ? m_numbers[record.Ch] : m_noChannel;
+    out = putColumn<Code, rfChannel, sizeof channel.Text>(out, channel.Text, channel.Size);
 
     const CodeText& status = m_statuses[std::min<unsigned>(record.Status, m_statuses.size() - 1)];
     out = putColumn<Code, rfStatus, sizeof status.Text>(out, status.Text, status.Size);

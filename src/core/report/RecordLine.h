@@ -50,6 +50,14 @@ private:
         char Text[32] = {}; // the code tables' texts are far shorter
         std::size_t Size = 0;
     };
+    // Seq and Channel: the numbers 1 to 255 (0 is empty), and the Channel of
+    // a record without one.
+    struct SmallNumber {
+        char Text[4] = {};
+        uint8_t Size = 0;
+    };
+    std::array<SmallNumber, 256> m_numbers;
+    SmallNumber m_noChannel;
     std::array<CodeText, kUnknownTransactionType + 2> m_actions;
     std::array<CodeText, kUnknownStatus + 2> m_statuses;
     int64_t m_day = -1;
