@@ -360,7 +360,12 @@ bool readRecordInOneStep(Cursor& in, AuditRecord& out)
     alignas(16) static constexpr unsigned char kKeep[64] = {
         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    for (int field = 0; field < kAuditFieldCount; ++field) {
+    const auto printableOf = [&](__m128i v) {
+        return static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above))));
+    };
+    // One field, its offset and limit known here; false when it is not usual.
+    const auto readField = [&]<int Field>() {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + 16));
         const uint32_t term = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, ff))) |
@@ -368,34 +373,37 @@ bool readRecordInOneStep(Cursor& in, AuditRecord& out)
         if (term == 0)
             return false;
         const unsigned length = static_cast<unsigned>(__builtin_ctz(term));
-        const auto printableOf = [&](__m128i v) {
-            return static_cast<uint32_t>(
-                _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above))));
-        };
-        const uint32_t printable = printableOf(a) | printableOf(b) << 16;
+        const uint32_t printable = (printableOf(a) | printableOf(b) << 16) & ((uint32_t{1} << length) - 1);
         const uint32_t before = (uint32_t{1} << length) - 1;
         // A PlayCart record's channel is the first byte of its fifth field.
-        if (field == 4 && type == ttPlayCart)
-            made[kAuditHeadSize] = f[0];
-        unsigned skipped = 0;
-        if ((printable & before) != before) {
-            if ((printable & before) != (before & ~1u))
-                return false; // a byte other than the first is not printable
-            skipped = 1;
-        }
+        if constexpr (Field == 4)
+            if (type == ttPlayCart)
+                made[kAuditHeadSize] = f[0];
+        // Every byte before the terminator printable, or all but the first.
+        const unsigned skipped = printable == before ? 0 : 1;
+        if (printable != (before & ~(skipped ? 1u : 0u)))
+            return false;
         const unsigned textLength = length - skipped;
-        if (textLength > kAuditFieldLimits[field])
+        if (textLength > kAuditFieldLimits[Field])
             return false;
         const uint8_t* text = f + skipped;
         const __m128i keepA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 32 - textLength));
         const __m128i keepB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 48 - textLength));
-        unsigned char* to = made + kFieldOffsets[field];
+        unsigned char* to = made + kFieldOffsets[Field];
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
                          _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), keepA));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16),
-                         _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16)), keepB));
+        if constexpr (kAuditFieldLimits[Field] > 16 || Field + 1 == kAuditFieldCount)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16),
+                             _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16)), keepB));
+        else
+            (void)keepB;
         f += length + 1;
-    }
+        return true;
+    };
+    if (!(readField.template operator()<0>() && readField.template operator()<1>() &&
+          readField.template operator()<2>() && readField.template operator()<3>() &&
+          readField.template operator()<4>() && readField.template operator()<5>()))
+        return false;
     std::memcpy(&out, made, sizeof(AuditRecord));
     in.skip(static_cast<std::size_t>(f - p));
     return true;
