@@ -433,12 +433,17 @@ void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& a
     std::size_t firstBad = 0;
     bool cutKept = false;
     AuditRecord made;
+    // Progress is told after the first record and every 20th after it.
+    int untilProgress = 0;
     while (in.position() < size - 1 && in.available()) {
         if (readRecordInOneStep(in, made)) {
             array.push_back(made);
             wholeEnd = in.position();
-            if (progress && (array.size() - 1) % 20 == 0)
-                progress(static_cast<int>(in.position() * 100 / size));
+            if (--untilProgress < 0) {
+                untilProgress = 19;
+                if (progress)
+                    progress(static_cast<int>(in.position() * 100 / size));
+            }
             continue;
         }
         array.push_back(kZeroRecord);
@@ -462,8 +467,11 @@ void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& a
             break;
         }
         wholeEnd = in.position();
-        if (progress && (array.size() - 1) % 20 == 0)
-            progress(static_cast<int>(in.position() * 100 / size));
+        if (--untilProgress < 0) {
+            untilProgress = 19;
+            if (progress)
+                progress(static_cast<int>(in.position() * 100 / size));
+        }
     }
     if (facts) {
         // The bytes read past the last whole record, or the single byte the

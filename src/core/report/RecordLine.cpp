@@ -31,10 +31,20 @@ int64_t floorDiv(int64_t a, int64_t b)
     return q * b > a ? q - 1 : q;
 }
 
+// "00" to "99", two characters each.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int v = 0; v < 100; ++v) {
+        pairs[static_cast<std::size_t>(2 * v)] = static_cast<char>('0' + v / 10);
+        pairs[static_cast<std::size_t>(2 * v + 1)] = static_cast<char>('0' + v % 10);
+    }
+    return pairs;
+}();
+
+// Two digits of v, 0 to 99.
 void putTwoDigits(char* text, int v)
 {
-    text[0] = static_cast<char>('0' + v / 10);
-    text[1] = static_cast<char>('0' + v % 10);
+    std::memcpy(text, kDigitPairs.data() + 2 * v, 2);
 }
 
 // "hh:nn:ss" of a second of the day.
