@@ -346,9 +346,11 @@ bool readRecordInOneStep(Cursor& in, AuditRecord& out)
     const uint16_t type = static_cast<uint16_t>(p[4] | (p[5] << 8));
     if (type == ttDCSBegin)
         return false;
-    // The record is made in a buffer with room for each field's 32-byte
-    // stores; each field's stores clear the bytes after its text.
-    alignas(16) unsigned char made[sizeof(AuditRecord) + kOneStepFieldBytes];
+    // The record is written in place (what it held is of no account): each
+    // field's stores clear the bytes after its text, a 16-byte store running
+    // into the next field before that field is stored, and the last field's
+    // second store ending where the record ends.
+    unsigned char* made = reinterpret_cast<unsigned char*>(&out);
     std::memcpy(made, p, kAuditHeadSize);
     made[kAuditHeadSize] = 0; // Ch
     const uint8_t* f = p + kAuditHeadSize;
@@ -388,15 +390,20 @@ bool readRecordInOneStep(Cursor& in, AuditRecord& out)
             return false;
         const uint8_t* text = f + skipped;
         const __m128i keepA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 32 - textLength));
-        const __m128i keepB = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 48 - textLength));
         unsigned char* to = made + kFieldOffsets[Field];
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
                          _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), keepA));
-        if constexpr (kAuditFieldLimits[Field] > 16 || Field + 1 == kAuditFieldCount)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16),
-                             _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 16)), keepB));
-        else
-            (void)keepB;
+        if constexpr (kAuditFieldLimits[Field] > 16) {
+            // The rest of a wide field, from where its last 16 bytes start
+            // when it ends the record.
+            constexpr std::size_t second = kFieldOffsets[Field] + 32 > sizeof(AuditRecord)
+                                               ? sizeof(AuditRecord) - 16 - kFieldOffsets[Field]
+                                               : 16;
+            const __m128i keepB =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 32 + second - textLength));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + second),
+                             _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + second)), keepB));
+        }
         f += length + 1;
         return true;
     };
@@ -404,7 +411,6 @@ bool readRecordInOneStep(Cursor& in, AuditRecord& out)
           readField.template operator()<2>() && readField.template operator()<3>() &&
           readField.template operator()<4>() && readField.template operator()<5>()))
         return false;
-    std::memcpy(&out, made, sizeof(AuditRecord));
     in.skip(static_cast<std::size_t>(f - p));
     return true;
 }
@@ -432,12 +438,11 @@ void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& a
     int64_t wholeEnd = 0;
     std::size_t firstBad = 0;
     bool cutKept = false;
-    AuditRecord made;
     // Progress is told after the first record and every 20th after it.
     int untilProgress = 0;
     while (in.position() < size - 1 && in.available()) {
-        if (readRecordInOneStep(in, made)) {
-            array.push_back(made);
+        array.push_back(kZeroRecord); // a copy of constant bytes costs less than clearing
+        if (readRecordInOneStep(in, array.back())) {
             wholeEnd = in.position();
             if (--untilProgress < 0) {
                 untilProgress = 19;
@@ -446,7 +451,7 @@ void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& a
             }
             continue;
         }
-        array.push_back(kZeroRecord);
+        array.back() = kZeroRecord; // read field by field
         AuditRecord& rec = array.back();
         RecordRead read = RecordRead::CutDropped;
         bool overLong = false;
