@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -53,18 +54,26 @@ bool AiredTextMatch::inStored(std::string_view text, std::size_t readable) const
     // (either case); the last block ends where the readable bytes end,
     // overlapping the block before, and places past the last are dropped.
     if (readable >= 16) {
-        const auto inEitherCase = [](__m128i v, char c) {
-            const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-            return static_cast<uint32_t>(_mm_movemask_epi8(
-                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(c)), _mm_cmpeq_epi8(v, _mm_set1_epi8(lower)))));
+        // A letter is found in either case as the byte with its 0x20 bit set
+        // (only a letter's two cases meet there); any other character as it is.
+        const auto folded = [](char c) {
+            const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+            return std::pair{_mm_set1_epi8(letter ? static_cast<char>(c | 0x20) : c),
+                             _mm_set1_epi8(letter ? 0x20 : 0)};
         };
+        const auto [firstWanted, firstFold] = folded(first);
+        const auto [secondWanted, secondFold] = folded(n > 1 ? m_upper[1] : first);
         while (i <= last) {
             const std::size_t base = std::min(i, readable - 16);
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + base));
-            uint32_t places = inEitherCase(v, first);
+            uint32_t places =
+                static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(v, firstFold), firstWanted)));
             // The block's last place has its second letter in the next block.
             if (n > 1)
-                places &= (inEitherCase(v, m_upper[1]) >> 1) | 0x8000u;
+                places &= static_cast<uint32_t>(_mm_movemask_epi8(
+                                                    _mm_cmpeq_epi8(_mm_or_si128(v, secondFold), secondWanted))) >>
+                              1 |
+                          0x8000u;
             places >>= i - base;  // places before i were looked at already
             if (last - i < 15) // places past last cannot hold the part
                 places &= (uint32_t{2} << (last - i)) - 1;
