@@ -12,6 +12,7 @@
 #include "core/engine/Templates.h"
 #include "core/report/MultiDayReport.h"
 #include "core/report/DaysWithoutData.h"
+#include "core/report/MultiDayRecordLines.h"
 #include "core/report/MultiDayStream.h"
 #include "core/report/ViewStore.h"
 #include "core/settings/CartMasks.h"
@@ -127,9 +128,14 @@ int loadCliReport(const CliReportChoice& choice, CliReport& report, std::ostream
         // A view in the order of the days is written day by day, holding a
         // day or two in memory whatever the range.
         if (choice.StreamPath && viewOrdersRowsByDay(model)) {
+            // The rows of a view in time order are the records themselves:
+            // their lines are written straight from them.
             const StreamedMultiDayReport streamed =
-                writeMultiDayByDays(audit, model, station, first, choice.LastDay, callbacks,
-                                    choice.StreamPath(fileCode), choice.StreamCode, choice.StreamHeader);
+                viewWrittenFromRecords(model)
+                    ? writeMultiDayFromRecords(audit, model, station, first, choice.LastDay, callbacks,
+                                               choice.StreamPath(fileCode), choice.StreamCode, choice.StreamHeader)
+                    : writeMultiDayByDays(audit, model, station, first, choice.LastDay, callbacks,
+                                          choice.StreamPath(fileCode), choice.StreamCode, choice.StreamHeader);
             progress.clear();
             if (!streamed.OutOfDayOrder) {
                 noteDamagedDays(streamed.Walk, report, err);

@@ -162,6 +162,33 @@ TEST(LocalTimeTest, BiasAndLocalTimeAroundTransitions) {
     }
 }
 
+TEST(LocalTimeTest, DayBiasAgreesWithTheBiasOfEachMoment) {
+    // Days of each state, the transition days among them, with and without
+    // daylight saving observed: every minute of the day and the seconds
+    // either side of each transition read the bias getBiasAt gives.
+    struct Case {
+        const TimeZoneInformation* zone;
+        DateTime day;
+    };
+    const Case cases[] = {
+        {&kEastern, day(2019, 3, 10)}, {&kEastern, day(2019, 11, 3)}, {&kEastern, day(2019, 7, 1)},
+        {&kEastern, day(2019, 1, 15)}, {&kSouthern, day(2019, 10, 6)}, {&kSouthern, day(2019, 4, 7)},
+        {&kSouthern, day(2019, 7, 1)}, {&kFixed, day(2019, 3, 31)},    {&kFixed, day(2019, 10, 27)},
+    };
+    for (const Case& c : cases) {
+        for (const bool observe : {true, false}) {
+            SCOPED_TRACE(formatDateTime("yyyy-mm-dd", c.day) + (observe ? " observed" : " not observed"));
+            DstState s = getDstState(*c.zone, c.day);
+            s.ObserveDST = observe;
+            const DayBias bias = dayBiasOf(s);
+            const int64_t start = dateTimeToUnixSecs(c.day) - 86400;
+            for (int64_t t = start; t < start + 3 * 86400; t += 60)
+                for (int64_t near = -1; near <= 1; ++near)
+                    ASSERT_EQ(bias.at(t + near), getBiasAt(t + near, s)) << t + near;
+        }
+    }
+}
+
 TEST(LocalTimeTest, ZoneWithoutDaylightSavingIsStandardAllYear) {
     TimeZoneInformation zone;
     zone.Bias = -330;

@@ -1,8 +1,10 @@
 #include "core/engine/AuditFileReader.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
@@ -116,6 +118,15 @@ public:
         return false;
     }
 
+    // The bytes of the current chunk not yet read, and moving past them.
+    std::size_t inChunk() const { return static_cast<std::size_t>(m_e - m_p); }
+    const uint8_t* here() const { return m_p; }
+    void skip(std::size_t n)
+    {
+        m_p += n;
+        m_pos += static_cast<int64_t>(n);
+    }
+
 private:
     // Fast path for the usual short field of printable text: takes 16 bytes
     // at a time while they hold only printable bytes before a terminator.
@@ -195,11 +206,15 @@ public:
         if (m_left <= 0)
             return false;
         const std::size_t want = static_cast<std::size_t>(std::min<int64_t>(m_left, kBlock));
-        if (m_buffer.size() < want)
-            m_buffer.resize(want); // inside the load, so a failure becomes its message
+        if (m_bufferSize < want) {
+            // Inside the load, so a failure becomes its message; not cleared,
+            // as only the bytes read are looked at.
+            m_buffer.reset(new uint8_t[want]);
+            m_bufferSize = want;
+        }
         ssize_t got;
         do {
-            got = ::read(m_fd, m_buffer.data(), want);
+            got = ::read(m_fd, m_buffer.get(), want);
         } while (got < 0 && errno == EINTR);
         if (got < 0)
             throw std::runtime_error(std::strerror(errno));
@@ -208,7 +223,7 @@ public:
             return false;
         }
         m_left -= got;
-        begin = m_buffer.data();
+        begin = m_buffer.get();
         end = begin + got;
         return true;
     }
@@ -217,7 +232,8 @@ private:
     static constexpr int64_t kBlock = 1 << 20;
     int m_fd;
     int64_t m_left;
-    std::vector<uint8_t> m_buffer;
+    std::unique_ptr<uint8_t[]> m_buffer;
+    std::size_t m_bufferSize = 0;
 };
 
 class MemorySource final : public AuditByteSource {
@@ -308,6 +324,100 @@ RecordRead readRecord(Cursor& in, FieldText97& field, AuditRecord& rec, std::siz
     return whole ? RecordRead::Whole : RecordRead::CutKept;
 }
 
+#if defined(__SSE2__)
+// The usual record read in one step, when the chunk holds more than the
+// longest record this reads: a head, then six fields each of printable text
+// within its field's width (a first byte that is not printable, as a
+// PlayCart channel, is dropped as the field-by-field reader drops it),
+// terminated within 32 bytes. Anything else (a DCSBegin text that runs on,
+// an over-long or unusual field) returns false having read nothing, for
+// readRecord.
+constexpr std::size_t kOneStepFieldBytes = 32;
+// The longest record read in one step, and the last 16-byte load past it.
+constexpr std::size_t kOneStepRecordBytes = kAuditHeadSize + kAuditFieldCount * kOneStepFieldBytes + 16;
+static_assert(std::endian::native == std::endian::little, "the head is copied as the record's fields");
+
+bool readRecordInOneStep(Cursor& in, AuditRecord& out)
+{
+    if (in.inChunk() < kOneStepRecordBytes)
+        return false;
+    const uint8_t* p = in.here();
+    // The head has the widths and order of the record's first fields.
+    const uint16_t type = static_cast<uint16_t>(p[4] | (p[5] << 8));
+    if (type == ttDCSBegin)
+        return false;
+    // The record is written in place (what it held is of no account): each
+    // field's stores clear the bytes after its text, a 16-byte store running
+    // into the next field before that field is stored, and the last field's
+    // second store ending where the record ends.
+    unsigned char* made = reinterpret_cast<unsigned char*>(&out);
+    std::memcpy(made, p, kAuditHeadSize);
+    made[kAuditHeadSize] = 0; // Ch
+    const uint8_t* f = p + kAuditHeadSize;
+    const __m128i ff = _mm_set1_epi8(static_cast<char>(0xFF));
+    const __m128i below = _mm_set1_epi8(31);
+    const __m128i above = _mm_set1_epi8(127);
+    // 0xFF bytes then zeros: loaded from 32 - n, the first n bytes of a
+    // 32-byte piece are kept and the rest cleared.
+    alignas(16) static constexpr unsigned char kKeep[64] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const auto printableOf = [&](__m128i v) {
+        return static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi8(v, below), _mm_cmplt_epi8(v, above))));
+    };
+    // One field, its offset and limit known here; false when it is not usual.
+    const auto readField = [&]<int Field>() {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + 16));
+        const uint32_t term = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, ff))) |
+                              static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, ff))) << 16;
+        if (term == 0)
+            return false;
+        const unsigned length = static_cast<unsigned>(__builtin_ctz(term));
+        const uint32_t printable = (printableOf(a) | printableOf(b) << 16) & ((uint32_t{1} << length) - 1);
+        const uint32_t before = (uint32_t{1} << length) - 1;
+        // A PlayCart record's channel is the first byte of its fifth field.
+        if constexpr (Field == 4)
+            if (type == ttPlayCart)
+                made[kAuditHeadSize] = f[0];
+        // Every byte before the terminator printable, or all but the first.
+        const unsigned skipped = printable == before ? 0 : 1;
+        if (printable != (before & ~(skipped ? 1u : 0u)))
+            return false;
+        const unsigned textLength = length - skipped;
+        if (textLength > kAuditFieldLimits[Field])
+            return false;
+        const uint8_t* text = f + skipped;
+        const __m128i keepA = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 32 - textLength));
+        unsigned char* to = made + kFieldOffsets[Field];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                         _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text)), keepA));
+        if constexpr (kAuditFieldLimits[Field] > 16) {
+            // The rest of a wide field, from where its last 16 bytes start
+            // when it ends the record.
+            constexpr std::size_t second = kFieldOffsets[Field] + 32 > sizeof(AuditRecord)
+                                               ? sizeof(AuditRecord) - 16 - kFieldOffsets[Field]
+                                               : 16;
+            const __m128i keepB =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 32 + second - textLength));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + second),
+                             _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + second)), keepB));
+        }
+        f += length + 1;
+        return true;
+    };
+    if (!(readField.template operator()<0>() && readField.template operator()<1>() &&
+          readField.template operator()<2>() && readField.template operator()<3>() &&
+          readField.template operator()<4>() && readField.template operator()<5>()))
+        return false;
+    in.skip(static_cast<std::size_t>(f - p));
+    return true;
+}
+#else
+bool readRecordInOneStep(Cursor&, AuditRecord&) { return false; }
+#endif
+
 } // namespace
 
 void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& array,
@@ -328,8 +438,20 @@ void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& a
     int64_t wholeEnd = 0;
     std::size_t firstBad = 0;
     bool cutKept = false;
+    // Progress is told after the first record and every 20th after it.
+    int untilProgress = 0;
     while (in.position() < size - 1 && in.available()) {
-        array.push_back(kZeroRecord);
+        array.push_back(kZeroRecord); // a copy of constant bytes costs less than clearing
+        if (readRecordInOneStep(in, array.back())) {
+            wholeEnd = in.position();
+            if (--untilProgress < 0) {
+                untilProgress = 19;
+                if (progress)
+                    progress(static_cast<int>(in.position() * 100 / size));
+            }
+            continue;
+        }
+        array.back() = kZeroRecord; // read field by field
         AuditRecord& rec = array.back();
         RecordRead read = RecordRead::CutDropped;
         bool overLong = false;
@@ -350,8 +472,11 @@ void readAuditRecords(AuditByteSource& source, int64_t size, AuditRecordArray& a
             break;
         }
         wholeEnd = in.position();
-        if (progress && (array.size() - 1) % 20 == 0)
-            progress(static_cast<int>(in.position() * 100 / size));
+        if (--untilProgress < 0) {
+            untilProgress = 19;
+            if (progress)
+                progress(static_cast<int>(in.position() * 100 / size));
+        }
     }
     if (facts) {
         // The bytes read past the last whole record, or the single byte the

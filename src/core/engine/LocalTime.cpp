@@ -70,6 +70,37 @@ int32_t getBiasAt(int64_t unixSecs, const DstState& state) {
     }
 }
 
+DayBias dayBiasOf(const DstState& state) {
+    const int64_t bias = state.Bias;
+    const int64_t daylightBias = state.DaylightBias;
+    const auto withDaylight = static_cast<int32_t>(bias + daylightBias);
+    DayBias day;
+    day.Before = day.After = state.Bias;
+    switch (state.State) {
+    case DstState::Daylight:
+        if (state.ObserveDST)
+            day.Before = day.After = withDaylight;
+        break;
+    case DstState::DaylightStarts:
+        // Daylight time from the moment whose local standard time reaches the transition.
+        if (state.ObserveDST) {
+            day.SwitchAt = dateTimeToUnixSecs(state.DaylightStart) + bias * 60;
+            day.After = withDaylight;
+        }
+        break;
+    case DstState::StandardResumes:
+        // Daylight time until the moment whose local daylight time reaches the transition.
+        if (state.ObserveDST) {
+            day.SwitchAt = dateTimeToUnixSecs(state.StandardStart) + (bias + daylightBias) * 60;
+            day.Before = withDaylight;
+        }
+        break;
+    default:
+        break;
+    }
+    return day;
+}
+
 DateTime unixToLocal(int64_t unixSecs, int32_t biasMinutes) {
     if (unixSecs == 0)
         return 0;

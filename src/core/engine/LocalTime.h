@@ -24,6 +24,17 @@ struct DstState {
 
 DstState getDstState(const TimeZoneInformation& zone, DateTime day);
 int32_t getBiasAt(int64_t unixSecs, const DstState& state);
+
+// getBiasAt for the moments of one day, its change of clocks (if any) turned
+// into a Unix moment once instead of for every record: the bias is Before
+// until SwitchAt and After from it on.
+struct DayBias {
+    int64_t SwitchAt = 0;
+    int32_t Before = 0;
+    int32_t After = 0;
+    int32_t at(int64_t unixSecs) const { return unixSecs < SwitchAt ? Before : After; }
+};
+DayBias dayBiasOf(const DstState& state);
 DateTime unixToLocal(int64_t unixSecs, int32_t biasMinutes);
 
 } // namespace tvx

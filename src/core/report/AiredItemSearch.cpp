@@ -170,12 +170,11 @@ bool isSwitcherRecord(const AuditRecord& record)
 // airedRecordMatches with the text of a description or agency search kept
 // across the records of a day.
 bool recordMatches(const AiredQuery& query, const std::vector<std::string>& masks, const AuditRecord& record,
-                   bool hasLogTime, AiredTextMatch& text)
+                   bool hasLogTime, AiredTextMatch& text, std::string& scratch)
 {
     if (query.LoggedRowsOnly && !hasLogTime)
         return false;
     const ReportRow noRow;
-    std::string scratch;
     // Without a cart filter only a cart search reads the cart number.
     const bool cartFilter = !query.CartFilterMasks.empty() || query.CartFilterChosen;
     const std::string_view cartNo = cartFilter || query.By == AiredSearchBy::CartMask
@@ -198,6 +197,8 @@ bool recordMatches(const AiredQuery& query, const std::vector<std::string>& mask
         return equalNoCase(trimmed(rowFieldView(noRow, record, rfCustNo, false, TimePattern::Time, scratch)),
                            trimmed(query.Value));
     case AiredSearchBy::Agency:
+        if (!isSwitcherRecord(record))
+            return text.inStored(recordFieldView(record.AgencyTape), sizeof record.AgencyTape);
         return text.in(rowFieldView(noRow, record, rfAgency, false, TimePattern::Time, scratch));
     case AiredSearchBy::Description:
         // A switcher message is decoded only when no earlier record of the
@@ -206,7 +207,7 @@ bool recordMatches(const AiredQuery& query, const std::vector<std::string>& mask
             return text.inSwitcherMessage(recordFieldView(record.SwMsg));
         if (record.TransactionType == ttDCSBegin) // its cart, customer and description together
             return text.in(rowFieldView(noRow, record, rfDesc, false, TimePattern::Time, scratch));
-        return text.in(recordFieldView(record.Description));
+        return text.inStored(recordFieldView(record.Description), sizeof record.Description);
     }
     return false;
 }
@@ -217,7 +218,8 @@ bool airedRecordMatches(const AiredQuery& query, const std::vector<std::string>&
                         bool hasLogTime)
 {
     AiredTextMatch text(trimmed(query.Value));
-    return recordMatches(query, masks, record, hasLogTime, text);
+    std::string scratch;
+    return recordMatches(query, masks, record, hasLogTime, text, scratch);
 }
 
 bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuery& query,
@@ -288,13 +290,14 @@ bool searchAiredItems(const std::vector<AiredStation>& stations, const AiredQuer
         uint32_t offset = 0;
         int32_t previous = 0;
         AiredTextMatch text(trimmed(query.Value));
+        std::string scratch; // the texts a match computes, such as a DCS begin's description
         for (std::size_t i = 0; i < records.size(); ++i) {
             const AuditRecord& record = records[i];
             if (!recordPassesFilter(record, query.Filter))
                 continue;
             offset = record.RealTime == previous ? offset + 1 : 0;
             previous = record.RealTime;
-            if (!recordMatches(query, masks, record, record.LogTime != 0, text))
+            if (!recordMatches(query, masks, record, record.LogTime != 0, text, scratch))
                 continue;
             AiredItem item;
             item.Station = static_cast<uint16_t>(s);

@@ -21,6 +21,9 @@ public:
 
     // Whether text holds the part.
     bool in(std::string_view text) const;
+    // The same for a text whose storage holds readable bytes from its start
+    // (a record's field holds its width): blocks of them are looked at once.
+    bool inStored(std::string_view text, std::size_t readable) const;
     // Whether the decoded text of a raw switcher message holds the part.
     bool inSwitcherMessage(std::string_view rawMessage);
 
@@ -33,6 +36,9 @@ public:
     static constexpr std::size_t kMaxKeptLength = 16;
 
 private:
+    // Whether the part's characters after its first follow at text[at].
+    bool restAt(std::string_view text, std::size_t at) const;
+
     // A kept verdict, in a table of twice kMaxKeptMessages places looked up
     // from the message's hash onwards.
     struct Verdict {

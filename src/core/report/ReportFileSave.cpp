@@ -205,16 +205,36 @@ bool MultiDayReportFile::addRows(const ReportRowSource& source, std::size_t firs
         return true;
     // RealTime with its date (or the time alone), as the report file has it.
     const int realTimeWidth = m_timeOnly ? kPaddedWidths[rfRealTime] : kDatedRealTimeWidth;
-    if (!m_out) { // the file opens at the first row
-        m_out = std::make_unique<StreamFileWriter>();
-        if (!m_out->open(m_fileName, message))
-            return false;
-        if (m_includeHeader && !writeLine(*m_out, reportHeaderLine(m_code, realTimeWidth)))
-            return m_out->commit(message); // reports the failure and drops the temporary file
-    }
+    if (!open(message))
+        return false;
     if (!writeRowLines(*m_out, source, first, end, RowLineFormat{m_code, !m_timeOnly, realTimeWidth}))
         return m_out->commit(message);
     m_rows += end - first;
+    return true;
+}
+
+bool MultiDayReportFile::open(std::string& message)
+{
+    if (m_out)
+        return !m_out->failed() || m_out->commit(message);
+    const int realTimeWidth = m_timeOnly ? kPaddedWidths[rfRealTime] : kDatedRealTimeWidth;
+    m_out = std::make_unique<StreamFileWriter>();
+    if (!m_out->open(m_fileName, message))
+        return false;
+    if (m_includeHeader && !writeLine(*m_out, reportHeaderLine(m_code, realTimeWidth)))
+        return m_out->commit(message); // reports the failure and drops the temporary file
+    return true;
+}
+
+bool MultiDayReportFile::addLines(std::string_view lines, std::size_t rows, std::string& message)
+{
+    if (rows == 0)
+        return true;
+    if (!open(message))
+        return false;
+    if (!m_out->write(lines))
+        return m_out->commit(message);
+    m_rows += rows;
     return true;
 }
 

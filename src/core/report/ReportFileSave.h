@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/report/ReportColumns.h"
@@ -62,6 +63,9 @@ public:
     // Adds the rows of source at display positions first to end - 1. False
     // with a message for the user when the file cannot be created or written.
     bool addRows(const ReportRowSource& source, std::size_t first, std::size_t end, std::string& message);
+    // Adds rows already formatted as this file's lines (each with its line
+    // end): lines holds rows of them. The same failures as addRows.
+    bool addLines(std::string_view lines, std::size_t rows, std::string& message);
     // Replaces the target with what was written; false with a message when
     // anything failed. Call only when rowsWritten() > 0.
     bool commit(std::string& message);
@@ -70,6 +74,9 @@ public:
     std::size_t rowsWritten() const { return m_rows; }
 
 private:
+    // Opens the file (and writes its header) at the first rows.
+    bool open(std::string& message);
+
     std::string m_fileName;
     int m_code;
     bool m_includeHeader;

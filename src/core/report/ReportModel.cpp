@@ -519,8 +519,7 @@ void ReportModel::reorder() const
     // cart filter.
     const bool byExpression = !view.FilterExpression.empty();
     // All rows with all carts: every row passes without a look at its record.
-    const bool everyRow = byExpression || (view.FilterNumber == kFilterAllRows && m_masks.empty() &&
-                                           m_cartFilterName == kAllCartsEntry);
+    const bool everyRow = byExpression || viewRowFilter().showsEveryRow();
     for (uint32_t r = 0; r < m_rows.size(); ++r)
         if (everyRow || rowPassesFilter(r, view.FilterNumber))
             m_order.push_back(r);
@@ -565,18 +564,19 @@ void ReportModel::failOrder() const
 
 bool ReportModel::rowPassesFilter(uint32_t row, int filterNumber) const
 {
-    if (filterNumber != kFilterAllRows && filterNumber != kFilterLoggedRows)
+    const ViewRowFilter filter(filterNumber, m_masks, m_cartFilterName != kAllCartsEntry);
+    if (filter.showsEveryRow())
         return true;
     const ReportRow& r = m_rows[row];
-    if (filterNumber == kFilterLoggedRows && !(r.LogTime >= 1.0))
-        return false;
     const StoredAuditRecord& record = rowRecord(row);
     std::string scratch; // not used by CartNo, which is a view into the record
     const std::string_view cartNo = rowFieldView(r, record, rfCartNo, false, TimePattern::Time, scratch);
-    if (!cartNo.empty())
-        return m_masks.empty() || matchCartMaskList(cartNo.substr(0, kCartMaskLength), m_masks);
-    const unsigned status = record.Status;
-    return !(m_cartFilterName != kAllCartsEntry && status == stCartMissing);
+    return filter.shows(r.LogTime >= 1.0, cartNo, record.Status);
+}
+
+ViewRowFilter ReportModel::viewRowFilter() const
+{
+    return ViewRowFilter(activeView().FilterNumber, m_masks, m_cartFilterName != kAllCartsEntry);
 }
 
 // --- Texts -----------------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "core/report/ReportRows.h"
 #include "core/report/ReportViews.h"
 #include "core/report/ViewExpression.h"
+#include "core/report/ViewRowFilter.h"
 #include "core/settings/GeneralDataSet.h"
 
 namespace tvx {
@@ -211,6 +212,9 @@ public:
     const StoredAuditRecord& rowRecord(uint32_t row) const;
     // The row filter: true when the row is shown under filterNumber.
     bool rowPassesFilter(uint32_t row, int filterNumber) const;
+    // The active view's row filter with the cart filter; lasts while the
+    // cart filter stays.
+    ViewRowFilter viewRowFilter() const;
 
     // A field's text as the active view shows it.
     std::string fieldText(uint32_t row, ReportField field) const;

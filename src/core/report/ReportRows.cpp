@@ -33,8 +33,6 @@ std::string_view codeView(unsigned code)
     return names[code <= static_cast<unsigned>(Last) ? code : static_cast<unsigned>(Last + 1)];
 }
 
-std::string_view transactionTypeView(unsigned code) { return codeView<kUnknownTransactionType, &transactionTypeToStr>(code); }
-std::string_view statusView(unsigned code) { return codeView<kUnknownStatus, &statusToStr>(code); }
 
 // Two digits of v (0 to 99; below 0 reads 00) into text.
 void putTwoDigits(char* text, int v)
@@ -58,33 +56,14 @@ std::string_view decimal(unsigned value, std::string& scratch)
     return scratch;
 }
 
+// A row's RealTime: the record's local time plus the duplicate offset.
+DateTime rowRealTimeOf(int32_t realTime, int32_t bias, uint32_t dupOffsetMs)
+{
+    return unixToLocal(realTime, bias) + dupOffsetMs / kMsPerDay;
+}
+
 bool isSwitcherType(unsigned type) { return type == ttPcToSwitcher || type == ttSwitcherToPc; }
 
-// The decoded text of a switcher message, from the thread's own table of
-// those decoded last: a day repeats a handful of commands, so most rows find
-// their text there instead of decoding it again. The text stays valid until
-// the thread's next call.
-const std::string& decodedSwitcherText(std::string_view message)
-{
-    struct Entry {
-        std::string Message;
-        std::string Text;
-        bool Used = false;
-    };
-    constexpr std::size_t kEntries = 64;
-    thread_local std::array<Entry, kEntries> table;
-    std::size_t hash = message.size();
-    for (const char c : message)
-        hash = hash * 31 + static_cast<unsigned char>(c);
-    Entry& entry = table[hash % kEntries];
-    if (!entry.Used || entry.Message != message) {
-        entry.Used = false; // until both texts are in place
-        entry.Text = decodeSwitcherMessage(message);
-        entry.Message.assign(message);
-        entry.Used = true;
-    }
-    return entry.Text;
-}
 
 // The field tables. RealTime differs between the kinds, and the multi-day
 // report prints Agency and Channel narrower.
@@ -131,6 +110,31 @@ constexpr std::array<ReportFieldInfo, kMultiDayReportFieldCount> makeMultiDayFie
 constexpr std::array<ReportFieldInfo, kMultiDayReportFieldCount> kMultiDayFields = makeMultiDayFields();
 
 } // namespace
+
+std::string_view transactionTypeView(unsigned code) { return codeView<kUnknownTransactionType, &transactionTypeToStr>(code); }
+std::string_view statusView(unsigned code) { return codeView<kUnknownStatus, &statusToStr>(code); }
+
+const std::string& decodedSwitcherText(std::string_view message)
+{
+    struct Entry {
+        std::string Message;
+        std::string Text;
+        bool Used = false;
+    };
+    constexpr std::size_t kEntries = 64;
+    thread_local std::array<Entry, kEntries> table;
+    std::size_t hash = message.size();
+    for (const char c : message)
+        hash = hash * 31 + static_cast<unsigned char>(c);
+    Entry& entry = table[hash % kEntries];
+    if (!entry.Used || entry.Message != message) {
+        entry.Used = false; // until both texts are in place
+        entry.Text = decodeSwitcherMessage(message);
+        entry.Message.assign(message);
+        entry.Used = true;
+    }
+    return entry.Text;
+}
 
 template <class Record>
 bool recordPassesFilter(const Record& record, const ReportFilter& filter)
@@ -191,6 +195,15 @@ void appendDayRowsFrom(const ReportDay& day, uint16_t dayIndex, const ReportFilt
     }
 }
 
+RowTimes rowTimesOf(int32_t realTime, int32_t logTime, uint32_t dupOffsetMs, const DayBias& bias)
+{
+    RowTimes times;
+    times.RealTime = rowRealTimeOf(realTime, bias.at(realTime), dupOffsetMs);
+    if (logTime != 0)
+        times.LogTime = unixToLocal(logTime, bias.at(logTime));
+    return times;
+}
+
 template <class Record>
 ReportRow makeReportRow(const Record& record, uint32_t index, uint32_t dupOffsetMs, uint16_t dayIndex,
                         const DstState& dst)
@@ -199,7 +212,7 @@ ReportRow makeReportRow(const Record& record, uint32_t index, uint32_t dupOffset
     const int32_t logTime = record.LogTime;
     const int32_t bias = getBiasAt(realTime, dst);
     ReportRow row;
-    row.RealTime = unixToLocal(realTime, bias) + dupOffsetMs / kMsPerDay;
+    row.RealTime = rowRealTimeOf(realTime, bias, dupOffsetMs);
     // The hour of RealTime from the whole milliseconds it stands for, as
     // decodeDateTime would read it, without the date arithmetic.
     const int64_t localSecs = realTime == 0 ? 0 : int64_t{realTime} - int64_t{bias} * 60;

@@ -82,6 +82,15 @@ void appendDayRowsFrom(const ReportDay& day, uint16_t dayIndex, const ReportFilt
 template <class Record>
 ReportRow makeReportRow(const Record& record, uint32_t index, uint32_t dupOffsetMs, uint16_t dayIndex,
                         const DstState& dst);
+// The two times of a record's row as the written columns show them
+// (RealTime with the duplicate offset, LogTime), the day's bias looked up as
+// dayBiasOf gives it: the RealTime and LogTime makeReportRow makes, without
+// the rest of the row, which no report file shows.
+struct RowTimes {
+    DateTime RealTime = 0;
+    DateTime LogTime = 0;
+};
+RowTimes rowTimesOf(int32_t realTime, int32_t logTime, uint32_t dupOffsetMs, const DayBias& bias);
 
 // How a date-time field reads.
 enum class TimePattern : uint8_t {
@@ -124,6 +133,16 @@ std::string_view rowFieldView(const ReportRow& row, const Record& record, Report
 template <class Record>
 void rowColumnViews(const ReportRow& row, const Record& record, bool hideXsRecID, TimePattern realTimePattern,
                     ColumnTexts& scratch, ColumnViews& views);
+
+// The Action and Status texts of a code (the unknown text for any code past
+// the last known one); views into a table that lasts.
+std::string_view transactionTypeView(unsigned code);
+std::string_view statusView(unsigned code);
+// The Desc text of a switcher message, from the thread's own table of those
+// decoded last: a day repeats a handful of commands, so most rows find their
+// text there instead of decoding it again. The text stays valid until the
+// thread's next call.
+const std::string& decodedSwitcherText(std::string_view message);
 
 // The text of a character field of a record, up to its first NUL; no copy.
 template <std::size_t N>

@@ -50,40 +50,59 @@ void appendCenter(std::string& line, std::string_view text, int width)
     line.append(w - before - text.size(), ' ');
 }
 
-// The padded columns, the line sized once: each text followed by the blanks
-// that fill its width.
-void appendPadded(std::string& line, const ColumnViews& t, int realTimeWidth)
+// The width a padded column takes: its text, filled with blanks to the
+// column's width.
+std::size_t paddedWidth(const ColumnViews& t, int c, int realTimeWidth)
 {
-    std::size_t widths[kReportColumnCount];
-    std::size_t size = 0;
-    for (int c = 0; c < kReportColumnCount; ++c) {
-        widths[c] = std::max(t[c].size(), sizeOfWidth(c == rfRealTime ? realTimeWidth : kPaddedWidths[c]));
-        size += widths[c];
-    }
-    const std::size_t start = line.size();
-    line.resize(start + size, ' ');
-    char* out = line.data() + start;
-    for (int c = 0; c < kReportColumnCount; ++c) {
-        copyShort(out, t[c].data(), t[c].size());
-        out += widths[c];
-    }
+    return std::max(t[c].size(), sizeOfWidth(c == rfRealTime ? realTimeWidth : kPaddedWidths[c]));
 }
 
-// Appends the columns with separator between them and the texts before
-// and after them, sizing the line once. The three texts are the format's
-// own, of sizes known here, so they are stored without a copy loop.
+std::size_t paddedSize(const ColumnViews& t, int realTimeWidth)
+{
+    std::size_t size = 0;
+    for (int c = 0; c < kReportColumnCount; ++c)
+        size += paddedWidth(t, c, realTimeWidth);
+    return size;
+}
+
+// The padded columns: each text followed by the blanks that fill its width.
+char* putPadded(char* out, const ColumnViews& t, int realTimeWidth)
+{
+    for (int c = 0; c < kReportColumnCount; ++c) {
+        const std::size_t width = paddedWidth(t, c, realTimeWidth);
+        copyShort(out, t[c].data(), t[c].size());
+        std::memset(out + t[c].size(), ' ', width - t[c].size());
+        out += width;
+    }
+    return out;
+}
+
+void appendPadded(std::string& line, const ColumnViews& t, int realTimeWidth)
+{
+    const std::size_t start = line.size();
+    line.resize(start + paddedSize(t, realTimeWidth));
+    putPadded(line.data() + start, t, realTimeWidth);
+}
+
+// The columns with separator between them and the texts before and after
+// them. The three texts are the format's own, of sizes known here, so they
+// are stored without a copy loop.
 template <std::size_t BeforeSize, std::size_t SeparatorSize, std::size_t AfterSize>
-void appendJoined(std::string& line, const ColumnViews& t, const char (&before)[BeforeSize],
-                  const char (&separator)[SeparatorSize], const char (&after)[AfterSize])
+std::size_t joinedSize(const ColumnViews& t, const char (&)[BeforeSize], const char (&)[SeparatorSize],
+                       const char (&)[AfterSize])
 {
     // The sizes count each text's closing NUL, which is not written.
-    constexpr std::size_t beforeSize = BeforeSize - 1, separatorSize = SeparatorSize - 1, afterSize = AfterSize - 1;
-    std::size_t size = beforeSize + afterSize + separatorSize * (kReportColumnCount - 1);
+    std::size_t size = BeforeSize - 1 + AfterSize - 1 + (SeparatorSize - 1) * (kReportColumnCount - 1);
     for (const std::string_view& text : t)
         size += text.size();
-    const std::size_t start = line.size();
-    line.resize(start + size);
-    char* out = line.data() + start;
+    return size;
+}
+
+template <std::size_t BeforeSize, std::size_t SeparatorSize, std::size_t AfterSize>
+char* putJoined(char* out, const ColumnViews& t, const char (&before)[BeforeSize],
+                const char (&separator)[SeparatorSize], const char (&after)[AfterSize])
+{
+    constexpr std::size_t beforeSize = BeforeSize - 1, separatorSize = SeparatorSize - 1, afterSize = AfterSize - 1;
     std::memcpy(out, before, beforeSize);
     out += beforeSize;
     for (int c = 0; c < kReportColumnCount; ++c) {
@@ -95,11 +114,28 @@ void appendJoined(std::string& line, const ColumnViews& t, const char (&before)[
         out += t[c].size();
     }
     std::memcpy(out, after, afterSize);
+    return out + afterSize;
 }
 
-void appendCSV(std::string& line, const ColumnViews& t) { appendJoined(line, t, "\"", "\",\"", "\""); }
+template <std::size_t BeforeSize, std::size_t SeparatorSize, std::size_t AfterSize>
+void appendJoined(std::string& line, const ColumnViews& t, const char (&before)[BeforeSize],
+                  const char (&separator)[SeparatorSize], const char (&after)[AfterSize])
+{
+    const std::size_t start = line.size();
+    line.resize(start + joinedSize(t, before, separator, after));
+    putJoined(line.data() + start, t, before, separator, after);
+}
 
-void appendTabbed(std::string& line, const ColumnViews& t) { appendJoined(line, t, "", "\t", ""); }
+// The CSV and tabbed formats' texts around and between the columns.
+constexpr char kCsvBefore[] = "\"";
+constexpr char kCsvSeparator[] = "\",\"";
+constexpr char kCsvAfter[] = "\"";
+constexpr char kTabbedSeparator[] = "\t";
+constexpr char kNothing[] = "";
+
+void appendCSV(std::string& line, const ColumnViews& t) { appendJoined(line, t, kCsvBefore, kCsvSeparator, kCsvAfter); }
+
+void appendTabbed(std::string& line, const ColumnViews& t) { appendJoined(line, t, kNothing, kTabbedSeparator, kNothing); }
 
 bool isOkStatus(std::string_view status)
 {
@@ -206,6 +242,36 @@ void appendReportRow(std::string& line, int code, const ColumnViews& texts, int 
         break;
     default:
         break;
+    }
+}
+
+std::size_t reportRowSize(int code, const ColumnViews& texts, int realTimeWidth)
+{
+    switch (code) {
+    case rfcClipboard:
+    case rfcPadded:
+        return paddedSize(texts, realTimeWidth);
+    case rfcCSV:
+        return joinedSize(texts, kCsvBefore, kCsvSeparator, kCsvAfter);
+    case rfcTabbed:
+        return joinedSize(texts, kNothing, kTabbedSeparator, kNothing);
+    default:
+        return 0;
+    }
+}
+
+char* putReportRow(char* out, int code, const ColumnViews& texts, int realTimeWidth)
+{
+    switch (code) {
+    case rfcClipboard:
+    case rfcPadded:
+        return putPadded(out, texts, realTimeWidth);
+    case rfcCSV:
+        return putJoined(out, texts, kCsvBefore, kCsvSeparator, kCsvAfter);
+    case rfcTabbed:
+        return putJoined(out, texts, kNothing, kTabbedSeparator, kNothing);
+    default:
+        return out;
     }
 }
 

@@ -48,6 +48,11 @@ void appendReportRow(std::string& line, int code, const ColumnTexts& texts,
                      int realTimeWidth = kPaddedWidths[rfRealTime]);
 void appendReportRow(std::string& line, int code, const ColumnViews& texts,
                      int realTimeWidth = kPaddedWidths[rfRealTime]);
+// The padded (2, 3), CSV (4) and tabbed (5) rows written into a caller's
+// buffer: reportRowSize bytes (0 for other codes), which putReportRow writes
+// at out, returning the end. appendReportRow writes the same bytes.
+std::size_t reportRowSize(int code, const ColumnViews& texts, int realTimeWidth = kPaddedWidths[rfRealTime]);
+char* putReportRow(char* out, int code, const ColumnViews& texts, int realTimeWidth = kPaddedWidths[rfRealTime]);
 std::string reportRowLine(int code, const ColumnTexts& texts, int realTimeWidth = kPaddedWidths[rfRealTime]);
 
 // The header line of the padded (2, 3), CSV (4) and tabbed (5) formats.

@@ -32,6 +32,36 @@ TEST(AiredTextMatch, FindsThePartAnywhereWithoutRegardToCase)
         EXPECT_EQ(AiredTextMatch(c.Part).in(c.Text), c.Found) << c.Part << " in " << c.Text;
 }
 
+TEST(AiredTextMatch, LongTextsAreScannedAsShortOnesAre)
+{
+    // Texts of 16 characters and more are scanned sixteen places at a time:
+    // the part at each place of texts of several lengths, in either case,
+    // with near misses (its first letter alone, the part cut one short)
+    // before it, and nowhere.
+    const std::string part = "Pizza";
+    for (std::size_t size = 5; size <= 40; ++size) {
+        for (std::size_t at = 0; at + part.size() <= size; ++at) {
+            for (const char* inText : {"pizza", "PIZZA", "pIzZa"}) {
+                std::string text(size, 'p');
+                text.replace(at, part.size(), inText);
+                if (at >= 5)
+                    text.replace(at - 5, 4, "PIZZ");
+                SCOPED_TRACE(text);
+                // In a field's storage, the bytes past the text may hold the part.
+                const std::string stored = text + "pizza" + std::string(32, '\0');
+                EXPECT_TRUE(AiredTextMatch(part).in(text));
+                EXPECT_TRUE(AiredTextMatch(part).inStored(std::string_view(stored).substr(0, size), stored.size()));
+                EXPECT_FALSE(AiredTextMatch(part + "!").in(text));
+                text.replace(at, part.size(), "pizzo");
+                EXPECT_FALSE(AiredTextMatch(part).in(text));
+                EXPECT_FALSE(AiredTextMatch(part).inStored(text, text.size()));
+                const std::string storedMiss = text + "pizza" + std::string(32, '\0');
+                EXPECT_FALSE(AiredTextMatch(part).inStored(std::string_view(storedMiss).substr(0, size), storedMiss.size()));
+            }
+        }
+    }
+}
+
 TEST(AiredTextMatch, SwitcherMessagesGiveTheVerdictOfTheirDecodedText)
 {
     // Commands and reports of each kind, an unknown bus, failed decodes and
