@@ -287,6 +287,18 @@ public:
     bool findRows(const ArchiveRowQuery& query, const std::function<bool(const ArchivedRow&)>& found,
                   std::string& message) override
     {
+        // One read transaction: the stations, the cart keys and the rows are
+        // of the same moment, whatever another process ingests meanwhile.
+        if (!exec("BEGIN", message))
+            return false;
+        struct ReadEnd {
+            SqliteArchiveStore& Store;
+            ~ReadEnd()
+            {
+                std::string ignored;
+                Store.exec("COMMIT", ignored);
+            }
+        } readEnd{*this};
         // The stations asked for (every one when none is named); a row
         // carries its station's number and the GUID is looked up here.
         std::map<int64_t, std::string> guids;
@@ -328,7 +340,14 @@ public:
             value = jsonArray(keys);
             low = *std::min_element(keys.begin(), keys.end());
             high = *std::max_element(keys.begin(), keys.end());
-            sql += " AND r.cart_key BETWEEN ?5 AND ?6 AND +r.cart_key IN (SELECT value FROM json_each(?4))";
+            sql += " AND r.cart_key BETWEEN ?5 AND ?6";
+            // Each row of the range is checked against the keys only when
+            // the range holds keys the masks do not match (a series such as
+            // "371#" is a range of its own).
+            if (std::count_if(known.begin(), known.end(), [&](const std::string& k) {
+                    return k >= low && k <= high;
+                }) != static_cast<std::ptrdiff_t>(keys.size()))
+                sql += " AND +r.cart_key IN (SELECT value FROM json_each(?4))";
             break;
         }
         case ArchiveRowsBy::Customer:
