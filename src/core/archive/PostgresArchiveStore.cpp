@@ -284,6 +284,14 @@ public:
     bool findRows(const ArchiveRowQuery& query, const std::function<bool(const ArchivedRow&)>& found,
                   std::string& message) override
     {
+        // One snapshot: the stations, the cart keys and the rows are of the
+        // same moment, whatever another session ingests meanwhile.
+        if (!command("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", message))
+            return false;
+        struct ReadEnd {
+            PostgresArchiveStore& Store;
+            ~ReadEnd() { Result end(PQexec(Store.m_conn, "COMMIT")); }
+        } readEnd{*this};
         // A row carries its station's number; the GUID is looked up here.
         std::map<int64_t, std::string> guids;
         {
@@ -328,10 +336,18 @@ public:
             const std::vector<std::string> matching = cartKeysMatching(known, query.Value);
             if (matching.empty())
                 return true;
-            p.add(arrayLiteral(matching))
-                .add(*std::min_element(matching.begin(), matching.end()))
-                .add(*std::max_element(matching.begin(), matching.end()));
-            sql += " AND r.cart_key BETWEEN $5 AND $6 AND r.cart_key = ANY($4::text[])";
+            const std::string low = *std::min_element(matching.begin(), matching.end());
+            const std::string high = *std::max_element(matching.begin(), matching.end());
+            p.add(arrayLiteral(matching)).add(low).add(high);
+            sql += " AND r.cart_key BETWEEN $5 AND $6 AND ($4::text[] IS NOT NULL";
+            // Each row of the range is checked against the keys only when
+            // the range holds keys the masks do not match (a series such as
+            // "371#" is a range of its own).
+            if (std::count_if(known.begin(), known.end(), [&](const std::string& k) {
+                    return k >= low && k <= high;
+                }) != static_cast<std::ptrdiff_t>(matching.size()))
+                sql += " AND r.cart_key = ANY($4::text[])";
+            sql += ")";
             break;
         }
         case ArchiveRowsBy::Customer:
