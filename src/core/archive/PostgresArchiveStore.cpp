@@ -336,18 +336,13 @@ public:
             const std::vector<std::string> matching = cartKeysMatching(known, query.Value);
             if (matching.empty())
                 return true;
-            const std::string low = *std::min_element(matching.begin(), matching.end());
-            const std::string high = *std::max_element(matching.begin(), matching.end());
-            p.add(arrayLiteral(matching)).add(low).add(high);
-            sql += " AND r.cart_key BETWEEN $5 AND $6 AND ($4::text[] IS NOT NULL";
-            // Each row of the range is checked against the keys only when
-            // the range holds keys the masks do not match (a series such as
-            // "371#" is a range of its own).
-            if (std::count_if(known.begin(), known.end(), [&](const std::string& k) {
-                    return k >= low && k <= high;
-                }) != static_cast<std::ptrdiff_t>(matching.size()))
-                sql += " AND r.cart_key = ANY($4::text[])";
-            sql += ")";
+            // Every row of the range is checked against the keys: without
+            // that check the planner, no longer seeing how few keys match,
+            // chose a plan that took the year's cart series from 0.5 to 2.9 s.
+            p.add(arrayLiteral(matching))
+                .add(*std::min_element(matching.begin(), matching.end()))
+                .add(*std::max_element(matching.begin(), matching.end()));
+            sql += " AND r.cart_key BETWEEN $5 AND $6 AND r.cart_key = ANY($4::text[])";
             break;
         }
         case ArchiveRowsBy::Customer:
