@@ -218,24 +218,8 @@ StreamedMultiDayReport writeMultiDayFromRecords(AuditEngine& audit, ReportModel&
     }
     model.clear();
     report.OutOfDayOrder = writer.outOfOrder();
-    report.RowsWritten = writer.file().rowsWritten();
-    report.Walk.Displayed = report.RowsWritten;
-    if (stopped || report.Walk.ZoneFailed) {
-        writer.file().abort();
-        report.Message = writer.message();
-        return report;
-    }
-    finishMultiDayWalk(report.Walk, window, station.text(scName), firstDay, lastDay);
-    if (report.RowsWritten == 0) {
-        report.Ok = true;
-        report.Message = multiDayNothingToSaveText(window, false, 0);
-        return report;
-    }
-    if (!writer.file().commit(report.Message))
-        return report;
-    logMultiDaySaved(window, fileName);
-    report.Ok = true;
-    report.Message.clear();
+    endStreamedMultiDay(report, writer.file(), stopped, writer.message(), window, station.text(scName), firstDay,
+                        lastDay, fileName);
     return report;
 }
 

@@ -155,6 +155,30 @@ bool viewOrdersRowsByDay(const ReportModel& model)
     return !view.GroupField || *view.GroupField == rfDateField || *view.GroupField == rfRealTime;
 }
 
+void endStreamedMultiDay(StreamedMultiDayReport& report, MultiDayReportFile& file, bool stopped,
+                         const std::string& writerMessage, const std::string& window, const std::string& stationName,
+                         DateTime firstDay, DateTime lastDay, const std::string& fileName)
+{
+    report.RowsWritten = file.rowsWritten();
+    report.Walk.Displayed = report.RowsWritten;
+    if (stopped || report.Walk.ZoneFailed) {
+        file.abort();
+        report.Message = writerMessage;
+        return;
+    }
+    finishMultiDayWalk(report.Walk, window, stationName, firstDay, lastDay);
+    if (report.RowsWritten == 0) {
+        report.Ok = true;
+        report.Message = multiDayNothingToSaveText(window, false, 0);
+        return;
+    }
+    if (!file.commit(report.Message))
+        return;
+    logMultiDaySaved(window, fileName);
+    report.Ok = true;
+    report.Message.clear();
+}
+
 StreamedMultiDayReport writeMultiDayByDays(AuditEngine& audit, ReportModel& model, const GeneralDataRecord& station,
                                            DateTime firstDay, DateTime lastDay, const MultiDayCallbacks& callbacks,
                                            const std::string& fileName, int code, bool includeHeader)
@@ -177,24 +201,8 @@ StreamedMultiDayReport writeMultiDayByDays(AuditEngine& audit, ReportModel& mode
         return report;
     }
     report.OutOfDayOrder = writer.outOfOrder();
-    report.RowsWritten = writer.file().rowsWritten();
-    report.Walk.Displayed = report.RowsWritten;
-    if (stopped || report.Walk.ZoneFailed) {
-        writer.file().abort();
-        report.Message = writer.message();
-        return report;
-    }
-    finishMultiDayWalk(report.Walk, window, station.text(scName), firstDay, lastDay);
-    if (report.RowsWritten == 0) {
-        report.Ok = true;
-        report.Message = multiDayNothingToSaveText(window, false, 0);
-        return report;
-    }
-    if (!writer.file().commit(report.Message))
-        return report;
-    logMultiDaySaved(window, fileName);
-    report.Ok = true;
-    report.Message.clear();
+    endStreamedMultiDay(report, writer.file(), stopped, writer.message(), window, station.text(scName), firstDay,
+                        lastDay, fileName);
     return report;
 }
 

@@ -28,6 +28,16 @@ struct StreamedMultiDayReport {
     std::string Message;        // why it failed; the no-data text when no row was written
 };
 
+class MultiDayReportFile;
+
+// Ends a streamed report after its walk: counts the rows written, then
+// abandons the file with the writer's message (stopped, or a zone without
+// rules), or reports there was nothing to save, or commits the file and logs
+// it.
+void endStreamedMultiDay(StreamedMultiDayReport& report, MultiDayReportFile& file, bool stopped,
+                         const std::string& writerMessage, const std::string& window, const std::string& stationName,
+                         DateTime firstDay, DateTime lastDay, const std::string& fileName);
+
 // Walks the days into model (a multi-day model with its filter, views and
 // active view set, no day loaded) and writes the active view's rows to
 // fileName as format code 3, 4 or 5, keeping in model only the days not yet
