@@ -303,15 +303,16 @@ public:
                 guids.emplace(r.integer(i, 0), r.text(i, 1));
         }
         // Each archived station day of the range, then that day's stretch
-        // of the rows in its month's partition: a cart question reads the
+        // of the rows (in its month's partition): a cart question reads the
         // day's range of matching cart keys through the primary key, a
         // customer question seeks the customer in the day's stretch of its
         // index, an agency (a text within the field) reads the whole day.
-        // Each month is asked of its own partition (the branches joined by
-        // UNION ALL): through the parent table every station day would first
-        // pick its partition among all of them, a third of a cart series'
-        // time over a quarter.
-        std::string condition;
+        std::string sql =
+            "SELECT r.station_id, r.local_date, r.record_index, r.real_utc, r.real_local, r.dup_offset_ms,"
+            " r.second_pass, r.log_utc, r.log_local, r.transaction_type, r.function, r.seq, r.cart, r.description,"
+            " r.length, r.agency, r.customer, r.channel, r.status"
+            " FROM days d JOIN rows r ON r.station_id = d.station_id AND r.local_date = d.local_date"
+            " WHERE d.local_date BETWEEN $1 AND $2 AND d.station_id = ANY($3::bigint[])";
         // The stations asked for by number, every archived one when none is
         // named.
         std::vector<std::string> ids;
@@ -341,49 +342,18 @@ public:
             p.add(arrayLiteral(matching))
                 .add(*std::min_element(matching.begin(), matching.end()))
                 .add(*std::max_element(matching.begin(), matching.end()));
-            condition = " AND r.cart_key BETWEEN $5 AND $6 AND r.cart_key = ANY($4::text[])";
+            sql += " AND r.cart_key BETWEEN $5 AND $6 AND r.cart_key = ANY($4::text[])";
             break;
         }
         case ArchiveRowsBy::Customer:
             p.add(archiveCustomerKey(query.Value));
-            condition = " AND r.customer_key = $4 AND r.customer_key <> ''";
+            sql += " AND r.customer_key = $4 AND r.customer_key <> ''";
             break;
         case ArchiveRowsBy::Agency:
             p.add(archiveCustomerKey(query.Value));
-            condition = " AND strpos(upper(r.agency), $4) > 0";
+            sql += " AND strpos(upper(r.agency), $4) > 0";
             break;
         }
-        // The partitions of the range's months, by names made here from
-        // numbers only.
-        const int firstKey = archiveDateKey(query.FirstDay), lastKey = archiveDateKey(query.LastDay);
-        std::vector<std::string> months;
-        for (int month = firstKey / 100; month <= lastKey / 100; month = month % 100 == 12 ? month + 89 : month + 1) {
-            char name[32];
-            std::snprintf(name, sizeof name, "rows_%06d", month);
-            months.emplace_back(name);
-        }
-        Params named;
-        named.add(arrayLiteral(months));
-        Result existing(exec("SELECT m FROM unnest($1::text[]) m WHERE to_regclass(m) IS NOT NULL ORDER BY m", named));
-        if (!existing.ok())
-            return fail("Unable to query the archive", message);
-        std::string sql;
-        for (int i = 0; i < existing.rows(); ++i) {
-            const std::string partition = existing.text(i, 0);
-            if (partition.size() != 11 || partition.find_first_not_of("0123456789", 5) != std::string::npos)
-                continue;
-            const std::string month = partition.substr(5);
-            if (!sql.empty())
-                sql += " UNION ALL ";
-            sql += "SELECT r.station_id, r.local_date, r.record_index, r.real_utc, r.real_local, r.dup_offset_ms,"
-                   " r.second_pass, r.log_utc, r.log_local, r.transaction_type, r.function, r.seq, r.cart,"
-                   " r.description, r.length, r.agency, r.customer, r.channel, r.status"
-                   " FROM days d JOIN " + partition + " r ON r.station_id = d.station_id AND r.local_date = d.local_date"
-                   " WHERE d.local_date BETWEEN greatest($1::integer, " + month + "01) AND least($2::integer, " +
-                   month + "31) AND d.station_id = ANY($3::bigint[])" + condition;
-        }
-        if (sql.empty())
-            return true;
         // The values come in binary (no number is printed by the server and
         // parsed here again) and are put in order here: the whole result is
         // in memory anyway, and the server's sort of it took as long as
