@@ -3,6 +3,7 @@
 // The commands and menus are in AuditReportWindowCommands.cpp.
 
 #include "app/report/AuditReportWindow.h"
+#include "app/report/AuditReportWindowTexts.h"
 #include "app/report/DataViewsMenu.h"
 #include "app/widgets/WaitCursor.h"
 
@@ -44,9 +45,6 @@ constexpr const char* kTagTemplateChange = "CBTmpltChg";
 
 constexpr const char* kMsgAuditFileFor = "Audit file for ";
 constexpr const char* kMsgDoesNotExist = " does not exist.";
-constexpr const char* kMsgUnableToLoad = "Unable to load data from ";
-constexpr const char* kStatusFile = "File: ";
-constexpr const char* kStatusFileRefreshed = "File Refreshed: ";
 
 constexpr const char* kLogLoadMsg = ": fLoadAdtData Msg: ";
 constexpr const char* kLogError = ": Error: ";
@@ -362,6 +360,15 @@ void AuditReportWindow::openExactAuditFile(const OpenChoice& choice)
 
 // ---- Refresh Data ------------------------------------------------------------------------
 
+DateTime AuditReportWindow::currentRowRealTime() const
+{
+    const long current = m_view->currentPosition();
+    if (current < 0)
+        return 0;
+    const ReportViewRowSource source(m_model);
+    return std::size_t(current) < source.rowCount() ? source.rowRealTime(std::size_t(current)) : 0;
+}
+
 void AuditReportWindow::refreshData()
 {
     if (m_fromArchive) {
@@ -371,13 +378,7 @@ void AuditReportWindow::refreshData()
     }
     {
         WaitCursor wait;
-        const long current = m_view->currentPosition();
-        DateTime remembered = 0;
-        if (current >= 0) {
-            const ReportViewRowSource source(m_model);
-            if (std::size_t(current) < source.rowCount())
-                remembered = source.rowRealTime(std::size_t(current));
-        }
+        const DateTime remembered = currentRowRealTime();
 
         const int index = findStationByGUID(m_main.stations(), m_stationGUID.toStdString());
         // A file given by its path keeps the zone it was opened in.

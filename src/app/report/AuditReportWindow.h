@@ -156,6 +156,8 @@ private:
     ArchivedDayOffer offerArchivedDay(const std::string& expectedFile, bool agreed);
     // Reads the day again: its file when it is back, else the archived bytes.
     void refreshArchivedDay();
+    // The RealTime of the current row (0: none), to find it again after a refresh.
+    DateTime currentRowRealTime() const;
     QString reportCaption() const;
 
     std::string m_callLetters;

@@ -8,6 +8,7 @@
 
 #include "app/archive/ProgramArchive.h"
 #include "app/report/AuditReportWindow.h"
+#include "app/report/AuditReportWindowTexts.h"
 #include "app/widgets/MessageBox.h"
 #include "app/widgets/ReportView.h"
 #include "app/widgets/WaitCursor.h"
@@ -26,9 +27,6 @@ namespace {
 constexpr const char* kLogSource = kReportLogSource;
 constexpr const char* kMsgArchivedDay = "Audit file for %1 does not exist.\r\n"
                                         "The archive holds the day of %2: open the archived day?";
-constexpr const char* kMsgUnableToLoad = "Unable to load data from ";
-constexpr const char* kStatusFile = "File: ";
-constexpr const char* kStatusFileRefreshed = "File Refreshed: ";
 constexpr const char* kLogArchiveProblem = ": Archive: ";
 constexpr const char* kLogArchivedDay = ": Archived day read: ";
 
@@ -96,13 +94,7 @@ AuditReportWindow::ArchivedDayOffer AuditReportWindow::offerArchivedDay(const st
 
 void AuditReportWindow::refreshArchivedDay()
 {
-    const long current = m_view->currentPosition();
-    DateTime remembered = 0;
-    if (current >= 0) {
-        const ReportViewRowSource source(m_model);
-        if (std::size_t(current) < source.rowCount())
-            remembered = source.rowRealTime(std::size_t(current));
-    }
+    const DateTime remembered = currentRowRealTime();
     ProgramArchive archive;
     std::string message;
     if (!openProgramArchive(ArchiveDayPreference::FilesFirst, archive, message) || !archive.isOpen()) {

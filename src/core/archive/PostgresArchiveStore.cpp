@@ -83,7 +83,6 @@ public:
         return std::string(PQgetvalue(m_r, row, c), static_cast<std::size_t>(PQgetlength(m_r, row, c)));
     }
     int64_t integer(int row, int c) const { return std::strtoll(PQgetvalue(m_r, row, c), nullptr, 10); }
-    double real(int row, int c) const { return std::strtod(PQgetvalue(m_r, row, c), nullptr); }
     bool boolean(int row, int c) const { return PQgetvalue(m_r, row, c)[0] == 't'; }
 
 private:
